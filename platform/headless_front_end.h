@@ -1,0 +1,93 @@
+// The headless front end: a machine for tests. Input comes from a script of events that is
+// played whenever the program looks for input; time is a fake clock that only moves when the
+// program waits or sleeps; what the program presents is kept as frames to inspect.
+//
+// A program that waits for input when the script has nothing left is ended with
+// kExitScriptExhausted, so that no test can hang.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/front_end.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+// A screen as presented: cells of the displayed page (character, attribute) row by row, and
+// the BIOS cursor.
+struct Frame {
+  uint16_t rows = 0;
+  uint16_t columns = 0;
+  std::vector<uint8_t> cells;   // rows * columns * 2 bytes
+  uint16_t cursorPosition = 0;  // 0-based, row high, column low
+  uint16_t cursorShape = 0;
+
+  uint8_t CharAt(int row, int column) const { return cells[(row * columns + column) * 2]; }
+  uint8_t AttrAt(int row, int column) const { return cells[(row * columns + column) * 2 + 1]; }
+  // The characters of one 0-based row as bytes.
+  std::string RowText(int row) const;
+};
+
+// Captures the displayed page of a machine as a frame.
+Frame CaptureFrame(const Machine& machine);
+
+class HeadlessFrontEnd : public FrontEnd {
+ public:
+  // ---- the script, played in order
+  // Key words typed, as the BIOS would store them.
+  HeadlessFrontEnd& Keys(std::initializer_list<uint16_t> keyWords);
+  HeadlessFrontEnd& Key(uint16_t keyWord) { return Keys({keyWord}); }
+  // Text typed on a US keyboard: each character becomes its BIOS key word (scan code and
+  // character); characters without a key are skipped.
+  HeadlessFrontEnd& Type(std::string_view text);
+  // Ctrl-Break (SIGINT on the terminal).
+  HeadlessFrontEnd& CtrlBreak();
+  // Time passing with nothing typed: the next wait of the program ends after ms of fake time.
+  HeadlessFrontEnd& Idle(uint32_t ms);
+  // Runs a function when the program next looks for input, with the screen presented: the
+  // place for a test to look at video memory or change the machine.
+  HeadlessFrontEnd& Then(std::function<void(Machine&)> step);
+
+  bool ScriptDone() const { return script_.empty() && pendingKeys_.empty(); }
+
+  // ---- what happened
+  const Frame& LastFrame() const { return lastFrame_; }
+  int PresentCount() const { return presentCount_; }
+  int BellCount() const { return bellCount_; }
+  uint64_t SleptMs() const { return sleptMs_; }
+
+  // ---- FrontEnd
+  void Present(const Machine& machine) override;
+  void PumpInput(Machine& machine, int timeoutMs) override;
+  void Bell() override { ++bellCount_; }
+  uint64_t NowMs() override { return nowMs_; }
+  void Sleep(uint32_t delayMs) override;
+
+ private:
+  struct Event {
+    enum class Kind { kKey, kCtrlBreak, kIdle, kStep } kind;
+    uint16_t keyWord = 0;
+    uint32_t ms = 0;
+    std::function<void(Machine&)> step;
+  };
+
+  // Moves pending keys into the BIOS buffer while it has room.
+  void DeliverPendingKeys(Machine& machine);
+
+  std::deque<Event> script_;
+  std::deque<uint16_t> pendingKeys_;
+  Frame lastFrame_;
+  int presentCount_ = 0;
+  int bellCount_ = 0;
+  uint64_t nowMs_ = 0;
+  uint64_t sleptMs_ = 0;
+};
+
+// The BIOS key word of a character typed on a US keyboard, 0 when no key gives it.
+uint16_t KeyWordForChar(char c);
+
+}  // namespace platform

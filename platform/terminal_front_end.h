@@ -1,0 +1,41 @@
+// The terminal front end: the machine's screen and keyboard on the controlling terminal
+// (/dev/tty). It shows video memory through the presenter, decodes the terminal's input into
+// BIOS key words, and gives the terminal back exactly as it found it on every way out.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/front_end.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  // Opens the controlling terminal and takes it over (raw mode, alternate screen, signal
+  // handlers). Answers null with a one-line reason when there is no usable terminal.
+  static std::unique_ptr<TerminalFrontEnd> Open(std::string* error);
+  ~TerminalFrontEnd() override;
+
+  // The machine this terminal stands for: its rows (25 to 255), colour or monochrome, and
+  // whether standard output is the terminal itself.
+  MachineConfig MachineSetup() const;
+
+  // Gives the terminal back as it was found: settings, main screen, cursor, attributes.
+  // Safe to call more than once.
+  void Restore();
+
+  void Present(const Machine& machine) override;
+  void PumpInput(Machine& machine, int timeoutMs) override;
+  void Bell() override;
+  uint64_t NowMs() override;
+  void Sleep(uint32_t delayMs) override;
+
+ private:
+  TerminalFrontEnd() = default;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

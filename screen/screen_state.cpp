@@ -1,0 +1,2 @@
+// Video detection and the screen state.
+#include "screen/screen.h"
