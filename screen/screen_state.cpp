@@ -1,2 +1,8 @@
 // Video detection and the screen state.
 #include "screen/screen.h"
+
+namespace screen {
+
+Screen::Screen(platform::Machine& machine) : machine_(machine) {}
+
+}  // namespace screen
