@@ -195,7 +195,7 @@ void Machine::SetSpeakerPort(uint8_t value) {
 // ---- interrupts
 
 void Machine::Interrupt(uint8_t number, Registers& regs) {
-  callLog_.push_back({number, regs.ax});
+  if (callLogEnabled_) callLog_.push_back({number, regs.ax});
   switch (number) {
     case 0x10:
       VideoBios(regs);

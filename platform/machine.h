@@ -195,11 +195,13 @@ class Machine {
   // The run-time error line of the last Run, empty when there was none.
   const std::string& RuntimeErrorText() const { return runtimeErrorText_; }
 
-  // Lines of diagnostics the machine keeps for tests: every BIOS call made (number and AX).
+  // A diagnostic for tests: while enabled, every software interrupt call made (number and
+  // AX on entry) is logged.
   struct CallRecord {
     uint8_t interrupt;
     uint16_t ax;
   };
+  void EnableCallLog(bool on) { callLogEnabled_ = on; }
   const std::vector<CallRecord>& CallLog() const { return callLog_; }
   void ClearCallLog() { callLog_.clear(); }
 
@@ -236,6 +238,7 @@ class Machine {
   std::vector<std::function<void()>> exitHandlers_;
   bool halting_ = false;
   std::string runtimeErrorText_;
+  bool callLogEnabled_ = false;
   std::vector<CallRecord> callLog_;
 };
 
