@@ -1,10 +1,27 @@
-// The program's entry: start-up, title screen, main loop, shutdown.
+// The program's entry: every layer started in its order, the title screen and its key wait,
+// then shutdown with the screen cleared and the normal cursor.
 #include "app/termshow.h"
+
+#include "app/title.h"
+#include "screen/screen.h"
 
 namespace app {
 
 int RunTermshow(platform::Machine& machine) {
-  return machine.Run([] {});
+  // The layers outlive the program's run: the exit handlers use them.
+  screen::Screen screen(machine);
+  return machine.Run([&screen] {
+    screen.InitScreenLayer();
+
+    ShowTitleScreen(screen);
+    while (!screen.KeyReady()) {
+    }
+    screen.EraseWindow();
+    FlushKeyboard(screen);
+
+    screen.EraseWindow();
+    screen.UseThinCursor();
+  });
 }
 
 }  // namespace app

@@ -201,11 +201,12 @@ class Screen {
 
  private:
   void Bios(uint8_t interrupt, platform::Registers& regs) { machine_.Interrupt(interrupt, regs); }
-  void StoreCell(CellArray array, uint16_t offset, uint8_t character, uint8_t attribute,
-                 bool wait);
+  void StoreCell(CellArray array, uint16_t offset, uint8_t character, uint8_t attribute, bool wait);
   void WriteWait(uint16_t segment);
   void MoveWait();
   void ScreenLineFeed(uint8_t& row);
+  void ScrollRegion(bool up, uint8_t n, uint8_t attribute, uint8_t top, uint8_t left,
+                    uint8_t bottom, uint8_t right);
 
   platform::Machine& machine_;
 };
