@@ -3,6 +3,7 @@
 #include "app/termshow.h"
 
 #include "app/title.h"
+#include "input/mouse.h"
 #include "screen/screen.h"
 
 namespace app {
@@ -10,8 +11,10 @@ namespace app {
 int RunTermshow(platform::Machine& machine) {
   // The layers outlive the program's run: the exit handlers use them.
   screen::Screen screen(machine);
-  return machine.Run([&screen] {
+  input::Mouse mouse(screen);
+  return machine.Run([&] {
     screen.InitScreenLayer();
+    mouse.StartMouseLayer();
 
     ShowTitleScreen(screen);
     while (!screen.KeyReady()) {
