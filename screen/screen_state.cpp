@@ -54,11 +54,17 @@ std::array<uint8_t, 256> BuildMonoMap() {
 
 const std::array<uint8_t, 256> MonoAttributeMap = BuildMonoMap();
 
-Screen::Screen(platform::Machine& machine) : machine_(machine) {}
+Screen::Screen(platform::Machine& machine) : machine_(machine) {
+  // The run-time opens the standard files on its own DOS device when the program starts.
+  platform::AssignStandardFile(Input, machine);
+  platform::OpenText(Input, false);
+  platform::AssignStandardFile(Output, machine);
+  platform::OpenText(Output, true);
+}
 
 void Screen::InitScreenLayer() {
   // Another screen layer owning standard input means a conflict.
-  if (StandardInputOwner != StreamOwner::RuntimeDos) CheckDeviceOwner();
+  if (Input.owner != platform::TextDeviceOwner::RuntimeDos) CheckDeviceOwner();
   state.HonourCtrlBreak = true;
   state.CtrlZEndsInput = false;
 
@@ -98,10 +104,16 @@ void Screen::InitScreenLayer() {
   TuneDelayLoop();
   if (state.HerculesKind == 3) SetInColorAttributes(true);
 
-  StandardInputOwner = StreamOwner::ScreenDevice;
-  StandardOutputOwner = StreamOwner::ScreenDevice;
-  // Closing standard output at the end flushes the text device, which checks for Ctrl-Break.
-  machine_.SetStandardFilesCloser([this] { ServiceCtrlBreak(); });
+  BindScreenDevice(Input);
+  platform::OpenText(Input, false);
+  BindScreenDevice(Output);
+  platform::OpenText(Output, true);
+  // The run-time closes the standard files last; closing standard output flushes the text
+  // device, which checks for Ctrl-Break.
+  machine_.SetStandardFilesCloser([this] {
+    platform::CloseText(Input);
+    platform::CloseText(Output);
+  });
 
   uint16_t shape = machine_.BiosWord(platform::bda::kCursorShape);
   if (shape == 0x0607 && (state.ActiveMode & 0xFF) == 7) {
@@ -271,13 +283,11 @@ uint8_t Screen::MonoEquivalent(uint8_t colour, uint8_t mono) {
 
 void Screen::CheckDeviceOwner() {
   if (!settings.CheckDeviceConflict) return;
-  if (StandardInputOwner == StreamOwner::ScreenDevice ||
-      StandardInputOwner == StreamOwner::RuntimeDos) {
+  if (Input.owner == platform::TextDeviceOwner::ScreenDevice ||
+      Input.owner == platform::TextDeviceOwner::RuntimeDos) {
     return;
   }
-  static constexpr std::string_view kConflict = "Screen driver conflict\r\n";
-  machine_.WriteStandardOutput(
-      {reinterpret_cast<const uint8_t*>(kConflict.data()), kConflict.size()});
+  platform::WriteTextLine(Output, "Screen driver conflict");
   machine_.Halt(1);
 }
 

@@ -211,7 +211,7 @@ TEST(ColourQuestion, ModeOverrideAndMonoEquivalents) {
 TEST(DeviceConflict, AnotherOwnerOfStandardInputEndsTheProgramWithCode1) {
   HeadlessScreen h({.standardOutputIsTerminal = true});
   int code = h.machine.Run([&] {
-    h.screen.StandardInputOwner = StreamOwner::Other;
+    h.screen.Input.owner = platform::TextDeviceOwner::Other;
     h.screen.InitScreenLayer();
   });
   EXPECT_EQ(code, 1);
@@ -221,7 +221,7 @@ TEST(DeviceConflict, TheCheckCanBeSwitchedOff) {
   HeadlessScreen h;
   int code = h.machine.Run([&] {
     h.screen.settings.CheckDeviceConflict = false;
-    h.screen.StandardInputOwner = StreamOwner::Other;
+    h.screen.Input.owner = platform::TextDeviceOwner::Other;
     h.screen.InitScreenLayer();
     h.screen.DefineWindow(1, 1, 80, 25);
   });
