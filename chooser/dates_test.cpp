@@ -190,7 +190,7 @@ TEST(DatePicture, PlacesFieldsByTheCaseOfTheirLetters) {
       {"www, dd nnn yyyy", jan5, "Wed, 05 Jan 1994"},
       {"WWWWWWWWW", DayNumber(1, 1, 1980), "TUESDAY  "},
       {"www nnn", kNoDate, "       "},
-      {"Date: Mm/dd/yy", jan5, "Date:  1/05/94"},  // "a" and "t" are not date letters
+      {"Date: Mm/dd/yy", jan5, "Date:  1/05/94"},  // the D of "Date" is another run
       {"", jan5, ""},
   };
   for (const DateCase& c : cases)
