@@ -4,7 +4,9 @@
 
 #include "app/title.h"
 #include "input/mouse.h"
+#include "screen/objects.h"
 #include "screen/screen.h"
+#include "screen/strings.h"
 
 namespace app {
 
@@ -13,7 +15,9 @@ int RunTermshow(platform::Machine& machine) {
   screen::Screen screen(machine);
   input::Mouse mouse(screen);
   return machine.Run([&] {
+    InitCaseMapping(screen.caseMap, machine);
     screen.InitScreenLayer();
+    screen::InitContainers(machine.Heap());
     mouse.StartMouseLayer();
 
     ShowTitleScreen(screen);

@@ -19,6 +19,7 @@
 
 #include "platform/machine.h"
 #include "platform/text_file.h"
+#include "screen/strings.h"
 
 namespace screen {
 
@@ -114,6 +115,8 @@ class Screen {
 
   ScreenState state;
   ScreenSettings settings;
+  // The case map chosen at start-up (the built-in table on this platform).
+  CaseMap caseMap;
   // The global status of the last object construction (0 when it succeeded).
   uint16_t ConstructStatus = 0;
   // The standard text files. They belong to the run-time's DOS device until the layer's
