@@ -88,6 +88,10 @@ struct AdapterAnswers {
   // ROM bytes at F000:FFEA and FB00:0000.
   std::array<uint8_t, 6> romAtF000FFEA{'I', 'B', 'M', 'V', 'G', 'A'};
   std::array<uint8_t, 6> romAtFB000000{0, 0, 0, 0, 0, 0};
+  // A video BIOS that keeps its own cursor position instead of the BIOS data area word
+  // (functions 02h and 03h then leave the word alone), as some resident drivers did.
+  bool biosKeepsOwnCursor = false;
+  uint16_t biosOwnCursor = 0;
   // INT 10h AX=FE00h: a multitasking host's display buffer (ES changed) when true.
   bool hostBufferOffered = false;
   uint16_t hostBufferSegment = 0;
@@ -143,6 +147,8 @@ class Machine {
   void OutWord(uint16_t port, uint16_t value);
   // A CRT controller register as last written (0x0A/0x0B cursor shape, 0x0E/0x0F position).
   uint8_t CrtcRegister(uint8_t index) const { return crtc_[index]; }
+  // The divisor last programmed into timer channel 2 (the speaker's frequency).
+  uint16_t TimerDivisor() const { return timerDivisor_; }
 
   // ---- software interrupts. 10h video, 11h equipment and 16h keyboard are the emulated
   // BIOS; any other number calls the handler installed in its vector, if any.
@@ -194,13 +200,19 @@ class Machine {
   // Installs a handler that runs when the program ends; handlers run in reverse order of
   // installation.
   void AddExitHandler(std::function<void()> handler);
-  // Ends the program with the exit code: runs the exit handlers, presents the screen and
-  // unwinds to Run. Never returns.
+  // Installs what the run-time does last when the program ends, after the exit handlers:
+  // closing the standard text files (which flushes standard output). It may end the program
+  // again with another exit code (a Ctrl-Break noticed by that flush ends it with 255).
+  void SetStandardFilesCloser(std::function<void()> closer) { closer_ = std::move(closer); }
+  // Ends the program with the exit code: runs the exit handlers, closes the standard files,
+  // presents the screen and unwinds to Run. Never returns.
   [[noreturn]] void Halt(int exitCode);
   // Ends the program with a run-time error (exit code = the error number); Run then answers
   // RuntimeErrorText() as "Runtime error NNN at SSSS:OOOO".
   [[noreturn]] void RunError(uint8_t code);
-  // Runs the program: returns its exit code, 0 when it returns normally.
+  // Runs the program: returns its exit code, 0 when it returns normally. The objects the
+  // program's exit handlers use must outlive the call. The interrupt vectors are put back as
+  // they were before the program ran.
   int Run(const std::function<void()>& program);
   // The run-time error line of the last Run, empty when there was none.
   const std::string& RuntimeErrorText() const { return runtimeErrorText_; }
@@ -250,6 +262,7 @@ class Machine {
   int bellCount_ = 0;
   RuntimeHeap heap_;
   std::vector<std::function<void()>> exitHandlers_;
+  std::function<void()> closer_;
   bool halting_ = false;
   std::string runtimeErrorText_;
   bool callLogEnabled_ = false;
