@@ -86,8 +86,7 @@ void BM_DosFindFirstNext(benchmark::State& state) {
   platform::MachineConfig config;
   config.dos.driveRoot = Tree().root;
   platform::Machine machine(front, config);
-  std::string pattern = std::string("C:\\") + (state.range(0) == 0 ? "VALID" : "ALIASED") +
-                        "\\*.*";
+  std::string pattern = std::string("C:\\") + (state.range(0) == 0 ? "VALID" : "ALIASED") + "\\*.*";
   for (auto _ : state) {
     platform::FindRecord record;
     int64_t entries = 0;

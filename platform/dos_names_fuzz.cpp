@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       platform::FieldName name = platform::ToFieldName(dos);
       bool matches = platform::FieldNameMatches(*field, name);
       if (pattern.find_first_of("*?") == std::string::npos && matches) {
-        Check(platform::ToFieldName(platform::UpperAscii(pattern)) == name ||
-              pattern == "." || pattern == "..");
+        Check(platform::ToFieldName(platform::UpperAscii(pattern)) == name || pattern == "." ||
+              pattern == "..");
       }
     }
     for (uint32_t n : {1u, 9u, 10u, 12345u, 9999999u}) {
