@@ -119,6 +119,12 @@ uint16_t DosFileSystem::ParsePath(std::string_view path, bool lastIsName,
   return dos_error::kNone;
 }
 
+uint16_t DosFileSystem::LocateEntry(const std::vector<std::string>& names, const std::string& last,
+                                    HostDirectory& directory, std::string& hostName) const {
+  if (uint16_t error = drive_.OpenDirectory(names, directory)) return error;
+  return drive_.FindHostName(directory, last, hostName);
+}
+
 uint8_t DosFileSystem::CurrentDrive() {
   logger_(0x1900);
   return currentDrive_;
@@ -178,11 +184,8 @@ DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
     names.pop_back();
   }
   HostDirectory directory;
-  if (uint16_t error = drive_.OpenDirectory(names, directory)) {
-    return DosValue<uint8_t>::Failure(error);
-  }
   std::string hostName;
-  if (uint16_t error = drive_.FindHostName(directory, last, hostName)) {
+  if (uint16_t error = LocateEntry(names, last, directory, hostName)) {
     return DosValue<uint8_t>::Failure(error);
   }
   DosEntryInfo info;
@@ -306,11 +309,8 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
     return DosValue<uint16_t>::Failure(dos_error::kFileNotFound);
   }
   HostDirectory directory;
-  if (uint16_t error = drive_.OpenDirectory(names, directory)) {
-    return DosValue<uint16_t>::Failure(error);
-  }
   std::string hostName;
-  if (uint16_t error = drive_.FindHostName(directory, last, hostName)) {
+  if (uint16_t error = LocateEntry(names, last, directory, hostName)) {
     return DosValue<uint16_t>::Failure(error);
   }
   auto free = std::find_if(handles_.begin() + kFirstFileHandle, handles_.end(),

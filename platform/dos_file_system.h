@@ -160,6 +160,9 @@ class DosFileSystem {
   // ("." and ".." applied), and its last name (when lastIsName).
   uint16_t ParsePath(std::string_view path, bool lastIsName, std::vector<std::string>& names,
                      std::string& last) const;
+  // Opens the directory of the names and finds the host name of last in it.
+  uint16_t LocateEntry(const std::vector<std::string>& names, const std::string& last,
+                       HostDirectory& directory, std::string& hostName) const;
   bool NextMatch(Search& search, FindRecord& record);
   void DropSearch(const FindRecord& record);
 

@@ -677,16 +677,25 @@ TEST(DosStartUp, CurrentDirectoryIsTheStartDirectoryInDosForm) {
   TempTree tree;
   tree.Directory("art");
   tree.Directory("art/Long Folder Name");
+  tree.Directory("art/Long Folder Name 2");
   tree.File("art/Long Folder Name/pic.ans", "pic");
-  DosMachine m("", tree.Path("art/Long Folder Name"));
+  // The drive's root is the tree's, so that no other test's folders take part in the names.
+  DosMachine m(tree.Root(), tree.Path("art/Long Folder Name"));
+  EXPECT_EQ(m.Dos().DriveRootPath(), tree.Root());
+  EXPECT_EQ(m.Dos().CurrentDirectory(0).value, "ART\\LONGFO~1");
+  EXPECT_EQ(NamesOf(ListAll(m.Dos(), "*.ANS", 0)), std::vector<std::string>{"PIC.ANS"});
+  // The DOS form leads there from the root too.
+  EXPECT_EQ(ReadWhole(m.Dos(), "C:\\ART\\LONGFO~1\\PIC.ANS"), "pic");
+}
+
+TEST(DosStartUp, TheDriveIsTheHostsRootByDefault) {
+  TempTree tree;
+  DosMachine m("", tree.Root());
   EXPECT_EQ(m.Dos().DriveRootPath(), "/");
   auto current = m.Dos().CurrentDirectory(0);
   ASSERT_TRUE(current.Ok());
   EXPECT_EQ(current.value.substr(0, 4), "TMP\\");
-  EXPECT_EQ(current.value.substr(current.value.size() - 13), "\\ART\\LONGFO~1");
-  EXPECT_EQ(NamesOf(ListAll(m.Dos(), "*.ANS", 0)), std::vector<std::string>{"PIC.ANS"});
-  // The DOS form leads there from the root too.
-  EXPECT_EQ(ReadWhole(m.Dos(), "C:\\" + current.value + "\\PIC.ANS"), "pic");
+  EXPECT_EQ(m.Dos().GetAttributes("C:\\TMP").value, dos_attr::kDirectory);
 }
 
 TEST(DosStartUp, AStartDirectoryTooDeepForDosBecomesTheRoot) {

@@ -1,13 +1,13 @@
 // The emulated PC: memory, ports, BIOS services, keyboard buffer and program end.
 #include "platform/machine.h"
 
-#include "platform/host_output.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#include "platform/host_output.h"
 
 namespace platform {
 namespace {
