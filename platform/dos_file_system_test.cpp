@@ -640,6 +640,26 @@ TEST_F(StandardOutputTest, AReaderThatStopsHalfWayGivesTheCountThatWent) {
   EXPECT_LT(written.value, 60000);
 }
 
+TEST_F(StandardOutputTest, ANonBlockingPipeStillTakesEveryByte) {
+  ASSERT_GT(::fcntl(pipe_[1], F_SETPIPE_SZ, 4096), 0);
+  ASSERT_EQ(::fcntl(pipe_[1], F_SETFL, O_NONBLOCK), 0);
+  DosMachine m(Redirected(pipe_[1]));
+  size_t got = 0;
+  std::thread reader([&got, fd = pipe_[0]] {
+    char buffer[1024];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      got += static_cast<size_t>(n);
+  });
+  std::vector<uint8_t> bytes(60000, 'x');
+  auto written = m.Dos().Write(DosFileSystem::kStandardOutput, bytes);
+  ::close(pipe_[1]);
+  pipe_[1] = -1;
+  reader.join();
+  EXPECT_EQ(written.value, 60000);
+  EXPECT_EQ(got, 60000u);
+}
+
 TEST_F(StandardOutputTest, AFullDiskGivesAShortCount) {
   int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full";

@@ -1,6 +1,7 @@
 // Writes to a host descriptor with SIGPIPE held back for the call.
 #include "platform/host_output.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +26,11 @@ size_t WriteWithoutSigpipe(int fd, std::span<const uint8_t> bytes) {
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by whoever handed it over: wait until it takes more.
+      struct pollfd writable = {fd, POLLOUT, 0};
+      if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     if (n <= 0) {
       if (n < 0 && errno == EPIPE && !alreadyPending) {
         const struct timespec noWait {};
