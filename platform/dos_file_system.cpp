@@ -319,6 +319,14 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
   if (uint16_t error = drive_.OpenFile(directory, hostName, free->file)) {
     return DosValue<uint16_t>::Failure(error);
   }
+  // As on DOS, a file with the read-only attribute cannot be opened for writing, although
+  // nothing would ever be written to it.
+  DosEntryInfo info;
+  if ((accessMode & 0x07) != 0 && drive_.Describe(directory, hostName, DT_UNKNOWN, info) &&
+      (info.attributes & dos_attr::kReadOnly) != 0) {
+    free->file = UniqueFd();
+    return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  }
   free->accessMode = static_cast<uint8_t>(accessMode & 0x07);
   return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
 }

@@ -128,10 +128,11 @@ class DosFileSystem {
   // record that no search is going on for).
   DosResult FindNext(FindRecord& record);
 
-  // Function 3Dh: opens a regular file; any access mode (0 read, 1 write, 2 both; sharing
-  // bits ignored) is granted, but nothing is ever written to it. Answers the handle. Errors:
-  // kFileNotFound, kPathNotFound, kInvalidDrive, kTooManyOpenFiles, kAccessDenied (a
-  // directory, or a file the user may not read), kInvalidAccessCode.
+  // Function 3Dh: opens a regular file in an access mode (0 read, 1 write, 2 both; sharing
+  // bits ignored); nothing is ever written to it whatever the mode. Answers the handle.
+  // Errors: kFileNotFound, kPathNotFound, kInvalidDrive, kTooManyOpenFiles, kAccessDenied (a
+  // directory, a file the user may not read, or a read-only file opened for writing),
+  // kInvalidAccessCode.
   DosValue<uint16_t> Open(std::string_view path, uint8_t accessMode);
   // Function 3Fh: reads up to buffer.size() bytes (at most 65535) and answers the count, 0 at
   // the end of the file. Errors: kInvalidHandle, kAccessDenied (a handle opened for writing

@@ -857,6 +857,10 @@ TEST(DosPermissions, UnreadableDirectoriesAndUnwritableFiles) {
     text += " readonly=" + std::to_string(byName["READONLY.TXT"].attributes);
     text += " attr-readonly=" + std::to_string(dos.GetAttributes("C:\\READONLY.TXT").value);
     text += " open-secret=" + std::to_string(dos.Open("C:\\SECRET.TXT", 0).error);
+    // A read-only file opens for reading only, as on DOS.
+    text += " open-ro-0=" + std::to_string(dos.Open("C:\\READONLY.TXT", 0).error);
+    text += " open-ro-2=" + std::to_string(dos.Open("C:\\READONLY.TXT", 2).error);
+    text += " open-rw-2=" + std::to_string(dos.Open("C:\\WRITABLE.TXT", 2).error);
     text += " find-walk=" + std::to_string(dos.FindFirst("C:\\WALK\\*.*", 0x3F, record).error);
     // In a directory that cannot be read only names that are their own DOS name are found.
     text += " inner=" + std::to_string(dos.ChangeDirectory("C:\\WALK\\INNER").error);
@@ -865,7 +869,7 @@ TEST(DosPermissions, UnreadableDirectoriesAndUnwritableFiles) {
   });
   EXPECT_EQ(answer,
             "find-locked=5 cd-locked=0 writable=32 readonly=33 attr-readonly=33 open-secret=5"
-            " find-walk=5 inner=3 inner2=0");
+            " open-ro-0=0 open-ro-2=5 open-rw-2=0 find-walk=5 inner=3 inner2=0");
 }
 
 TEST(DosPermissions, AStartDirectoryWhoseDosFormCannotBeReadBecomesTheRoot) {
