@@ -468,7 +468,7 @@ void Machine::Bell() {
 
 uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
   uint16_t count = static_cast<uint16_t>(std::min<size_t>(bytes.size(), 0xFFFF));
-  if (config_.standardOutputIsTerminal) return count;
+  if (config_.standardOutputIsTerminal) return console_.Write(bytes.first(count));
   size_t written = 0;
   while (written < count) {
     ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, count - written);

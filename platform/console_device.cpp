@@ -1,0 +1,41 @@
+// The console device: binds the parser and the driver state to the machine's video memory
+// and BIOS cursor for the length of one write.
+#include "platform/console_device.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+uint16_t ConsoleDevice::Write(std::span<const uint8_t> bytes) {
+  bytes = bytes.first(std::min<size_t>(bytes.size(), 0xFFFF));
+  if (bytes.empty()) return 0;
+
+  const uint16_t segment = machine_.DisplayedSegment();
+  ConsoleScreen screen(machine_.VideoSegment(segment), machine_.ScreenRows());
+  const uint16_t cursorWord = machine_.BiosWord(bda::kCursorPosition);
+  state_.Begin(screen, cursorWord, segment == kMonoTextSegment);
+
+  const size_t taken = parser_.Feed(bytes, state_);
+
+  if (uint16_t moved = state_.CursorWord(); moved != cursorWord) {
+    // As the BIOS sets the cursor of page 0: the data area word, then the CRT controller's
+    // position registers when page 0 is the one shown.
+    machine_.SetBiosWord(bda::kCursorPosition, moved);
+    if (machine_.BiosByte(bda::kActivePage) == 0) {
+      const uint16_t index =
+          static_cast<uint16_t>((moved >> 8) * machine_.BiosWord(bda::kColumns) + (moved & 0xFF) +
+                                machine_.BiosWord(bda::kPageOffset) / 2);
+      const uint16_t port = machine_.BiosWord(bda::kCrtcPort);
+      machine_.Out(port, 0x0E);
+      machine_.Out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(index >> 8));
+      machine_.Out(port, 0x0F);
+      machine_.Out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(index));
+    }
+  }
+  if (state_.BellRequested()) machine_.Bell();
+  return static_cast<uint16_t>(taken);
+}
+
+}  // namespace platform
