@@ -14,12 +14,12 @@ uint16_t ConsoleDevice::Write(std::span<const uint8_t> bytes) {
 
   const uint16_t segment = machine_.DisplayedSegment();
   ConsoleScreen screen(machine_.VideoSegment(segment), machine_.ScreenRows());
-  const uint16_t cursorWord = machine_.BiosWord(bda::kCursorPosition);
-  state_.Begin(screen, cursorWord, segment == kMonoTextSegment);
+  state_.Begin(screen, machine_.BiosWord(bda::kCursorPosition), segment == kMonoTextSegment);
+  const uint16_t start = state_.CursorWord();
 
   const size_t taken = parser_.Feed(bytes, state_);
 
-  if (uint16_t moved = state_.CursorWord(); moved != cursorWord) {
+  if (uint16_t moved = state_.CursorWord(); moved != start) {
     // As the BIOS sets the cursor of page 0: the data area word, then the CRT controller's
     // position registers when page 0 is the one shown.
     machine_.SetBiosWord(bda::kCursorPosition, moved);

@@ -192,7 +192,8 @@ size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events
               sequence_.malformed = true;
             }
             break;
-          default:  // ':'
+          default:  // ':' separates sub-parameters, which make the sequence void
+            NextSlot();
             sequence_.malformed = true;
             break;
         }
