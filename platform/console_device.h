@@ -26,8 +26,8 @@ class ConsoleDevice {
   // Draws the bytes (at most 0xFFFF of them, what one DOS write can ask for) and answers the
   // count taken: all of them, or the count before an end-of-file byte (Ctrl-Z), a short count
   // that ends the writer's copy. The BIOS cursor of page 0 is read first (a position off the
-  // screen is taken as the nearest cell on it) and stored back, with the CRT controller's
-  // cursor registers, when the bytes moved it; a BEL rings the bell once per write, after the
+  // screen is taken as the nearest cell on it) and stored back at the end, with the CRT
+  // controller's cursor registers; a BEL rings the bell once per write, after the
   // drawing.
   uint16_t Write(std::span<const uint8_t> bytes);
 

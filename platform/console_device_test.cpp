@@ -399,12 +399,19 @@ TEST_F(ConsoleDeviceTest, CursorOffTheScreenIsTakenAsTheNearestCell) {
   EXPECT_EQ(Check("cells 23 79 |X| 07; cursor 24 0"), "");
 }
 
-TEST_F(ConsoleDeviceTest, CursorThatDoesNotMoveIsLeftAlone) {
-  machine.SetBiosWord(bda::kCursorPosition, 0x3000);
-  Write("^[[31m^[[6n");
-  EXPECT_EQ(machine.BiosWord(bda::kCursorPosition), 0x3000);
-  EXPECT_EQ(machine.CrtcRegister(0x0E), 0);
-  EXPECT_EQ(machine.CrtcRegister(0x0F), 0);
+// Found by fuzzing: a cursor off the screen that the bytes bring back to where it was first
+// taken was left off the screen by one write but not by two.
+TEST_F(ConsoleDeviceTest, CursorOffTheScreenEndsOnItWhateverTheBlocks) {
+  for (const char* pieces : {"^[[31m", "^[[1;1H^[[25;80H"}) {
+    machine.SetBiosWord(bda::kCursorPosition, 0x3063);
+    Write(pieces);
+    EXPECT_EQ(machine.BiosWord(bda::kCursorPosition), 0x184F) << pieces;
+    EXPECT_EQ(machine.CrtcRegister(0x0E) << 8 | machine.CrtcRegister(0x0F), 24 * 80 + 79);
+  }
+  machine.SetBiosWord(bda::kCursorPosition, 0x3063);
+  Write("^[[1;1H");
+  Write("^[[25;80H");
+  EXPECT_EQ(machine.BiosWord(bda::kCursorPosition), 0x184F);
 }
 
 TEST_F(ConsoleDeviceTest, BellRingsAfterTheDrawingWithTheCursorInPlace) {
