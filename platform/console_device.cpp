@@ -13,10 +13,11 @@ uint16_t ConsoleDevice::Write(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return 0;
 
   const uint16_t segment = machine_.DisplayedSegment();
-  ConsoleScreen screen(machine_.VideoSegment(segment), machine_.ScreenRows());
+  ConsoleScreen screen(machine_.VideoSegment(segment), machine_.ScreenRows(), spare_);
   state_.Begin(screen, machine_.BiosWord(bda::kCursorPosition), segment == kMonoTextSegment);
 
   const size_t taken = parser_.Feed(bytes, state_);
+  screen.Finish();
 
   // As the BIOS sets the cursor of page 0: the data area word, then the CRT controller's
   // position registers when page 0 is the one shown. Always, so that a cursor that stood off

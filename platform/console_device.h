@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/console_parser.h"
 #include "platform/console_state.h"
@@ -18,6 +19,9 @@ class Machine;
 
 class ConsoleDevice {
  public:
+  // The most rows the BIOS row count byte can give.
+  static constexpr int kMaxRows = 256;
+
   // The machine must outlive the device; it is not used until the first write.
   explicit ConsoleDevice(Machine& machine) : machine_(machine) {}
   ConsoleDevice(const ConsoleDevice&) = delete;
@@ -39,6 +43,8 @@ class ConsoleDevice {
   Machine& machine_;
   ConsoleParser parser_;
   ConsoleState state_;
+  // Where the screen scrolls during a write (see ConsoleScreen).
+  std::vector<uint8_t> spare_ = std::vector<uint8_t>(ConsoleScreen::SpareBytes(kMaxRows));
 };
 
 }  // namespace platform

@@ -37,8 +37,23 @@ std::string Repeat(std::string_view text, int times) {
   return out;
 }
 
+// Lines "0" to "599", each ended by CR LF, and the screen of the given height they leave: the
+// last lines, then the blank row the last line feed made.
+std::pair<std::string, std::string> NumberedLines(int rows) {
+  constexpr int kLines = 600;
+  std::string input;
+  for (int i = 0; i < kLines; ++i)
+    input += std::to_string(i) + "\r\n";
+  std::string expect = "cursor " + std::to_string(rows - 1) + " 0";
+  for (int row = 0; row < rows - 1; ++row)
+    expect += "; row " + std::to_string(row) + " |" + std::to_string(kLines - rows + 1 + row) + "|";
+  return {input, expect};
+}
+
 std::vector<Case> Cases() {
   const std::string x80(80, 'x');
+  const auto [lines25, screen25] = NumberedLines(25);
+  const auto [lines255, screen255] = NumberedLines(255);
   return {
       // ---- ordinary bytes
       {"GlyphsInTheCurrentAttribute", "AB", "cells 0 0 |AB| 07; cursor 0 2; count 2; bell 0"},
@@ -86,6 +101,8 @@ std::vector<Case> Cases() {
        "rows 0 1 |" + x80 + "|; cells 2 0 |" + std::string(40, 'x') + "| 07; cursor 2 40"},
       {"RunLongerThanTheScreenScrolls", std::string(80 * 25 + 5, 'x'),
        "rows 0 23 |" + x80 + "|; cells 24 0 |xxxxx| 07; cursor 24 5"},
+      {"ManyScrollsInOneWrite", lines25, screen25},
+      {"ManyScrollsInOneWriteOnTheTallestScreen", lines255, screen255, 255},
       {"LastRowOfTheTallestScreen", Bytes("^[[255;1HX^JY"),
        "cells 253 0 |X| 07; cells 254 0 |Y| 07; cursor 254 1", 255},
       {"WrapOffKeepsTheCursorInTheLastColumn", Bytes("^[[7l^[[1;78HABCD"),

@@ -137,8 +137,29 @@ size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events
 
       case State::kParams:
       case State::kIntermediates: {
+        // Digits and separators, the bulk of a sequence, in a loop of their own.
+        while (state_ == State::kParams && p < end && sequenceBytes_ < kMaxSequenceBytes) {
+          const uint8_t b = *p;
+          const uint8_t c = kSequenceClasses[b];
+          if (c == kDigit) {
+            uint16_t& slot = CurrentSlot();
+            if (slot <= ControlSequence::kMaxValue) {
+              slot = static_cast<uint16_t>(
+                  std::min<int>(slot * 10 + (b - '0'), ControlSequence::kMaxValue));
+            } else if (slot == ControlSequence::kEmpty) {
+              slot = static_cast<uint16_t>(b - '0');
+            }
+          } else if (c == kSeparator) {
+            NextSlot();
+          } else {
+            break;
+          }
+          ++p;
+          ++sequenceBytes_;
+        }
+        if (p == end) break;
         if (sequenceBytes_ == kMaxSequenceBytes) {
-          state_ = State::kGround;
+          state_ = State::kGround;  // dropped; this byte is handled as an ordinary one
           break;
         }
         const uint8_t b = *p;
@@ -168,19 +189,6 @@ size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events
           break;
         }
         switch (c) {
-          case kDigit: {
-            uint16_t& slot = CurrentSlot();
-            if (slot == ControlSequence::kEmpty) {
-              slot = static_cast<uint16_t>(b - '0');
-            } else if (slot != ControlSequence::kString) {
-              slot = static_cast<uint16_t>(
-                  std::min<int>(slot * 10 + (b - '0'), ControlSequence::kMaxValue));
-            }
-            break;
-          }
-          case kSeparator:
-            NextSlot();
-            break;
           case kQuote:
             CurrentSlot() = ControlSequence::kString;
             state_ = State::kString;

@@ -1,4 +1,5 @@
-// The console device's cell writes: blanking and scrolling page 0.
+// The console device's cell writes: blanking, scrolling in the spare buffer, and putting the
+// page back into video memory.
 #include "platform/console_screen.h"
 
 #include <cstring>
@@ -14,9 +15,23 @@ void ConsoleScreen::Blank(int first, int last, uint8_t attribute) {
 }
 
 void ConsoleScreen::ScrollUp(uint8_t attribute) {
-  const int rowBytes = kColumns * 2;
-  std::memmove(cells_, cells_ + rowBytes, static_cast<size_t>((rows_ - 1) * rowBytes));
+  const size_t keptBytes = PageBytes() - kRowBytes;
+  uint8_t* const spareEnd = spare_.data() + spare_.size();
+  if (cells_ == page_) {
+    std::memcpy(spare_.data(), page_ + kRowBytes, keptBytes);
+    cells_ = spare_.data();
+  } else if (cells_ + kRowBytes + PageBytes() > spareEnd) {
+    std::memmove(spare_.data(), cells_ + kRowBytes, keptBytes);
+    cells_ = spare_.data();
+  } else {
+    cells_ += kRowBytes;
+  }
   Blank(CellCount() - kColumns, CellCount(), attribute);
+}
+
+void ConsoleScreen::Finish() {
+  if (cells_ != page_) std::memcpy(page_, cells_, PageBytes());
+  cells_ = page_;
 }
 
 }  // namespace platform

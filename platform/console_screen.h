@@ -2,9 +2,15 @@
 // columns by `rows`, row-major, two bytes a cell (character, then attribute). Rows and columns
 // are 0-based; a cell index is row * 80 + column. Callers keep their arguments inside the
 // screen (checked by assertions); nothing here touches a byte beyond the page.
+//
+// Scrolling does not move the whole page in video memory each time: from the first scroll of
+// a write the page lives in a spare buffer, where a scroll moves the start of row 0 down by a
+// row and the rows are moved back only when the buffer's end is reached. Finish puts the page
+// back into video memory; until then video memory is not up to date.
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,11 +19,19 @@ namespace platform {
 class ConsoleScreen {
  public:
   static constexpr int kColumns = 80;
+  static constexpr int kRowBytes = kColumns * 2;
+
+  // The spare buffer that makes scrolling cheap for a page of rows: rows + spare rows.
+  static constexpr size_t SpareBytes(int rows) { return size_t(rows + 256) * kRowBytes; }
 
   // segment: a whole 64 KiB text segment; rows: 1 to 255, so the page always fits in it.
-  ConsoleScreen(std::span<uint8_t> segment, int rows) : cells_(segment.data()), rows_(rows) {
-    assert(rows >= 1 && segment.size() >= static_cast<size_t>(rows) * kColumns * 2);
+  // spare: at least SpareBytes(rows) bytes, untouched by anything else until Finish.
+  ConsoleScreen(std::span<uint8_t> segment, int rows, std::span<uint8_t> spare)
+      : page_(segment.data()), cells_(page_), spare_(spare), rows_(rows) {
+    assert(rows >= 1 && segment.size() >= PageBytes() && spare.size() >= SpareBytes(rows));
   }
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
 
   int Rows() const { return rows_; }
   int CellCount() const { return rows_ * kColumns; }
@@ -42,8 +56,15 @@ class ConsoleScreen {
   // Moves every row up by one; the bottom row becomes spaces in attribute.
   void ScrollUp(uint8_t attribute);
 
+  // Brings video memory up to date. Call once, after the last change.
+  void Finish();
+
  private:
-  uint8_t* cells_;
+  size_t PageBytes() const { return size_t(rows_) * kRowBytes; }
+
+  uint8_t* page_;   // the page in video memory
+  uint8_t* cells_;  // where row 0 is now: page_, or in spare_ once the screen has scrolled
+  std::span<uint8_t> spare_;
   int rows_;
 };
 

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +38,17 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
+}
+
+// 80 words of four lowercase hex digits, one space between them.
+bool IsCellsLine(const std::string& line) {
+  if (line.size() != 80 * 5 - 1) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    const bool ok = i % 5 == 4 ? c == ' ' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    if (!ok) return false;
+  }
+  return true;
 }
 
 class RenderTool : public testing::Test {
@@ -90,9 +100,8 @@ TEST_F(RenderTool, CellsAreCharacterAndAttributeThenTheCursor) {
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 26u);
-  const std::regex row("([0-9a-f]{4} ){79}[0-9a-f]{4}");
   for (int i = 0; i < 25; ++i)
-    EXPECT_TRUE(std::regex_match(lines[i], row)) << "line " << i << ": " << lines[i];
+    EXPECT_TRUE(IsCellsLine(lines[i])) << "line " << i << ": " << lines[i];
   EXPECT_EQ(lines[0].substr(0, 15), "410c 420c 2007 ");
   EXPECT_EQ(lines[1].substr(0, 15), "2007 2007 430c ");
   EXPECT_EQ(lines[25], "cursor 1 3");
