@@ -30,13 +30,6 @@ struct CorpusFile {
   std::string bytes;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 // The files the manifest names, with their bytes; empty when the corpus is not there.
 std::vector<CorpusFile> LoadCorpus() {
   std::vector<CorpusFile> files;
@@ -49,7 +42,8 @@ std::vector<CorpusFile> LoadCorpus() {
     for (std::string field; std::getline(fields, field, '\t');)
       columns.push_back(field);
     if (columns.size() < 6) continue;
-    files.push_back({columns[0], columns[5] == "yes", ReadAll(kCorpus / columns[0])});
+    files.push_back(
+        {columns[0], columns[5] == "yes", console_script::ReadFile(kCorpus / columns[0])});
   }
   return files;
 }
@@ -70,18 +64,24 @@ struct Rendered {
 };
 
 // Copies the bytes to standard output as the viewer does: blocks of at most blockBytes,
-// stopping at the first short count.
-Rendered Render(std::string_view bytes, uint16_t rows, size_t blockBytes) {
-  HeadlessFrontEnd front;
-  Machine m(front, {.rows = rows});
-  Rendered out;
+// stopping at the first short count. Answers the count taken.
+size_t WriteInBlocks(Machine& m, std::string_view bytes, size_t blockBytes) {
+  size_t taken = 0;
   for (size_t at = 0; at < bytes.size(); at += blockBytes) {
     const size_t n = std::min(blockBytes, bytes.size() - at);
     const uint16_t written =
         m.WriteStandardOutput(std::span(reinterpret_cast<const uint8_t*>(bytes.data()) + at, n));
-    out.taken += written;
+    taken += written;
     if (written != n) break;
   }
+  return taken;
+}
+
+Rendered Render(std::string_view bytes, uint16_t rows, size_t blockBytes) {
+  HeadlessFrontEnd front;
+  Machine m(front, {.rows = rows});
+  Rendered out;
+  out.taken = WriteInBlocks(m, bytes, blockBytes);
   out.frame = CaptureFrame(m);
   auto segment = m.VideoSegment(m.DisplayedSegment());
   out.page.assign(segment.begin(), segment.end());
@@ -220,17 +220,12 @@ TEST(ConsoleCorpus, CellsTheBytesMakeCertain) {
 // Music strings between the lines of a song file: only its two lines of text are drawn.
 TEST(ConsoleCorpus, MusicStringsDrawNothing) {
   SKIP_WITHOUT_CORPUS();
-  const std::string bytes = ReadAll(kCorpus / "art040.ans");
+  const std::string bytes = console_script::ReadFile(kCorpus / "art040.ans");
   ASSERT_FALSE(bytes.empty());
   for (uint16_t rows : kRowCounts) {
     HeadlessFrontEnd front;
     Machine m(front, {.rows = rows});
-    const std::string_view view = bytes;
-    for (size_t at = 0; at < view.size(); at += kBlockBytes) {
-      const std::string_view block = view.substr(at, kBlockBytes);
-      m.WriteStandardOutput(
-          std::span(reinterpret_cast<const uint8_t*>(block.data()), block.size()));
-    }
+    WriteInBlocks(m, bytes, kBlockBytes);
     EXPECT_EQ(console_script::Check(m, "row 0 |tumtum| 0f; row 2 |the end| 0f; cursor 3 0", {}), "")
         << rows << " rows";
   }

@@ -284,15 +284,10 @@ Snapshot Take(const Machine& m, int count) {
 // the count taken in all.
 int WritePieces(Machine& m, std::string_view bytes, const std::vector<size_t>& cuts) {
   int total = 0;
-  size_t from = 0;
-  for (size_t i = 0; i <= cuts.size(); ++i) {
-    size_t to = i < cuts.size() ? cuts[i] : bytes.size();
-    std::span<const uint8_t> piece(reinterpret_cast<const uint8_t*>(bytes.data()) + from,
-                                   to - from);
-    uint16_t n = m.Console().Write(piece);
+  for (std::span<const uint8_t> piece : console_script::Pieces(bytes, cuts)) {
+    const uint16_t n = m.Console().Write(piece);
     total += n;
     if (n != piece.size()) break;
-    from = to;
   }
   return total;
 }

@@ -69,15 +69,10 @@ Parsed Parse(std::string_view bytes, const std::vector<size_t>& cuts = {}) {
   ConsoleParser parser;
   Recorder recorder;
   size_t count = 0;
-  size_t from = 0;
-  for (size_t i = 0; i <= cuts.size(); ++i) {
-    size_t to = i < cuts.size() ? cuts[i] : bytes.size();
-    std::span<const uint8_t> piece(reinterpret_cast<const uint8_t*>(bytes.data()) + from,
-                                   to - from);
-    size_t n = parser.Feed(piece, recorder);
+  for (std::span<const uint8_t> piece : console_script::Pieces(bytes, cuts)) {
+    const size_t n = parser.Feed(piece, recorder);
     count += n;
     if (n != piece.size()) break;
-    from = to;
   }
   return {recorder.text, count};
 }

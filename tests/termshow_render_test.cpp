@@ -18,19 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using console_script::Bytes;
+using console_script::ReadFile;
 
 struct Result {
   int exitCode = -1;
   std::string out;
   std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

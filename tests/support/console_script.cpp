@@ -2,6 +2,8 @@
 #include "tests/support/console_script.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/headless_front_end.h"
@@ -85,6 +87,26 @@ std::string Bytes(std::string_view caretText) {
     }
   }
   return out;
+}
+
+std::vector<std::span<const uint8_t>> Pieces(std::string_view bytes,
+                                             const std::vector<size_t>& cuts) {
+  std::vector<std::span<const uint8_t>> pieces;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t from = 0;
+  for (size_t i = 0; i <= cuts.size(); ++i) {
+    const size_t to = i < cuts.size() ? cuts[i] : bytes.size();
+    pieces.emplace_back(data + from, to - from);
+    from = to;
+  }
+  return pieces;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string Check(const platform::Machine& machine, std::string_view statements,

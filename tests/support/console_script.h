@@ -21,8 +21,12 @@
 // Every cell of the displayed page is compared, so a stray write anywhere shows.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -30,6 +34,14 @@ namespace console_script {
 
 // The bytes that caret text stands for.
 std::string Bytes(std::string_view caretText);
+
+// The bytes cut at the given offsets (ascending, each at most bytes.size()) into pieces, as
+// successive writes would take them.
+std::vector<std::span<const uint8_t>> Pieces(std::string_view bytes,
+                                             const std::vector<size_t>& cuts = {});
+
+// The whole content of a file, empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 // What a test observed besides the machine: the count the write answered.
 struct Outcome {
