@@ -480,7 +480,7 @@ void Machine::Bell() {
 
 uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
   uint16_t count = static_cast<uint16_t>(std::min<size_t>(bytes.size(), 0xFFFF));
-  if (config_.standardOutputIsTerminal) return count;
+  if (config_.standardOutputIsTerminal) return console_.Write(bytes.first(count));
   return static_cast<uint16_t>(WriteWithoutSigpipe(config_.standardOutputFd, bytes.first(count)));
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_device.h"
 #include "platform/dos_file_system.h"
 #include "platform/front_end.h"
 #include "platform/heap.h"
@@ -174,6 +175,9 @@ class Machine {
   // written. To the console device when standard output is the terminal, otherwise to the
   // redirected output unchanged, with the real short count of a full disk or closed pipe.
   uint16_t WriteStandardOutput(std::span<const uint8_t> bytes);
+  // The console device with its ANSI driver, which lasts as long as the machine.
+  ConsoleDevice& Console() { return console_; }
+  const ConsoleDevice& Console() const { return console_; }
 
   // ---- keyboard
   // Stores a key word in the BIOS keyboard buffer; false when the buffer is full.
@@ -268,6 +272,7 @@ class Machine {
   bool callLogEnabled_ = false;
   std::vector<CallRecord> callLog_;
   DosFileSystem dos_;
+  ConsoleDevice console_{*this};
 };
 
 }  // namespace platform
