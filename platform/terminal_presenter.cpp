@@ -54,21 +54,6 @@ Rgb Xterm256Colour(int index) {
   return {kLevels[i / 36], kLevels[(i / 6) % 6], kLevels[i % 6]};
 }
 
-// The nearest of the eight dark PC colours; a tie goes to the colour's own dark form.
-uint8_t NearestDarkColour(uint8_t pcColour) {
-  if (pcColour < 8) return pcColour;
-  uint8_t best = pcColour & 7;
-  int bestDistance = SquaredDistance(kVgaPalette[pcColour], kVgaPalette[best]);
-  for (uint8_t c = 0; c < 8; ++c) {
-    int d = SquaredDistance(kVgaPalette[pcColour], kVgaPalette[c]);
-    if (d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
 bool IsBlankGlyph(uint8_t character) {
   return character == 0x00 || character == 0x20 || character == 0xFF;
 }
@@ -117,8 +102,9 @@ std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background) {
       return Decimal((background ? 100 : 90) + base);
     }
     case ColourDepth::k8:
-      if (background) return Decimal(40 + AnsiColourOfPc(NearestDarkColour(pcColour)));
-      return Decimal(30 + AnsiColourOfPc(pcColour & 7));
+      // A bright colour is its dark form (the presenter adds bold to a bright foreground),
+      // as the PC itself shows a bright background while blinking is enabled.
+      return Decimal((background ? 40 : 30) + AnsiColourOfPc(pcColour & 7));
   }
   return {};
 }

@@ -44,8 +44,7 @@ uint8_t NearestXterm256(Rgb rgb);
 
 // The SGR parameters that set a PC colour (0-15) as foreground or background at a depth:
 // "38;2;170;0;0", "48;5;19", "94", "41"; empty for ColourDepth::kNone. At 8 colours a bright
-// foreground is its base colour (the presenter adds bold) and a bright background the nearest
-// of the 8.
+// colour is its dark form: the presenter adds bold to a bright foreground.
 std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background);
 
 class TerminalPresenter {
