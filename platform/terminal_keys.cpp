@@ -261,6 +261,11 @@ KeyDecoder::KeyDecoder(std::vector<TerminalKeyString> keys) {
   }
 }
 
+void KeyDecoder::StartEscape() {
+  state_ = State::kEscape;
+  sequence_.assign(1, '\x1b');
+}
+
 void KeyDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
@@ -381,8 +386,7 @@ void KeyDecoder::Byte(uint8_t b, std::vector<uint16_t>& out) {
   if (b == 0x1B && state_ != State::kEscape) {
     // A new Esc breaks off the sequence.
     Drop(out);
-    state_ = State::kEscape;
-    sequence_ = "\x1b";
+    StartEscape();
     return;
   }
   if (sequence_.size() < kMaxSequence) {
@@ -422,8 +426,7 @@ void KeyDecoder::Byte(uint8_t b, std::vector<uint16_t>& out) {
 
 void KeyDecoder::Ground(uint8_t b, std::vector<uint16_t>& out) {
   if (b == 0x1B) {
-    state_ = State::kEscape;
-    sequence_ = "\x1b";
+    StartEscape();
     return;
   }
   if (b < 0x80) {
@@ -455,7 +458,7 @@ void KeyDecoder::AfterEscape(uint8_t b, std::vector<uint16_t>& out) {
     // of its own when a third Esc follows.
     if (altPrefix_) out.push_back(kEscKey);
     altPrefix_ = true;
-    sequence_ = "\x1b";
+    sequence_.assign(1, '\x1b');
     return;
   }
   if (b == '[') {

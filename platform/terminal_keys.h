@@ -65,6 +65,7 @@ class KeyDecoder {
   // Ends the sequence without a key.
   void Drop(std::vector<uint16_t>& out);
   void Reset();
+  void StartEscape();
 
   std::vector<TerminalKeyString> keys_;
   State state_ = State::kGround;

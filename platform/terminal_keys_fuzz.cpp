@@ -18,9 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<TerminalKeyString> keys;
   if (data[0] & 1) {
     // Key strings that overlap the built-in forms and each other.
-    keys = {{"\x1bOA", 0x4800},   {"\x1b[[A", 0x3B00}, {"\x1b" "A", 0x4800},
-            {"\x1b#7", 0x4300},   {"\x1b#", 0x4400},   {"\x1b[1~", 0x4700},
-            {"\x1b[11~", 0x3B00}, {"\x1b[M", 0xEF00}};
+    keys = {{"\x1bOA", 0x4800},
+            {"\x1b[[A", 0x3B00},
+            {"\x1b"
+             "A",
+             0x4800},
+            {"\x1b#7", 0x4300},
+            {"\x1b#", 0x4400},
+            {"\x1b[1~", 0x4700},
+            {"\x1b[11~", 0x3B00},
+            {"\x1b[M", 0xEF00}};
   }
   KeyDecoder decoder(keys);
   std::vector<uint16_t> out;

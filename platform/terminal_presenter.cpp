@@ -33,8 +33,12 @@ std::string CsiCount(int n, char final) {
 std::string CursorAddress(int row, int column) {
   std::string s = "\x1b[";
   if (row > 0 || column > 0) s += Decimal(row + 1);
-  if (column > 0) s += ";" + Decimal(column + 1);
-  return s + "H";
+  if (column > 0) {
+    s += ';';
+    s += Decimal(column + 1);
+  }
+  s += 'H';
+  return s;
 }
 
 int SquaredDistance(Rgb a, Rgb b) {
@@ -94,8 +98,15 @@ std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background) {
     case ColourDepth::kDirect:
       return std::string(background ? "48;2;" : "38;2;") + Decimal(rgb.r) + ";" + Decimal(rgb.g) +
              ";" + Decimal(rgb.b);
-    case ColourDepth::k256:
-      return std::string(background ? "48;5;" : "38;5;") + Decimal(NearestXterm256(rgb));
+    case ColourDepth::k256: {
+      static const std::array<uint8_t, 16> kIndex = [] {
+        std::array<uint8_t, 16> index{};
+        for (size_t c = 0; c < index.size(); ++c)
+          index[c] = NearestXterm256(kVgaPalette[c]);
+        return index;
+      }();
+      return std::string(background ? "48;5;" : "38;5;") + Decimal(kIndex[pcColour]);
+    }
     case ColourDepth::k16: {
       int base = AnsiColourOfPc(pcColour);
       if (pcColour < 8) return Decimal((background ? 40 : 30) + base);
