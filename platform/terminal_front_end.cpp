@@ -1,7 +1,7 @@
 // The terminal front end: the session, the presenter and the key decoder joined.
 #include "platform/terminal_front_end.h"
 
-#include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -32,11 +32,11 @@ int EarlierWait(int a, int b) {
   return std::min(a, b);
 }
 
-bool SameTerminal(int fd, int otherFd) {
-  struct stat a {};
-  struct stat b {};
-  if (!isatty(otherFd) || fstat(fd, &a) != 0 || fstat(otherFd, &b) != 0) return false;
-  return S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
+// Whether the descriptor is the process's controlling terminal (what /dev/tty opens).
+bool IsControllingTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  const pid_t session = tcgetsid(fd);
+  return session >= 0 && session == getsid(0);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   State& s = *front->state_;
   s.session->Size(&s.startColumns, &s.startRows);
   s.presenter.SetTerminalSize(s.startColumns, s.startRows);
-  s.standardOutputIsTerminal = SameTerminal(s.session->Fd(), STDOUT_FILENO);
+  s.standardOutputIsTerminal = IsControllingTerminal(STDOUT_FILENO);
 
   // What gives the screen back, on every way out: plain attributes, the terminal's own
   // cursor look, a visible cursor, the main screen (or, without one, a cleared screen).

@@ -251,6 +251,7 @@ int TerminalPresenter::MsUntilRefresh(uint64_t nowMs) const {
   if (!hasImage_ || noticeShown_) return -1;
   if (redrawDue_) return 0;
   if (!hasBlink_) return -1;
+  if (nowMs / kBlinkPhaseMs != blinkPhaseShown_) return 0;
   return static_cast<int>(kBlinkPhaseMs - nowMs % kBlinkPhaseMs);
 }
 
@@ -267,7 +268,8 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
     redrawDue_ = true;
   }
   if (redrawDue_) BeginFullRedraw();
-  const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
+  blinkPhaseShown_ = nowMs / kBlinkPhaseMs;
+  const bool blinkOff = blinkPhaseShown_ % 2 == 1;
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const size_t i = size_t(r) * kColumns + c;

@@ -120,6 +120,7 @@ class TerminalPresenter {
   bool monochrome_ = false;
   bool hasImage_ = false;
   bool hasBlink_ = false;
+  uint64_t blinkPhaseShown_ = 0;  // the blink phase (time / kBlinkPhaseMs) last drawn
   // The model of the terminal: the 80 x rows_ cells, the cursor, the pen.
   std::vector<Cell> shown_;
   int cursorRow_ = -1;     // -1: unknown

@@ -199,7 +199,10 @@ TEST_F(Presenter, BlinkingCellsLoseTheirForegroundEveryOtherPhaseAndOnlyTheyAreR
   p.Refresh(100);
   EXPECT_EQ(Take(p), "");
   EXPECT_EQ(p.MsUntilRefresh(100), kBlinkPhaseMs - 100);
+  EXPECT_EQ(p.MsUntilRefresh(kBlinkPhaseMs), 0);
+  EXPECT_EQ(p.MsUntilRefresh(kBlinkPhaseMs + 30), 0);
   p.Refresh(kBlinkPhaseMs);
+  EXPECT_EQ(p.MsUntilRefresh(kBlinkPhaseMs), kBlinkPhaseMs);
   EXPECT_EQ(Take(p), "\r ");
   p.Refresh(2 * kBlinkPhaseMs);
   EXPECT_EQ(Take(p), "\bB");
