@@ -7,14 +7,16 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/host_output.h"
+
 namespace platform {
 namespace {
 
 constexpr uint8_t kColourMode = 3;
 constexpr uint8_t kMonoMode = 7;
-// How long a key check that finds nothing, repeated with nothing read in between, lets the
-// program sleep: long enough that a polling loop costs about no processor time, short enough
-// that a key is seen at once (the wait ends when input arrives).
+// How long a key check that finds nothing, repeated with nothing else done in between (a
+// polling loop), lets the program sleep: long enough that a polling loop costs about no processor
+// time, short enough that a key is seen at once (the wait ends when input arrives).
 constexpr int kIdleKeyCheckWaitMs = 100;
 
 uint16_t NextKeySlot(uint16_t offset) {
@@ -29,7 +31,10 @@ Machine::Machine(FrontEnd& frontEnd, const MachineConfig& config)
       config_(config),
       monoMemory_(kSegmentBytes),
       colourMemory_(kSegmentBytes),
-      heap_(config.heapBudgetBytes) {
+      heap_(config.heapBudgetBytes),
+      dos_(
+          config.dos, [this](std::span<const uint8_t> bytes) { return WriteStandardOutput(bytes); },
+          [this](uint16_t ax) { RecordCall(0x21, ax); }) {
   config_.rows = std::clamp<uint16_t>(config_.rows, kMinScreenRows, kMaxScreenRows);
   const bool mono = config_.monochrome;
 
@@ -195,7 +200,10 @@ void Machine::SetSpeakerPort(uint8_t value) {
 // ---- interrupts
 
 void Machine::Interrupt(uint8_t number, Registers& regs) {
-  if (callLogEnabled_) callLog_.push_back({number, regs.ax});
+  RecordCall(number, regs.ax);
+  // Any other call between two key checks means the program is not simply polling.
+  const bool keyCheck = number == 0x16 && (regs.Ah() == 0x01 || regs.Ah() == 0x11);
+  if (!keyCheck && number != 0x28) idleKeyChecks_ = 0;
   switch (number) {
     case 0x10:
       VideoBios(regs);
@@ -289,10 +297,14 @@ void Machine::VideoBios(Registers& regs) {
       crtc_[0x0B] = regs.Cl();
       break;
     case 0x02:  // cursor position
-      SetCursorPositionWord(regs.Bh(), regs.dx);
+      if (answers_.biosKeepsOwnCursor) {
+        answers_.biosOwnCursor = regs.dx;
+      } else {
+        SetCursorPositionWord(regs.Bh(), regs.dx);
+      }
       break;
     case 0x03:  // read cursor position and shape
-      regs.dx = cursorOf(regs.Bh());
+      regs.dx = answers_.biosKeepsOwnCursor ? answers_.biosOwnCursor : cursorOf(regs.Bh());
       regs.cx = BiosWord(bda::kCursorShape);
       break;
     case 0x06:
@@ -469,14 +481,7 @@ void Machine::Bell() {
 uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
   uint16_t count = static_cast<uint16_t>(std::min<size_t>(bytes.size(), 0xFFFF));
   if (config_.standardOutputIsTerminal) return count;
-  size_t written = 0;
-  while (written < count) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, count - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  return static_cast<uint16_t>(written);
+  return static_cast<uint16_t>(WriteWithoutSigpipe(config_.standardOutputFd, bytes.first(count)));
 }
 
 // ---- program end
@@ -497,6 +502,15 @@ void Machine::Halt(int exitCode) {
         // An exit handler that ends the program again only ends itself.
       }
     }
+    if (closer_) {
+      auto closer = std::move(closer_);
+      closer_ = nullptr;
+      try {
+        closer();
+      } catch (const ProgramHalt& halt) {
+        exitCode = halt.exitCode;
+      }
+    }
     Present();
   }
   throw ProgramHalt{exitCode};
@@ -511,14 +525,20 @@ void Machine::RunError(uint8_t code) {
 
 int Machine::Run(const std::function<void()>& program) {
   halting_ = false;
+  closer_ = nullptr;
   runtimeErrorText_.clear();
   heap_.SetRunErrorFunction([this](uint8_t code) { RunError(code); });
+  // The run-time puts back the interrupt vectors the program took over.
+  const auto savedVectors = vectors_;
+  int exitCode = 0;
   try {
     program();
     Halt(0);
   } catch (const ProgramHalt& halt) {
-    return halt.exitCode;
+    exitCode = halt.exitCode;
   }
+  vectors_ = savedVectors;
+  return exitCode;
 }
 
 }  // namespace platform

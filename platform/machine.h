@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_file_system.h"
 #include "platform/front_end.h"
 #include "platform/heap.h"
 #include "platform/registers.h"
@@ -59,6 +60,12 @@ struct MachineConfig {
   // True when the process's standard output is the terminal: DOS handle 1 then reaches the
   // console device; otherwise its bytes go to the redirected output unchanged.
   bool standardOutputIsTerminal = true;
+  // Where the bytes of DOS handle 1 go when standard output is redirected (a test may give a
+  // pipe or a file).
+  int standardOutputFd = 1;
+  // Drive C: (host folder of its root, "" for "/") and the folder taken as the working
+  // directory at start-up; a test roots the drive at a temporary folder.
+  DosSetup dos = {};
 };
 
 // What the emulated adapter and ROM answer to the program's detection questions. The
@@ -81,6 +88,10 @@ struct AdapterAnswers {
   // ROM bytes at F000:FFEA and FB00:0000.
   std::array<uint8_t, 6> romAtF000FFEA{'I', 'B', 'M', 'V', 'G', 'A'};
   std::array<uint8_t, 6> romAtFB000000{0, 0, 0, 0, 0, 0};
+  // A video BIOS that keeps its own cursor position instead of the BIOS data area word
+  // (functions 02h and 03h then leave the word alone), as some resident drivers did.
+  bool biosKeepsOwnCursor = false;
+  uint16_t biosOwnCursor = 0;
   // INT 10h AX=FE00h: a multitasking host's display buffer (ES changed) when true.
   bool hostBufferOffered = false;
   uint16_t hostBufferSegment = 0;
@@ -136,6 +147,8 @@ class Machine {
   void OutWord(uint16_t port, uint16_t value);
   // A CRT controller register as last written (0x0A/0x0B cursor shape, 0x0E/0x0F position).
   uint8_t CrtcRegister(uint8_t index) const { return crtc_[index]; }
+  // The divisor last programmed into timer channel 2 (the speaker's frequency).
+  uint16_t TimerDivisor() const { return timerDivisor_; }
 
   // ---- software interrupts. 10h video, 11h equipment and 16h keyboard are the emulated
   // BIOS; any other number calls the handler installed in its vector, if any.
@@ -144,6 +157,9 @@ class Machine {
   // vector.
   void SetVector(uint8_t number, InterruptHandler handler);
   const InterruptHandler& Vector(uint8_t number) const { return vectors_[number]; }
+
+  // ---- DOS file services: drives, directories, searches, file handles.
+  DosFileSystem& Dos() { return dos_; }
 
   // ---- DOS services that are not file services.
   // Function 33h: DOS Ctrl-Break checking.
@@ -184,13 +200,19 @@ class Machine {
   // Installs a handler that runs when the program ends; handlers run in reverse order of
   // installation.
   void AddExitHandler(std::function<void()> handler);
-  // Ends the program with the exit code: runs the exit handlers, presents the screen and
-  // unwinds to Run. Never returns.
+  // Installs what the run-time does last when the program ends, after the exit handlers:
+  // closing the standard text files (which flushes standard output). It may end the program
+  // again with another exit code (a Ctrl-Break noticed by that flush ends it with 255).
+  void SetStandardFilesCloser(std::function<void()> closer) { closer_ = std::move(closer); }
+  // Ends the program with the exit code: runs the exit handlers, closes the standard files,
+  // presents the screen and unwinds to Run. Never returns.
   [[noreturn]] void Halt(int exitCode);
   // Ends the program with a run-time error (exit code = the error number); Run then answers
   // RuntimeErrorText() as "Runtime error NNN at SSSS:OOOO".
   [[noreturn]] void RunError(uint8_t code);
-  // Runs the program: returns its exit code, 0 when it returns normally.
+  // Runs the program: returns its exit code, 0 when it returns normally. The objects the
+  // program's exit handlers use must outlive the call. The interrupt vectors are put back as
+  // they were before the program ran.
   int Run(const std::function<void()>& program);
   // The run-time error line of the last Run, empty when there was none.
   const std::string& RuntimeErrorText() const { return runtimeErrorText_; }
@@ -202,6 +224,10 @@ class Machine {
     uint16_t ax;
   };
   void EnableCallLog(bool on) { callLogEnabled_ = on; }
+  // Logs a call made by other means than Interrupt (the DOS file services), when enabled.
+  void RecordCall(uint8_t interrupt, uint16_t ax) {
+    if (callLogEnabled_) callLog_.push_back({interrupt, ax});
+  }
   const std::vector<CallRecord>& CallLog() const { return callLog_; }
   void ClearCallLog() { callLog_.clear(); }
 
@@ -236,10 +262,12 @@ class Machine {
   int bellCount_ = 0;
   RuntimeHeap heap_;
   std::vector<std::function<void()>> exitHandlers_;
+  std::function<void()> closer_;
   bool halting_ = false;
   std::string runtimeErrorText_;
   bool callLogEnabled_ = false;
   std::vector<CallRecord> callLog_;
+  DosFileSystem dos_;
 };
 
 }  // namespace platform

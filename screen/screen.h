@@ -18,6 +18,8 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/text_file.h"
+#include "screen/strings.h"
 
 namespace screen {
 
@@ -37,10 +39,6 @@ enum CursorType : uint8_t {
   NoCursor = 3,
   OtherCursor = 4,
 };
-
-// Who owns the transfer function of a text stream: the language run-time's own DOS device,
-// this layer's screen text device, or anyone else (another screen layer).
-enum class StreamOwner : uint8_t { RuntimeDos, ScreenDevice, Other };
 
 // A cell array that the writing primitives address: a text segment of video memory or a heap
 // block. `segment` is the paragraph address the snow rule tests (0xB800 is the colour text
@@ -117,12 +115,14 @@ class Screen {
 
   ScreenState state;
   ScreenSettings settings;
+  // The case map chosen at start-up (the built-in table on this platform).
+  CaseMap caseMap;
   // The global status of the last object construction (0 when it succeeded).
   uint16_t ConstructStatus = 0;
-  // Owners of the transfer functions of standard input and output. Both belong to the
-  // run-time's DOS device until the screen text device is bound to them.
-  StreamOwner StandardInputOwner = StreamOwner::RuntimeDos;
-  StreamOwner StandardOutputOwner = StreamOwner::RuntimeDos;
+  // The standard text files. They belong to the run-time's DOS device until the layer's
+  // start-up binds them to the screen text device.
+  platform::TextFile Input;
+  platform::TextFile Output;
 
   // ---- video detection and screen state
   void InitScreenLayer();
@@ -195,17 +195,27 @@ class Screen {
   void StartTone(uint16_t frequencyHz);
   void StopTone();
 
-  // The character writer of the screen text device: writes one character at the cursor in
-  // the current window with TextAttribute, with wrapping, scrolling and the bell.
+  // ---- the screen text device: text at the cursor inside the current window, in
+  // TextAttribute, with wrapping at the window's right edge, scrolling at its bottom, and the
+  // bell; line input edited on the screen.
+  // Binds a text file to the device; it is then opened by OpenText.
+  void BindScreenDevice(platform::TextFile& file);
+  // The device's transfer function for output: writes the buffered characters.
+  int WriteScreenText(platform::TextFile& file);
+  // The character writer: one character at the cursor.
   void WriteScreenChar(uint8_t ch);
+  // The device's transfer function for input: reads one edited line into the buffer.
+  int ReadScreenLine(platform::TextFile& file);
 
  private:
   void Bios(uint8_t interrupt, platform::Registers& regs) { machine_.Interrupt(interrupt, regs); }
-  void StoreCell(CellArray array, uint16_t offset, uint8_t character, uint8_t attribute,
-                 bool wait);
+  void StoreCell(CellArray array, uint16_t offset, uint8_t character, uint8_t attribute, bool wait);
   void WriteWait(uint16_t segment);
   void MoveWait();
   void ScreenLineFeed(uint8_t& row);
+  void WriteRun(const uint8_t* characters, size_t count, uint8_t row, uint8_t column);
+  void ScrollRegion(bool up, uint8_t n, uint8_t attribute, uint8_t top, uint8_t left,
+                    uint8_t bottom, uint8_t right);
 
   platform::Machine& machine_;
 };

@@ -1,0 +1,53 @@
+// The title screen. Rows 1 to 25 and columns 1 to 80 are fixed numbers, not the screen's
+// size; each line is centred in the current window on its row, in its own attribute, and
+// begins and ends with a space so that it stands on a black strip over the shade.
+#include "app/title.h"
+
+#include <string_view>
+
+namespace app {
+namespace {
+
+struct TitleLine {
+  uint8_t row;
+  uint8_t attribute;
+  std::string_view text;
+};
+
+constexpr TitleLine kTitleLines[] = {
+    {2, 0x0E, " TERMSHOW.EXE  \"BETA\" COPY "},
+    {3, 0x0E, " TERMSHOW makers "},
+    {4, 0x0E, " 1 Example Road "},
+    {5, 0x0E, " Sampletown AB 12345 "},
+    {6, 0x0E, " Made for ANSI art collectors "},
+    {7, 0x0E, " Europe "},
+    {9, 0x0C, " ANSI file viewer "},
+    {10, 0x0F, " You can scan around your directory (use arrow keys), select "},
+    {11, 0x0F, " an ANSI file and press enter to view...    <ESC> to Quit    "},
+    {22, 0x0F, " your comments are welcome "},
+    {25, 0x0A, " Press any key "},
+};
+
+}  // namespace
+
+void ShowTitleScreen(screen::Screen& screen) {
+  screen.FillRectangle(1, 1, 80, 25, 0xB0, 0x07);
+  screen.UseNoCursor();
+  for (const TitleLine& line : kTitleLines) {
+    screen.WriteCentered(line.text, line.row, line.attribute);
+  }
+}
+
+void FlushKeyboard(screen::Screen& screen) {
+  platform::Machine& machine = screen.Machine();
+  for (;;) {
+    platform::Registers regs;
+    regs.ax = 0x0100;
+    machine.Interrupt(0x16, regs);
+    if (regs.zeroFlag) return;
+    regs.ax = 0x0000;
+    machine.Interrupt(0x16, regs);
+  }
+}
+
+}  // namespace app
