@@ -176,14 +176,19 @@ TEST(TerminalFrontEnd, SigintIsCtrlBreakWhileTheProgramWaitsForAKey) {
   EXPECT_EQ(Finish(child), 0);
 }
 
-TEST(TerminalFrontEnd, BlinkingCellsBlinkWhileTheProgramWaitsAndAKeyEndsTheWait) {
-  Child child = StartOnTerminal("xterm-256color", 80, 25, [](int) {
+// A child that shows one cell at the top left and waits for the key q.
+Child StartShowingOneCell(uint8_t character, uint8_t attribute) {
+  return StartOnTerminal("xterm-256color", 80, 25, [=](int) {
     OnTerminal t;
     auto memory = t.machine->VideoSegment(kColourTextSegment);
-    memory[0] = 'B';
-    memory[1] = 0x8E;
-    return t.ReadKey() == 0x1071 ? 0 : 1;  // q
+    memory[0] = character;
+    memory[1] = attribute;
+    return t.ReadKey() == 0x1071 ? 0 : 1;
   });
+}
+
+TEST(TerminalFrontEnd, BlinkingCellsBlinkWhileTheProgramWaitsAndAKeyEndsTheWait) {
+  Child child = StartShowingOneCell('B', 0x8E);
   // The frame with the cell shown, then the cell without it, then with it again, while the
   // program only waits (the cursor stands on the cell and is put back after each).
   ASSERT_NE(ReadUntil(child.master, "mB\b", 5000).find("mB\b"), std::string::npos);
@@ -210,12 +215,7 @@ TEST(TerminalFrontEnd, LoneEscArrivesAfterTheTimeoutAndASequenceAsOneKey) {
 }
 
 TEST(TerminalFrontEnd, ResizeSendsTheWholeScreenAgain) {
-  Child child = StartOnTerminal("xterm-256color", 80, 25, [](int) {
-    OnTerminal t;
-    auto memory = t.machine->VideoSegment(kColourTextSegment);
-    memory[0] = 'R';
-    return t.ReadKey() == 0x1071 ? 0 : 1;
-  });
+  Child child = StartShowingOneCell('R', 0x07);
   ASSERT_NE(ReadUntil(child.master, "R", 5000).find('R'), std::string::npos);
   winsize size{};
   size.ws_col = 90;

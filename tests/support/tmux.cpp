@@ -167,7 +167,8 @@ bool ScriptedRun::Start() {
          << "echo $? > '" << d << "/status.tmp'\n"
          << "stty -g > '" << d << "/stty.after'\n"
          << "mv '" << d << "/status.tmp' '" << d << "/status'\n"
-         << "printf '%s\\n' " << kAfterMarker << "\n"
+         << "printf '%s\\n' " << kAfterMarker
+         << "\n"
          // A pane that has died is no longer as the program left it: keep it alive.
          << "exec sleep 100000\n";
   script.close();
