@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -112,6 +113,21 @@ TEST_F(TerminalEndToEnd, TerminatingSignalsEndTheProgramByThatSignalWithTheTermi
     EXPECT_EQ(run_->WaitForExit(), 128 + signalNumber);
     ExpectTerminalGivenBack();
   }
+}
+
+// Whether the process has ended (a zombie that nobody reaps has ended too).
+bool ProcessEnded(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  stat >> pidText >> name >> state;
+  return !stat || state == "Z";
+}
+
+TEST_F(TerminalEndToEnd, TerminalThatHangsUpEndsTheProgramWithoutBlocking) {
+  StartAtTitle(80, 25);
+  ASSERT_TRUE(tmux_->KillPane());
+  EXPECT_TRUE(PollUntil([&] { return ProcessEnded(pid_); }, testsupport::kDefaultTimeoutMs));
 }
 
 TEST_F(TerminalEndToEnd, SigintIsCtrlBreakAndEndsWithExitCode255) {

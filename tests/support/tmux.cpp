@@ -127,6 +127,10 @@ bool TmuxServer::WaitForText(const std::string& text, int timeoutMs) {
   return PollUntil([&] { return Capture().find(text) != std::string::npos; }, timeoutMs);
 }
 
+bool TmuxServer::KillPane() {
+  return Tmux({"kill-pane", "-t", "main"}).status == 0;
+}
+
 std::string TmuxServer::Format(const std::string& format) {
   std::string out = Tmux({"display-message", "-p", "-t", "main", format}).output;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))

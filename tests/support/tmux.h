@@ -54,6 +54,8 @@ class TmuxServer {
   // The text of one row of the pane.
   std::string Row(int row);
   bool WaitForText(const std::string& text, int timeoutMs = kDefaultTimeoutMs);
+  // Closes the pane: the terminal hangs up under the programs in it.
+  bool KillPane();
   // A tmux format of the pane, for instance "#{alternate_on}".
   std::string Format(const std::string& format);
 
