@@ -1,0 +1,70 @@
+// Viewing a chosen file. The file is read through DOS and written unchanged to DOS handle 1;
+// the program itself never interprets its bytes.
+#include "app/viewer.h"
+
+#include <array>
+
+#include "app/title.h"
+#include "screen/short_string.h"
+#include "screen/strings.h"
+
+namespace app {
+namespace {
+
+constexpr uint16_t kStandardOutput = 1;
+constexpr size_t kCopyBlockBytes = 4096;
+constexpr uint8_t kPromptRow = 16;
+constexpr uint8_t kPromptAttribute = 0x1F;
+
+// Asks whether a file that does not look like ANSI art should be shown; true for Y.
+bool ConfirmView(screen::Screen& screen, std::string_view path) {
+  screen.EraseWindow();
+  screen::String255 prompt = "   ANSI not detected!, View ";
+  prompt += path;
+  prompt += " anyway (Y/N)?   ";
+  screen.WriteCentered(prompt, kPromptRow, kPromptAttribute);
+  platform::WriteText(screen.Output, "\a");
+  for (;;) {
+    uint8_t answer = screen::UpperChar(screen.ReadKeyChar(), screen.caseMap);
+    if (answer == 'Y') return true;
+    if (answer == 'N') return false;
+  }
+}
+
+void CopyToStandardOutput(screen::Screen& screen, std::string_view path) {
+  platform::DosFileSystem& dos = screen.Machine().Dos();
+  // Read-only: nothing is ever written to the file, and a file that may not be written to
+  // is shown all the same.
+  auto opened = dos.Open(path, 0);
+  std::array<uint8_t, kCopyBlockBytes> buffer;
+  for (;;) {
+    if (!opened.Ok()) break;
+    auto read = dos.Read(opened.value, buffer);
+    if (!read.Ok() || read.value == 0) break;
+    auto written = dos.Write(kStandardOutput, std::span<const uint8_t>(buffer.data(), read.value));
+    if (!written.Ok() || written.value != read.value) break;
+  }
+  if (opened.Ok()) dos.Close(opened.value);
+}
+
+}  // namespace
+
+bool HasEscapeStart(screen::Screen& screen, std::string_view path) {
+  platform::DosFileSystem& dos = screen.Machine().Dos();
+  auto opened = dos.Open(path, 0);
+  if (!opened.Ok()) return false;
+  std::array<uint8_t, 128> block;
+  auto read = dos.Read(opened.value, block);
+  dos.Close(opened.value);
+  return read.Ok() && read.value > 0 && block[0] == 27;
+}
+
+void ViewFile(screen::Screen& screen, std::string_view path) {
+  if (!HasEscapeStart(screen, path) && !ConfirmView(screen, path)) return;
+  CopyToStandardOutput(screen, path);
+  while (!screen.KeyReady()) {
+  }
+  FlushKeyboard(screen);
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+// Viewing a chosen file: the test for a leading escape character, the question asked when
+// there is none, the copy of the file's bytes unchanged to DOS standard output in blocks of
+// 4096 bytes (where the console device paints them), and the key that ends the viewing,
+// which is thrown away. Paths are DOS paths of at most 79 characters.
+#pragma once
+
+#include <string_view>
+
+#include "screen/screen.h"
+
+namespace app {
+
+// True when the file's first byte is ESC (27); false when it cannot be opened or is empty.
+bool HasEscapeStart(screen::Screen& screen, std::string_view path);
+
+// The whole viewing of one file. The current window is the list's interior: the question, when
+// it is asked, clears it and is centred on its row 16.
+void ViewFile(screen::Screen& screen, std::string_view path);
+
+}  // namespace app

@@ -1,0 +1,194 @@
+// Viewing a chosen file on the headless machine with drive C: rooted at a temporary tree:
+// the escape-start test, the question with its bell and answers, the copy to standard output
+// in blocks, and the key that ends the viewing.
+#include "app/viewer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless_front_end.h"
+#include "tests/support/dos_test_tree.h"
+
+namespace app {
+namespace {
+
+using platform::HeadlessFrontEnd;
+using platform::Machine;
+using platform::MachineConfig;
+using platform::testing::TempTree;
+
+constexpr uint16_t kKeyY = 0x1579, kKeyShiftN = 0x314E, kKeyEsc = 0x011B, kKeyA = 0x1E61;
+
+// A machine rooted at a tree, its screen layer started and the list's interior (20,5)-(59,23)
+// as the current window in attribute 0x07, as the main loop leaves it.
+struct ViewerRig {
+  explicit ViewerRig(const TempTree& tree, MachineConfig config = {})
+      : machine(front, WithRoot(config, tree)), screen(machine) {}
+
+  static MachineConfig WithRoot(MachineConfig config, const TempTree& tree) {
+    config.dos.driveRoot = tree.Root();
+    return config;
+  }
+
+  int View(std::string_view path) {
+    return machine.Run([&] {
+      screen.InitScreenLayer();
+      screen.FillRectangle(1, 1, 80, 25, '#', 0x4E);
+      screen.DefineWindow(20, 5, 59, 23);
+      screen.MoveCursorTo(21, 6);
+      ViewFile(screen, path);
+    });
+  }
+  std::string Text(int row, int column, int count) {
+    std::string text;
+    auto page = machine.VideoSegment(platform::kColourTextSegment);
+    for (int i = 0; i < count; ++i)
+      text.push_back(char(page[((row - 1) * 80 + column - 1 + i) * 2]));
+    return text;
+  }
+  uint8_t Attr(int row, int column) {
+    return machine.VideoSegment(
+        platform::kColourTextSegment)[((row - 1) * 80 + column - 1) * 2 + 1];
+  }
+
+  HeadlessFrontEnd front;
+  Machine machine;
+  screen::Screen screen;
+};
+
+TEST(Viewer, AFileStartingWithEscapeIsPaintedAtOnceFromTheCursorAndTheKeyIsConsumed) {
+  TempTree tree;
+  tree.File("pic.ans", "\x1b[1;31mRED\x1b[0m\r\nnext");
+  ViewerRig rig(tree);
+  std::string seen;
+  rig.front.Then([&](Machine&) { seen = rig.Text(6, 21, 3) + "|" + rig.Text(7, 1, 4); }).Key(kKeyA);
+  EXPECT_EQ(rig.View("C:\\PIC.ANS"), 0);
+  EXPECT_EQ(seen, "RED|next");
+  EXPECT_EQ(rig.Attr(6, 21), 0x0C);
+  EXPECT_EQ(rig.Text(5, 20, 3), "###");  // nothing was cleared for an ANSI file
+  EXPECT_EQ(rig.machine.KeysWaiting(), 0);
+  EXPECT_EQ(rig.front.BellCount(), 0);
+}
+
+TEST(Viewer, AFileWithoutEscapeAsksOnRow16OfTheListAndNLeavesWithoutCopying) {
+  TempTree tree;
+  tree.File("notes.txt", "plain text");
+  ViewerRig rig(tree);
+  std::string prompt;
+  rig.front.Then([&](Machine&) { prompt = rig.Text(20, 1, 80); })
+      .Keys({kKeyA, kKeyEsc, kKeyShiftN});
+  EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
+  const std::string text = "   ANSI not detected!, View C:\\NOTES.TXT anyway (Y/N)?   ";
+  // Centred on window row 16 (screen row 20) of columns 20..59 (0-based 19..58):
+  // (19 + 58 + 1) div 2 - 57 div 2 + 1 = column 12.
+  EXPECT_EQ(prompt.substr(11, text.size()), text);
+  EXPECT_EQ(rig.Attr(20, 12), 0x1F);
+  EXPECT_EQ(rig.Attr(20, 11), 0x4E);
+  EXPECT_EQ(rig.Text(5, 20, 40), std::string(40, ' '));  // the interior was cleared
+  EXPECT_EQ(rig.Text(5, 19, 1), "#");                    // the rest of the screen was not
+  EXPECT_EQ(rig.front.BellCount(), 1);
+  EXPECT_TRUE(rig.front.ScriptDone());  // N ended it: no further key was awaited
+  EXPECT_EQ(rig.Text(6, 20, 5), "     ");
+}
+
+TEST(Viewer, LowerCaseYShowsTheFileAndTheNextKeyEndsTheViewing) {
+  TempTree tree;
+  tree.File("notes.txt", "plain text");
+  ViewerRig rig(tree);
+  std::string shown;
+  rig.front.Key(kKeyY).Then([&](Machine&) { shown = rig.Text(5, 20, 10); }).Key(kKeyEsc);
+  EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
+  EXPECT_EQ(shown, "plain text");  // from the interior's top-left, where clearing left the cursor
+  EXPECT_TRUE(rig.front.ScriptDone());
+}
+
+TEST(Viewer, ExtendedKeysAtTheQuestionAreTestedCodeByCode) {
+  TempTree tree;
+  tree.File("notes.txt", "x");
+  ViewerRig rig(tree);
+  // F1 gives 0 then 0x3B, neither an answer; Alt-N gives 0 then 0x31, which reads as "1".
+  rig.front.Keys({0x3B00, 0x3100, 0x314E});
+  EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
+  EXPECT_TRUE(rig.front.ScriptDone());
+}
+
+// Regression (mended from the original): the copy opened the file for reading and writing,
+// so a file the user may read but not write showed nothing.
+TEST(Viewer, AReadOnlyFileIsShown) {
+  TempTree tree;
+  tree.File("ro.ans", "\x1b[0mread only", 0444);
+  std::string answer = platform::testing::RunUnprivileged([&tree] {
+    ViewerRig rig(tree);
+    std::string shown;
+    rig.front.Then([&](Machine&) { shown = rig.Text(6, 21, 9); }).Key(kKeyA);
+    rig.View("C:\\RO.ANS");
+    return shown;
+  });
+  EXPECT_EQ(answer, "read only");
+}
+
+TEST(Viewer, RedirectedOutputGetsTheBytesUnchangedInBlocksOf4096) {
+  for (size_t size :
+       {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{10000}}) {
+    TempTree tree;
+    std::string contents(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+      contents[i] = static_cast<char>(i * 7 + 1);
+    if (size > 0) contents[0] = 27;
+    contents.resize(size);
+    tree.File("f.bin", contents);
+    std::string outPath = tree.Path("out.bin");
+    int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ViewerRig rig(tree, {.standardOutputIsTerminal = false, .standardOutputFd = fd});
+    rig.machine.EnableCallLog(true);
+    rig.front.Keys(size == 0 ? std::initializer_list<uint16_t>{kKeyY, kKeyA}
+                             : std::initializer_list<uint16_t>{kKeyA});
+    EXPECT_EQ(rig.View("C:\\F.BIN"), 0) << size;
+    ::close(fd);
+    std::string out(size + 1, '?');
+    int in = ::open(outPath.c_str(), O_RDONLY);
+    ssize_t got = ::read(in, out.data(), out.size());
+    ::close(in);
+    out.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    EXPECT_EQ(out, contents) << size;
+    int reads = 0;
+    for (const auto& call : rig.machine.CallLog())
+      reads += call.interrupt == 0x21 && call.ax == 0x3F00;
+    // One read for the test, then the blocks of the copy and the read that finds the end.
+    EXPECT_EQ(reads, 1 + static_cast<int>((size + 4095) / 4096) + 1) << size;
+  }
+}
+
+TEST(Viewer, AShortWriteEndsTheCopy) {
+  TempTree tree;
+  tree.File("f.ans", "\x1b" + std::string(20000, 'x'));
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  ::close(pipeFds[0]);  // a closed pipe takes nothing
+  ViewerRig rig(tree, {.standardOutputIsTerminal = false, .standardOutputFd = pipeFds[1]});
+  rig.machine.EnableCallLog(true);
+  rig.front.Key(kKeyA);
+  EXPECT_EQ(rig.View("C:\\F.ANS"), 0);
+  ::close(pipeFds[1]);
+  int reads = 0;
+  for (const auto& call : rig.machine.CallLog())
+    reads += call.interrupt == 0x21 && call.ax == 0x3F00;
+  EXPECT_EQ(reads, 2);  // the test's read and the first block; nothing more after the short write
+}
+
+TEST(Viewer, AVanishedFileAsksAndThenWaitsForAKeyWithNothingShown) {
+  TempTree tree;
+  ViewerRig rig(tree);
+  rig.front.Keys({kKeyY, kKeyA});
+  EXPECT_EQ(rig.View("C:\\GONE.ANS"), 0);
+  EXPECT_TRUE(rig.front.ScriptDone());
+  EXPECT_EQ(rig.Text(5, 20, 4), "    ");
+}
+
+}  // namespace
+}  // namespace app
