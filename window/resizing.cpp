@@ -252,12 +252,12 @@ void LayeredWindow::ChangeFramed(uint8_t left, uint8_t top, uint8_t right, uint8
   const bool wasShown = Has(WinShown);
   const bool covered = wasShown && !InFocusChain();
   DiscardErrors();
-  uint16_t level = 0;
+  Uncovered taken;
   bool uncovered = false;
   if (covered) {
-    uncovered = Uncover(level);
+    uncovered = Uncover(taken);
     if (TextWindow::FirstPendingError() != 0) {
-      if (uncovered) Cover(level);
+      if (uncovered) Cover(taken);
       return;
     }
   }
@@ -269,7 +269,7 @@ void LayeredWindow::ChangeFramed(uint8_t left, uint8_t top, uint8_t right, uint8
   // A change that ran out of memory half way leaves the window hidden: then it is no longer
   // one of the shown windows either.
   if (wasShown && !Has(WinShown)) LeaveStack();
-  if (uncovered) Cover(level);
+  if (uncovered) Cover(taken);
 }
 
 void LayeredWindow::SetRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {

@@ -13,6 +13,15 @@ uint16_t CornerWord(uint8_t row, uint8_t column) {
   return platform::MakeWord(row, column);
 }
 
+// The window at the far end of the current-window chain: the one shown first of those still
+// shown, whose saved state is the screen's before any window.
+TextWindow* FirstOfChain(TextWindow* current) {
+  TextWindow* first = current;
+  while (first != nullptr && first->previousCurrent != nullptr)
+    first = first->previousCurrent;
+  return first;
+}
+
 }  // namespace
 
 // ---- becoming and ceasing to be the current window
@@ -94,6 +103,27 @@ void TextWindow::HandBackCurrent() {
   state.TextAttribute = savedAttr;
   s.ReinstateCursorState(savedCursorPos,
                          layer_->WritingToDisplay() ? savedCursorShape : uint16_t{0x2000});
+}
+
+TextWindow::SavedScreen TextWindow::SavedState() const {
+  return {savedAttr,    savedWindowMin, savedWindowMax, savedCursorShape, savedCursorPos,
+          savedMouseX1, savedMouseY1,   savedMouseX2,   savedMouseY2,     savedMouseX,
+          savedMouseY,  savedMouseVisible};
+}
+
+void TextWindow::SetSavedState(const SavedScreen& saved) {
+  savedAttr = saved.attr;
+  savedWindowMin = saved.windowMin;
+  savedWindowMax = saved.windowMax;
+  savedCursorShape = saved.cursorShape;
+  savedCursorPos = saved.cursorPos;
+  savedMouseX1 = saved.mouseX1;
+  savedMouseY1 = saved.mouseY1;
+  savedMouseX2 = saved.mouseX2;
+  savedMouseY2 = saved.mouseY2;
+  savedMouseX = saved.mouseX;
+  savedMouseY = saved.mouseY;
+  savedMouseVisible = saved.mouseVisible;
 }
 
 void TextWindow::MakeCurrent() {
@@ -281,10 +311,10 @@ void LayeredWindow::Destroy(bool release) {
       // A covered window: the windows above it are taken away for a moment so that what it
       // covers can be put back; when that cannot be done it leaves without touching the
       // screen, never staying behind in the stack.
-      uint16_t level = 0;
-      if (Uncover(level)) {
+      Uncovered taken;
+      if (Uncover(taken)) {
         Hide();
-        Cover(level);
+        Cover(taken);
       }
     }
     Withdraw();
@@ -378,10 +408,11 @@ void LayeredWindow::DrawContents() {
 
 // ---- uncovering: the windows above a covered one taken away into the stack's off-screen copy
 
-bool LayeredWindow::Uncover(uint16_t& level) {
+bool LayeredWindow::Uncover(Uncovered& taken) {
   StackOfWindows& st = *stack;
   screen::Screen& s = TheScreen();
-  level = st.LevelOf(this);
+  const uint16_t level = st.LevelOf(this);
+  taken.level = level;
   // One uncovering at a time: a second would hide windows the first still counts on.
   if (st.IsUncovering() || level == 0) {
     ReportError(kErrNotActive);
@@ -407,6 +438,9 @@ bool LayeredWindow::Uncover(uint16_t& level) {
     top->SuspendWindow();
     top->TextWindow::SaveContents();
   }
+  if (const TextWindow* first = FirstOfChain(layer_->CurrentWindow); first != nullptr) {
+    taken.first = first->SavedState();
+  }
   copy.CopyScreenIn();
   copy.Redirect();
   st.stackFlags |= StackOfWindows::Uncovering;
@@ -420,13 +454,19 @@ bool LayeredWindow::Uncover(uint16_t& level) {
   return true;
 }
 
-void LayeredWindow::Cover(uint16_t level) {
+void LayeredWindow::Cover(const Uncovered& taken) {
   StackOfWindows& st = *stack;
+  const uint16_t level = taken.level;
   // Popped slots keep their pointers; each window pushed back lands at or below the slot it
   // is read from, so none is overwritten before it is read.
   for (uint16_t i = static_cast<uint16_t>(level + 1); i <= st.UncoverDepth; ++i) {
     TextWindow* w = st.WindowAt(i);
     if (w != nullptr && w != this) w->Show();
+  }
+  // Windows shown again inside the copy saved the copy's state; the first of the chain gives
+  // back the screen's state from before any window.
+  if (TextWindow* first = FirstOfChain(layer_->CurrentWindow); first != nullptr) {
+    first->SetSavedState(taken.first);
   }
   st.stackScreen.EndRedirect();
   st.stackScreen.CopyScreenOut();
@@ -445,8 +485,9 @@ void LayeredWindow::BringToFront() {
     DrawContents();
     return;
   }
-  uint16_t level = 0;
-  if (!Uncover(level)) return;
+  Uncovered taken;
+  if (!Uncover(taken)) return;
+  const uint16_t level = taken.level;
   // Now on top of what was below it: taken away as well, the others shown again, and it last.
   Hide();
   StackOfWindows& st = *stack;
@@ -456,17 +497,17 @@ void LayeredWindow::BringToFront() {
     if (w != nullptr && w != this) w->Show();
   }
   Show();
-  st.UncoverDepth = static_cast<uint16_t>(level);  // nothing is left for Cover to show
-  Cover(level);
+  st.UncoverDepth = level;  // nothing is left for Cover to show
+  Cover(taken);
 }
 
 bool LayeredWindow::BeginDrawing(Drawing& drawing) {
   drawing.covered = Has(WinShown) && !InFocusChain();
   if (drawing.covered) {
     DiscardErrors();
-    drawing.uncovered = Uncover(drawing.level);
+    drawing.uncovered = Uncover(drawing.taken);
     if (TextWindow::FirstPendingError() != 0) {
-      if (drawing.uncovered) Cover(drawing.level);
+      if (drawing.uncovered) Cover(drawing.taken);
       return false;
     }
   }
@@ -481,7 +522,7 @@ bool LayeredWindow::BeginDrawing(Drawing& drawing) {
 
 void LayeredWindow::EndDrawing(const Drawing& drawing) {
   layer_->CurrentWindow = drawing.current;
-  if (drawing.uncovered) Cover(drawing.level);
+  if (drawing.uncovered) Cover(drawing.taken);
 }
 
 void LayeredWindow::ClearInterior() {

@@ -150,6 +150,17 @@ class TextWindow : public WindowRect {
 
   WindowLayer& Layer() const { return *layer_; }
 
+  // The screen state a window saved when it was shown (what it gives back when no window
+  // remains current), as one record that can pass from one window to another.
+  struct SavedScreen {
+    uint8_t attr = 0;
+    uint16_t windowMin = 0, windowMax = 0, cursorShape = 0, cursorPos = 0;
+    uint8_t mouseX1 = 0, mouseY1 = 0, mouseX2 = 0, mouseY2 = 0;
+    uint8_t mouseX = 0, mouseY = 0, mouseVisible = 0;
+  };
+  SavedScreen SavedState() const;
+  void SetSavedState(const SavedScreen& saved);
+
   uint8_t textAttr = 0;
   uint8_t textAttrMono = 0;
   WindowOptions options = 0;
@@ -243,11 +254,18 @@ class LayeredWindow : public TextWindow {
   LayeredWindow* parent = nullptr;
 
  protected:
+  // What an uncovering must put back: the window's stack position and the screen state that
+  // the first window of the current-window chain gives back, which must stay with whichever
+  // window ends up first.
+  struct Uncovered {
+    uint16_t level = 0;
+    TextWindow::SavedScreen first;
+  };
   // What a drawing operation needs to put back afterwards.
   struct Drawing {
     bool covered = false;
     bool uncovered = false;
-    uint16_t level = 0;
+    Uncovered taken;
     TextWindow* current = nullptr;
     TextWindow* target = nullptr;
   };
@@ -255,11 +273,12 @@ class LayeredWindow : public TextWindow {
   // abandoned (everything is then put back already).
   bool BeginDrawing(Drawing& drawing);
   void EndDrawing(const Drawing& drawing);
-  // Takes the windows above this one off the screen into the stack's off-screen copy (level:
-  // this window's stack position); false with an error reported when it cannot.
-  bool Uncover(uint16_t& level);
-  // Shows the windows taken away again (those from level + 1 up), then the copy on the screen.
-  void Cover(uint16_t level);
+  // Takes the windows above this one off the screen into the stack's off-screen copy; false
+  // with an error reported when it cannot.
+  bool Uncover(Uncovered& taken);
+  // Shows the windows taken away again (those above the window's old position), then the copy
+  // on the screen in one pass.
+  void Cover(const Uncovered& taken);
   // A rectangle change framed by uncovering, as ResizeBy and SetRect need it.
   void ChangeFramed(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, bool resize,
                     int16_t columns, int16_t rows);
