@@ -95,6 +95,16 @@ void TextWindow::ChangeShownRect(uint8_t nx1, uint8_t ny1, uint8_t nx2, uint8_t 
   copy.EndRedirect();
   copy.CopyScreenOut();
   copy.Destroy(false);
+  if (!Has(WinShown)) {
+    // Out of memory half way, the window stays hidden; the hand-back inside the copy could not
+    // give the cursor its shape, so it gets it now.
+    if (TextWindow* p = layer_->CurrentWindow; p != nullptr) {
+      p->ChooseWindowCursor(p->cursorType);
+    } else {
+      s.SetCursorLines(static_cast<uint8_t>(savedCursorShape >> 8),
+                       static_cast<uint8_t>(savedCursorShape));
+    }
+  }
 }
 
 void TextWindow::SetRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {

@@ -40,6 +40,14 @@ struct ScreenSnapshot {
   size_t heapBlocks = 0;
 
   friend bool operator==(const ScreenSnapshot&, const ScreenSnapshot&) = default;
+
+  // The same snapshot with the heap figures of another: for a change that resized buffers.
+  ScreenSnapshot WithHeapOf(const ScreenSnapshot& other) const {
+    ScreenSnapshot s = *this;
+    s.heapUsed = other.heapUsed;
+    s.heapBlocks = other.heapBlocks;
+    return s;
+  }
 };
 
 struct WindowScreen {
