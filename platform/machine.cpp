@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/host_output.h"
+
 namespace platform {
 namespace {
 
@@ -29,7 +31,10 @@ Machine::Machine(FrontEnd& frontEnd, const MachineConfig& config)
       config_(config),
       monoMemory_(kSegmentBytes),
       colourMemory_(kSegmentBytes),
-      heap_(config.heapBudgetBytes) {
+      heap_(config.heapBudgetBytes),
+      dos_(
+          config.dos, [this](std::span<const uint8_t> bytes) { return WriteStandardOutput(bytes); },
+          [this](uint16_t ax) { RecordCall(0x21, ax); }) {
   config_.rows = std::clamp<uint16_t>(config_.rows, kMinScreenRows, kMaxScreenRows);
   const bool mono = config_.monochrome;
 
@@ -195,7 +200,7 @@ void Machine::SetSpeakerPort(uint8_t value) {
 // ---- interrupts
 
 void Machine::Interrupt(uint8_t number, Registers& regs) {
-  if (callLogEnabled_) callLog_.push_back({number, regs.ax});
+  RecordCall(number, regs.ax);
   // Any other call between two key checks means the program is not simply polling.
   const bool keyCheck = number == 0x16 && (regs.Ah() == 0x01 || regs.Ah() == 0x11);
   if (!keyCheck && number != 0x28) idleKeyChecks_ = 0;
@@ -475,15 +480,8 @@ void Machine::Bell() {
 
 uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
   uint16_t count = static_cast<uint16_t>(std::min<size_t>(bytes.size(), 0xFFFF));
-  if (config_.standardOutputIsTerminal) return count;
-  size_t written = 0;
-  while (written < count) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, count - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  return static_cast<uint16_t>(written);
+  if (config_.standardOutputIsTerminal) return console_.Write(bytes.first(count));
+  return static_cast<uint16_t>(WriteWithoutSigpipe(config_.standardOutputFd, bytes.first(count)));
 }
 
 // ---- program end

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_device.h"
+#include "platform/dos_file_system.h"
 #include "platform/front_end.h"
 #include "platform/heap.h"
 #include "platform/registers.h"
@@ -59,6 +61,12 @@ struct MachineConfig {
   // True when the process's standard output is the terminal: DOS handle 1 then reaches the
   // console device; otherwise its bytes go to the redirected output unchanged.
   bool standardOutputIsTerminal = true;
+  // Where the bytes of DOS handle 1 go when standard output is redirected (a test may give a
+  // pipe or a file).
+  int standardOutputFd = 1;
+  // Drive C: (host folder of its root, "" for "/") and the folder taken as the working
+  // directory at start-up; a test roots the drive at a temporary folder.
+  DosSetup dos = {};
 };
 
 // What the emulated adapter and ROM answer to the program's detection questions. The
@@ -151,6 +159,9 @@ class Machine {
   void SetVector(uint8_t number, InterruptHandler handler);
   const InterruptHandler& Vector(uint8_t number) const { return vectors_[number]; }
 
+  // ---- DOS file services: drives, directories, searches, file handles.
+  DosFileSystem& Dos() { return dos_; }
+
   // ---- DOS services that are not file services.
   // Function 33h: DOS Ctrl-Break checking.
   bool DosBreakChecking() const { return dosBreakChecking_; }
@@ -164,6 +175,9 @@ class Machine {
   // written. To the console device when standard output is the terminal, otherwise to the
   // redirected output unchanged, with the real short count of a full disk or closed pipe.
   uint16_t WriteStandardOutput(std::span<const uint8_t> bytes);
+  // The console device with its ANSI driver, which lasts as long as the machine.
+  ConsoleDevice& Console() { return console_; }
+  const ConsoleDevice& Console() const { return console_; }
 
   // ---- keyboard
   // Stores a key word in the BIOS keyboard buffer; false when the buffer is full.
@@ -214,6 +228,10 @@ class Machine {
     uint16_t ax;
   };
   void EnableCallLog(bool on) { callLogEnabled_ = on; }
+  // Logs a call made by other means than Interrupt (the DOS file services), when enabled.
+  void RecordCall(uint8_t interrupt, uint16_t ax) {
+    if (callLogEnabled_) callLog_.push_back({interrupt, ax});
+  }
   const std::vector<CallRecord>& CallLog() const { return callLog_; }
   void ClearCallLog() { callLog_.clear(); }
 
@@ -253,6 +271,8 @@ class Machine {
   std::string runtimeErrorText_;
   bool callLogEnabled_ = false;
   std::vector<CallRecord> callLog_;
+  DosFileSystem dos_;
+  ConsoleDevice console_{*this};
 };
 
 }  // namespace platform

@@ -1,0 +1,92 @@
+// The byte parser of the console device: turns the bytes written to the console into events
+// (runs of glyphs, control bytes, complete escape sequences, the swallowed bytes of a music
+// string). It keeps its state between calls, so a sequence split across writes at any byte
+// gives the same events as one write. Its memory is fixed: a sequence keeps at most 16
+// parameters and ends after 256 bytes, a music string after 1024.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+// One escape sequence as it ended: ESC [, an optional prefix byte, parameters, optional
+// intermediate bytes, a final byte.
+struct ControlSequence {
+  static constexpr int kMaxParams = 16;
+  static constexpr uint16_t kMaxValue = 9999;  // larger numbers count as this
+  static constexpr uint16_t kEmpty = 0xFFFF;   // a parameter left empty
+  static constexpr uint16_t kString = 0xFFFE;  // a parameter that is a quoted string
+
+  uint8_t prefix = 0;        // '=', '?', '<' or '>' as the first byte after ESC [, else 0
+  uint8_t intermediate = 0;  // the first intermediate byte (0x20-0x2F), 0 when there is none
+  uint8_t final = 0;         // 0x40-0x7E
+  bool malformed = false;    // ':' among the parameters, or a prefix byte that is not first
+  uint8_t paramCount = 0;    // parameters kept, 0 to kMaxParams
+  // 0 to kMaxValue, kEmpty or kString; only the first paramCount are meaningful.
+  std::array<uint16_t, kMaxParams> params{};
+
+  // Parameter i, or kEmpty when the sequence has fewer.
+  uint16_t Param(int i) const { return i < paramCount ? params[i] : kEmpty; }
+  // Parameter i as a count or position: empty, 0 and a string all mean 1.
+  uint16_t Count(int i) const {
+    uint16_t v = Param(i);
+    return (v == 0 || v > kMaxValue) ? 1 : v;
+  }
+};
+
+// What the parser hands on, in byte order.
+class ConsoleEvents {
+ public:
+  // Bytes to draw as glyphs, each at the cursor (never a control byte the device acts on; an
+  // ESC not followed by '[' comes as a glyph of its own).
+  virtual void Glyphs(std::span<const uint8_t> bytes) = 0;
+  // BEL, BS, TAB, LF or CR.
+  virtual void Control(uint8_t byte) = 0;
+  // A sequence that reached its final byte within the length limit, whatever it means.
+  virtual void Sequence(const ControlSequence& sequence) = 0;
+  // Bytes swallowed by a music string (after ESC [ M), up to and including its 0x0E.
+  virtual void MusicBytes(std::span<const uint8_t> bytes) = 0;
+
+ protected:
+  ~ConsoleEvents() = default;
+};
+
+class ConsoleParser {
+ public:
+  // A sequence that has not ended this many bytes after ESC [ is dropped.
+  static constexpr uint16_t kMaxSequenceBytes = 256;
+  // A music string that has not ended after this many bytes ends there.
+  static constexpr uint16_t kMaxMusicBytes = 1024;
+  static constexpr uint8_t kEndOfFile = 0x1A;
+
+  // Parses the bytes, calling events as each is recognised. Answers the count of bytes before
+  // the first end-of-file byte (Ctrl-Z), or bytes.size() when there is none. At an end-of-file
+  // byte whatever had begun (a lone ESC, an unfinished sequence, a music string) is dropped,
+  // since the file it belonged to has ended, and nothing after it is looked at.
+  size_t Feed(std::span<const uint8_t> bytes, ConsoleEvents& events);
+
+  // True between sequences: nothing begun is waiting for more bytes.
+  bool Idle() const { return state_ == State::kGround; }
+
+ private:
+  enum class State : uint8_t { kGround, kEscape, kParams, kString, kIntermediates, kMusic };
+
+  void BeginSequence();
+  // The parameter slot that digits and strings go to; opens the first one when none is open.
+  uint16_t& CurrentSlot();
+  void NextSlot();
+
+  State state_ = State::kGround;
+  uint16_t sequenceBytes_ = 0;  // bytes after ESC [ so far
+  uint16_t musicBytes_ = 0;     // bytes of the music string so far
+  // Slots opened so far, at most kMaxParams + 1: the one past the kept ones takes the
+  // parameters that are dropped.
+  uint8_t slots_ = 0;
+  std::array<uint16_t, ControlSequence::kMaxParams + 1> values_{};
+  ControlSequence sequence_;
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Test support for the DOS file services: a temporary host folder that tests fill with
+// every kind of entry, a headless machine whose drive C: is rooted there, a lister that runs
+// find-first/find-next to the end, and a way to run checks as an unprivileged user when the
+// tests run as root (root may read and write everything, so permission checks need another
+// user to mean anything).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file_system.h"
+#include "platform/headless_front_end.h"
+#include "platform/machine.h"
+
+namespace platform::testing {
+
+// One entry as a search shows it.
+struct Listed {
+  std::string name;
+  uint8_t attributes = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint32_t size = 0;
+};
+
+// Runs a search to its end (at most a million entries); the DOS error of the first call
+// that failed is put in *error.
+std::vector<Listed> ListAll(DosFileSystem& dos, std::string_view pattern, uint8_t attributes,
+                            uint16_t* error = nullptr);
+std::vector<std::string> NamesOf(const std::vector<Listed>& listed);
+
+// A temporary folder, removed with everything in it at the end, whatever its permissions.
+class TempTree {
+ public:
+  TempTree();
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+
+  void Directory(const std::string& relative, mode_t mode = 0755) const;
+  void File(const std::string& relative, const std::string& contents, mode_t mode = 0644) const;
+  void Link(const std::string& target, const std::string& relative) const;
+  void Fifo(const std::string& relative) const;
+  void Socket(const std::string& relative) const;
+  // Sets the modification (and access) time in seconds since 1970.
+  void SetTime(const std::string& relative, int64_t seconds) const;
+  // A chain of nested directories of the given name; answers the relative path of the last.
+  std::string Chain(const std::string& from, const std::string& name, int levels) const;
+
+ private:
+  std::string root_;
+};
+
+// A headless machine with C: rooted at a folder.
+struct DosMachine {
+  explicit DosMachine(const std::string& root, const std::string& start = "");
+  explicit DosMachine(const MachineConfig& config);
+  HeadlessFrontEnd front;
+  Machine machine;
+  DosFileSystem& Dos() { return machine.Dos(); }
+};
+
+// Runs body as the user "nobody" in a child process when the tests run as root (as the
+// current user otherwise) and answers the text body produced, or a line saying why it could
+// not run.
+std::string RunUnprivileged(const std::function<std::string()>& body);
+bool RunningAsRoot();
+
+}  // namespace platform::testing
