@@ -1,0 +1,92 @@
+// Showing and hiding the file chooser's window (interior 20,5 to 50,20 with its border and a
+// centred header) over a patterned screen, resizing it and scrolling its interior: the time of
+// each operation on the headless machine, and how many displayed cells each one changes, which
+// is what the terminal has to be sent. The window layer must change only the cells under the
+// window, and a show followed by a hide must leave none changed.
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+#include <vector>
+
+#include "tests/support/window_fixture.h"
+#include "window/window.h"
+
+namespace {
+
+using testing_support::TestAttributes;
+using testing_support::WindowScreen;
+using window::KeyedWindow;
+
+int ChangedCells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int changed = 0;
+  for (size_t i = 0; i + 1 < a.size(); i += 2)
+    changed += (a[i] != b[i] || a[i + 1] != b[i + 1]) ? 1 : 0;
+  return changed;
+}
+
+struct Chooser {
+  explicit Chooser(uint16_t rows) : w({.rows = rows}), win(w.S()) {
+    w.Pattern();
+    win.Init(w.layer, 20, 5, 50, 20, TestAttributes(), 0x0000050F, nullptr, 3);
+    win.SetPositionLimits(1, 1, 80, static_cast<uint8_t>(rows - 1));
+    win.frame.AttachHeader(" C:\\ART\\*.* ", window::HeaderTopCentred);
+  }
+  ~Chooser() { win.Destroy(false); }
+  std::vector<uint8_t> Cells() { return w.Snapshot().cells; }
+  WindowScreen w;
+  KeyedWindow win;
+};
+
+void BM_ShowHide(benchmark::State& state) {
+  Chooser c(static_cast<uint16_t>(state.range(0)));
+  const auto before = c.Cells();
+  c.win.Show();
+  const auto shown = c.Cells();
+  c.win.Hide();
+  const auto after = c.Cells();
+  for (auto _ : state) {
+    c.win.Show();
+    c.win.Hide();
+  }
+  state.counters["cells_show"] = ChangedCells(before, shown);
+  state.counters["cells_hide"] = ChangedCells(shown, after);
+  state.counters["cells_left"] = ChangedCells(before, after);
+  state.counters["cells_window"] = 33 * 18;
+}
+BENCHMARK(BM_ShowHide)->Arg(25)->Arg(50);
+
+void BM_ResizeShown(benchmark::State& state) {
+  Chooser c(static_cast<uint16_t>(state.range(0)));
+  c.win.Show();
+  const auto tall = c.Cells();
+  c.win.ResizeBy(0, -6);
+  const auto shorter = c.Cells();
+  c.win.ResizeBy(0, 6);
+  const auto back = c.Cells();
+  for (auto _ : state) {
+    c.win.ResizeBy(0, -6);
+    c.win.ResizeBy(0, 6);
+  }
+  state.counters["cells_shrink"] = ChangedCells(tall, shorter);
+  state.counters["cells_grow"] = ChangedCells(shorter, back);
+  state.counters["cells_left"] = ChangedCells(tall, back);
+}
+BENCHMARK(BM_ResizeShown)->Arg(25)->Arg(50);
+
+void BM_ScrollRows(benchmark::State& state) {
+  Chooser c(25);
+  c.win.Show();
+  for (int row = 5; row <= 20; ++row) {
+    const char name[] = {' ', 'F', 'I', 'L', 'E', static_cast<char>('A' + row), '.', 'A', 'N', 'S'};
+    c.w.S().WriteAt(std::string_view(name, sizeof name), static_cast<uint16_t>(row), 20, 0x1E);
+  }
+  const auto before = c.Cells();
+  c.win.ScrollRows(1);
+  const auto after = c.Cells();
+  for (auto _ : state)
+    c.win.ScrollRows(1);
+  state.counters["cells_scroll"] = ChangedCells(before, after);
+}
+BENCHMARK(BM_ScrollRows);
+
+}  // namespace
