@@ -306,6 +306,26 @@ TEST(Uncovering, IsRefusedWhenAWindowAboveCouldNotBeDrawnAgain) {
   a.Destroy(false);
 }
 
+TEST(Uncovering, WithoutMemoryForTheOffscreenCopyReportsEightAndChangesNothing) {
+  WindowScreen w;
+  w.Pattern();
+  LayeredWindow a(w.S()), b(w.S());
+  ASSERT_TRUE(a.Init(w.layer, 5, 5, 40, 15, TestAttributes(), WinBordered | WinKeepContents));
+  ASSERT_TRUE(b.Init(w.layer, 20, 10, 60, 20, TestAttributes(), WinBordered | WinKeepContents));
+  a.Show();
+  b.Show();
+  const ScreenSnapshot shown = w.Snapshot();
+  platform::RuntimeHeap& heap = w.h.machine.Heap();
+  heap.SetBudget(heap.UsedBytes() + 3000);
+  a.ScrollRows(1);
+  EXPECT_EQ(a.TextWindow::TakeLastError(), 8);
+  EXPECT_EQ(w.Snapshot(), shown);
+  EXPECT_FALSE(w.layer.OpenWindows.IsUncovering());
+  heap.SetBudget(1 << 20);
+  b.Destroy(false);
+  a.Destroy(false);
+}
+
 TEST(Uncovering, BringToFrontPutsACoveredWindowOnTopKeepingItsNumber) {
   auto build = [](WindowScreen& w, LayeredWindow& a, LayeredWindow& b) {
     w.Pattern();
