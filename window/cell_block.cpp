@@ -20,35 +20,28 @@ uint32_t CellBlock::RectBytes(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   return width > 0 && height > 0 ? static_cast<uint32_t>(width * height * 2) : 0;
 }
 
-bool CellBlock::CheckRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
-  return x1 >= 1 && y1 >= 1 && x2 >= x1 && y2 >= y1;
-}
-
-bool CellBlock::Init(WindowLayer& layer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+bool CellBlock::InitRect(WindowLayer& layer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   if (!BaseObject::Init()) return false;
   layer_ = &layer;
-  if (!CheckRect(x1, y1, x2, y2)) return FailInit(kErrBadRectangle);
+  if (x1 < 1 || y1 < 1 || x2 < x1 || y2 < y1) return FailInit(kErrBadRectangle);
   rectX1 = x1;
   rectY1 = y1;
   rectX2 = x2;
   rectY2 = y2;
   hasCells = false;
   status = 0;
+  return true;
+}
+
+bool CellBlock::Init(WindowLayer& layer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+  if (!InitRect(layer, x1, y1, x2, y2)) return false;
   if (!AllocateBuffer(RectBytes())) return FailInit(screen::kNoMemory);
   return true;
 }
 
 bool CellBlock::Init(WindowLayer& layer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2,
                      uint8_t* cells) {
-  if (!BaseObject::Init()) return false;
-  layer_ = &layer;
-  if (!CheckRect(x1, y1, x2, y2)) return FailInit(kErrBadRectangle);
-  rectX1 = x1;
-  rectY1 = y1;
-  rectX2 = x2;
-  rectY2 = y2;
-  hasCells = false;
-  status = 0;
+  if (!InitRect(layer, x1, y1, x2, y2)) return false;
   ownsBuffer = false;
   buffer = cells;
   bufferBytes_ = cells != nullptr ? RectBytes() : 0;

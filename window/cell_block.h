@@ -62,7 +62,8 @@ class CellBlock : public screen::BaseObject {
   uint16_t status = 0;
 
  private:
-  bool CheckRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+  // The construction up to the buffer: the rectangle checked and stored.
+  bool InitRect(WindowLayer& layer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
   void ReleaseBuffer();
   // A fresh owned buffer of bytes; false (and no buffer) when the heap cannot give it.
   bool AllocateBuffer(uint32_t bytes);

@@ -11,8 +11,7 @@ namespace window {
 
 // ---- FrameHeader
 
-bool FrameHeader::Init(std::string_view initialText, AttributePair attributes,
-                       uint8_t headerKind) {
+bool FrameHeader::Init(std::string_view initialText, AttributePair attributes, uint8_t headerKind) {
   if (!ListNode::Init()) return false;
   attr = attributes.colour;
   attrMono = attributes.mono;

@@ -27,8 +27,8 @@ constexpr BorderChars NoBorder = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 
 // How a header's offsets are computed.
 enum HeaderKind : uint8_t {
-  HeaderAtOffsets = 0,     // dx, dy as given, never recomputed
-  HeaderScrollLabel = 1,   // label of a scroll indicator (never created here)
+  HeaderAtOffsets = 0,    // dx, dy as given, never recomputed
+  HeaderScrollLabel = 1,  // label of a scroll indicator (never created here)
   HeaderTopLeft = 2,
   HeaderTopCentred = 3,
   HeaderTopRight = 4,

@@ -72,10 +72,10 @@ struct HeaderCase {
 
 // On the outer rectangle (19, 4, 51, 21) with the standard border.
 const HeaderCase kHeaderCases[] = {
-    {HeaderTopCentred, 10, 4, 30, 10},    {HeaderTopCentred, 31, 4, 20, 31},
-    {HeaderTopCentred, 40, 4, 20, 31},    {HeaderTopCentred, 11, 4, 30, 11},
-    {HeaderTopRight, 10, 4, 41, 10},      {HeaderBottomRight, 10, 21, 41, 10},
-    {HeaderTopLeft, 10, 4, 20, 10},       {HeaderBottomLeft, 40, 21, 20, 31},
+    {HeaderTopCentred, 10, 4, 30, 10},     {HeaderTopCentred, 31, 4, 20, 31},
+    {HeaderTopCentred, 40, 4, 20, 31},     {HeaderTopCentred, 11, 4, 30, 11},
+    {HeaderTopRight, 10, 4, 41, 10},       {HeaderBottomRight, 10, 21, 41, 10},
+    {HeaderTopLeft, 10, 4, 20, 10},        {HeaderBottomLeft, 40, 21, 20, 31},
     {HeaderBottomCentred, 10, 21, 30, 10}, {HeaderTopRight, 40, 4, 20, 31},
     {HeaderTopCentred, 0, 4, 35, 0},
 };
@@ -91,7 +91,8 @@ TEST(FrameHeader, AlignedAndCentredOnTheBordersAndCutBeforeTheCorner) {
     frame.AttachHeader(text, c.kind);
     EXPECT_EQ(frame.LastHeaderNumber(), 0);
     frame.Draw();
-    const std::string label = "kind " + std::to_string(c.kind) + " length " + std::to_string(c.length);
+    const std::string label =
+        "kind " + std::to_string(c.kind) + " length " + std::to_string(c.length);
     for (int i = 0; i < c.drawn; ++i) {
       EXPECT_EQ(w.CharAt(c.row, c.first + i), text[i]) << label << " at " << i;
       EXPECT_EQ(w.AttrAt(c.row, c.first + i), 0x4F) << label;

@@ -4,9 +4,9 @@
 
 namespace window {
 
-bool KeyedWindow::Init(WindowLayer& layer, uint8_t left, uint8_t top, uint8_t right,
-                       uint8_t bottom, const AttributeSet& attributes,
-                       WindowOptions windowOptions, input::KeyMapper* keys, uint8_t unit) {
+bool KeyedWindow::Init(WindowLayer& layer, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
+                       const AttributeSet& attributes, WindowOptions windowOptions,
+                       input::KeyMapper* keys, uint8_t unit) {
   helpTopic = 0;
   lastCommand = input::CmdNone;
   lastKey = 0;

@@ -45,9 +45,9 @@ TEST(KeyedWindowErrors, ClassesOneToThreeSoundAndAreDroppedClassZeroStaysPending
     int bells;
     uint16_t lastError;
   };
-  for (Case c : {Case{18104, 1, 0}, Case{28105, 1, 0}, Case{39999, 1, 0}, Case{8, 1, 8},
-                 Case{8100, 1, 8100}, Case{8108, 1, 8108}, Case{20000, 0, 20000},
-                 Case{40001, 1, 40001}}) {
+  for (Case c :
+       {Case{18104, 1, 0}, Case{28105, 1, 0}, Case{39999, 1, 0}, Case{8, 1, 8}, Case{8100, 1, 8100},
+        Case{8108, 1, 8108}, Case{20000, 0, 20000}, Case{40001, 1, 40001}}) {
     WindowScreen w;
     Keyed k(w);
     k.win.ReportError(c.code);
@@ -88,7 +88,8 @@ TEST(KeyedWindowErrors, TheErrorProcedureGetsUnitCodeAndMessageAndMayChangeTheCo
   k.win.unitCode = 3;
   k.win.ReportErrorText(28200, "No items to pick");
   k.win.ReportErrorText(18104, "");
-  EXPECT_EQ(ProcedureLog::calls, (std::vector<std::string>{"3:28200:No items to pick", "3:18104:"}));
+  EXPECT_EQ(ProcedureLog::calls,
+            (std::vector<std::string>{"3:28200:No items to pick", "3:18104:"}));
   EXPECT_EQ(k.win.lastError, 8);  // class 0 after the procedure: kept
   EXPECT_EQ(w.h.front.BellCount(), 0);
 }

@@ -121,8 +121,8 @@ void TextWindow::ResizeBy(int16_t columns, int16_t rows) {
   } else if (!Has(WinResizable)) {
     ReportError(kErrNotResizable);
   } else if (columns != 0 || rows != 0) {
-    SetRect(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1),
-            static_cast<uint8_t>(x2 + columns), static_cast<uint8_t>(y2 + rows));
+    SetRect(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(x2 + columns),
+            static_cast<uint8_t>(y2 + rows));
   }
 }
 
@@ -147,8 +147,10 @@ void TextWindow::Zoom() {
   const int top = y1 - frame.outerY1, bottom = frame.outerY2 - y2;
   const int nx1 = minX + left;
   const int ny1 = minY + top;
-  const int nx2 = std::min({maxX - right, nx1 + maxWidth - 1, nx1 - left + frame.maxOuterWidth - 1 - right});
-  const int ny2 = std::min({maxY - bottom, ny1 + maxHeight - 1, ny1 - top + frame.maxOuterHeight - 1 - bottom});
+  const int nx2 =
+      std::min({maxX - right, nx1 + maxWidth - 1, nx1 - left + frame.maxOuterWidth - 1 - right});
+  const int ny2 =
+      std::min({maxY - bottom, ny1 + maxHeight - 1, ny1 - top + frame.maxOuterHeight - 1 - bottom});
   if (nx1 < 1 || ny1 < 1 || nx2 < nx1 || ny2 < ny1 || nx2 > 255 || ny2 > 255) return;
   const uint16_t oldX1 = x1, oldY1 = y1, oldX2 = x2, oldY2 = y2;
   SetRect(static_cast<uint8_t>(nx1), static_cast<uint8_t>(ny1), static_cast<uint8_t>(nx2),
@@ -194,12 +196,16 @@ void TextWindow::RelayoutFrames(uint8_t outerLeft, uint8_t outerTop, uint8_t out
   if (altFrame.status != 0) ReportError(altFrame.TakeStatus());
 }
 
-void TextWindow::ScrollRows(int16_t count) {
+bool TextWindow::ReadyToScroll(int16_t count) {
   if (!Has(WinShown)) {
     ReportError(kErrNotShown);
-    return;
+    return false;
   }
-  if (count == 0) return;
+  return count != 0;
+}
+
+void TextWindow::ScrollRows(int16_t count) {
+  if (!ReadyToScroll(count)) return;
   screen::Screen& s = TheScreen();
   PointerHidden hidden(layer_->TheMouse());
   const int height = InteriorHeight();
@@ -223,11 +229,7 @@ void TextWindow::ScrollRows(int16_t count) {
 }
 
 void TextWindow::ScrollColumns(int16_t count) {
-  if (!Has(WinShown)) {
-    ReportError(kErrNotShown);
-    return;
-  }
-  if (count == 0) return;
+  if (!ReadyToScroll(count)) return;
   screen::Screen& s = TheScreen();
   PointerHidden hidden(layer_->TheMouse());
   const int width = InteriorWidth();

@@ -135,7 +135,7 @@ TEST(ResizeBy, KeptContentsStayTopLeftAndNewCellsGetTheFillCharacter) {
   EXPECT_EQ(w.S().CursorRow(), 8);
   win.ResizeBy(-8, -3);
   EXPECT_EQ(w.h.Text(5, 20, 6), "ABCDEF");
-  EXPECT_EQ(w.CharAt(5, 26), 0xB3);  // the border moved in
+  EXPECT_EQ(w.CharAt(5, 26), 0xB3);     // the border moved in
   EXPECT_EQ(w.S().CursorColumn(), 25);  // cut to the new bottom-right corner
   EXPECT_EQ(w.S().CursorRow(), 7);
   win.Destroy(false);
@@ -239,7 +239,7 @@ struct ScrollCase {
 
 TEST(ScrollRows, MovesTheCellsAndClearsWhatIsVacated) {
   const ScrollCase cases[] = {
-      {1, "BCDEFGHIJKLMNOP "}, {-1, " ABCDEFGHIJKLMNO"}, {3, "DEFGHIJKLMNOP   "},
+      {1, "BCDEFGHIJKLMNOP "},  {-1, " ABCDEFGHIJKLMNO"},  {3, "DEFGHIJKLMNOP   "},
       {16, "                "}, {-20, "                "}, {15, "P               "},
   };
   for (const ScrollCase& c : cases) {

@@ -53,11 +53,7 @@ void TextWindow::ApplyMouseRange() {
     mouse.SetMouseRange(static_cast<uint8_t>(frame.outerX1), static_cast<uint8_t>(frame.outerY1),
                         static_cast<uint8_t>(frame.outerX2), static_cast<uint8_t>(frame.outerY2));
     mouse.MoveMouseTo(mouseX, mouseY);
-    if (mouseVisible != 0) {
-      mouse.ShowPointer();
-    } else {
-      mouse.HidePointer();
-    }
+    mouse.RestorePointer(mouseVisible != 0);
   }
 }
 
@@ -75,11 +71,7 @@ void TextWindow::RestoreSavedMouse() {
   input::Mouse& mouse = layer_->TheMouse();
   mouse.SetMouseRange(savedMouseX1, savedMouseY1, savedMouseX2, savedMouseY2);
   mouse.MoveMouseTo(savedMouseX, savedMouseY);
-  if (savedMouseVisible != 0) {
-    mouse.ShowPointer();
-  } else {
-    mouse.HidePointer();
-  }
+  mouse.RestorePointer(savedMouseVisible != 0);
 }
 
 void TextWindow::HandBackCurrent() {
@@ -106,9 +98,9 @@ void TextWindow::HandBackCurrent() {
 }
 
 TextWindow::SavedScreen TextWindow::SavedState() const {
-  return {savedAttr,    savedWindowMin, savedWindowMax, savedCursorShape, savedCursorPos,
-          savedMouseX1, savedMouseY1,   savedMouseX2,   savedMouseY2,     savedMouseX,
-          savedMouseY,  savedMouseVisible};
+  return {savedAttr,      savedWindowMin, savedWindowMax, savedCursorShape,
+          savedCursorPos, savedMouseX1,   savedMouseY1,   savedMouseX2,
+          savedMouseY2,   savedMouseX,    savedMouseY,    savedMouseVisible};
 }
 
 void TextWindow::SetSavedState(const SavedScreen& saved) {
@@ -189,15 +181,13 @@ void TextWindow::Show() {
       bool ready = beneath.buffer != nullptr;
       if (Has(WinSaveBeneathWhenShown)) {
         beneath.Destroy(false);
-        ready = beneath.Init(layer, static_cast<uint8_t>(frame.outerX1),
-                             static_cast<uint8_t>(frame.outerY1),
-                             static_cast<uint8_t>(frame.outerX2),
-                             static_cast<uint8_t>(frame.outerY2));
+        ready = beneath.Init(
+            layer, static_cast<uint8_t>(frame.outerX1), static_cast<uint8_t>(frame.outerY1),
+            static_cast<uint8_t>(frame.outerX2), static_cast<uint8_t>(frame.outerY2));
       } else if (!ready) {
-        beneath.SetRectFresh(static_cast<uint8_t>(frame.outerX1),
-                             static_cast<uint8_t>(frame.outerY1),
-                             static_cast<uint8_t>(frame.outerX2),
-                             static_cast<uint8_t>(frame.outerY2));
+        beneath.SetRectFresh(
+            static_cast<uint8_t>(frame.outerX1), static_cast<uint8_t>(frame.outerY1),
+            static_cast<uint8_t>(frame.outerX2), static_cast<uint8_t>(frame.outerY2));
         beneath.status = 0;
         ready = beneath.buffer != nullptr;
       }
@@ -540,8 +530,8 @@ void LayeredWindow::SaveContents() {
   EndDrawing(drawing);
 }
 
-void LayeredWindow::SetScrollRanges(int32_t columnLeast, int32_t columnGreatest,
-                                    int32_t rowLeast, int32_t rowGreatest) {
+void LayeredWindow::SetScrollRanges(int32_t columnLeast, int32_t columnGreatest, int32_t rowLeast,
+                                    int32_t rowGreatest) {
   Drawing drawing;
   if (!BeginDrawing(drawing)) return;
   drawing.target->TextWindow::SetScrollRanges(columnLeast, columnGreatest, rowLeast, rowGreatest);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/headless_mouse.h"
 #include "tests/support/window_fixture.h"
@@ -246,159 +247,125 @@ void Mark(WindowScreen& w, TextWindow& win, const char* text) {
   w.S().WriteAt(text, win.y1, win.x1, 0x1E);
 }
 
-TEST(Uncovering, DrawingOnACoveredWindowReachesItBeneathTheWindowsAboveIt) {
-  auto build = [](WindowScreen& w, LayeredWindow& a, LayeredWindow& b) {
+// Two overlapping bordered windows on a patterned screen, a to be shown below b.
+struct Pair {
+  Pair(WindowOptions aOptions, WindowOptions bOptions) : a(w.S()), b(w.S()) {
     w.Pattern();
-    ASSERT_TRUE(a.Init(w.layer, 5, 5, 40, 15, TestAttributes(), WinBordered | WinClearOnShow |
-                                                                   WinKeepContents));
-    ASSERT_TRUE(b.Init(w.layer, 20, 10, 60, 20, TestAttributes(), WinBordered | WinClearOnShow |
-                                                                    WinKeepContents));
-  };
-  // What the screen must look like: a, its text scrolled up a row, then b over it.
-  WindowScreen expected;
-  LayeredWindow ea(expected.S()), eb(expected.S());
-  build(expected, ea, eb);
-  ea.Show();
-  expected.S().WriteAt("second row", 6, 5, 0x1E);
-  ea.ScrollRows(1);
-  eb.Show();
-  Mark(expected, eb, "bbbbbbbb");
-
+    EXPECT_TRUE(a.Init(w.layer, 5, 5, 40, 15, TestAttributes(), WinBordered | aOptions));
+    EXPECT_TRUE(b.Init(w.layer, 20, 10, 60, 20, TestAttributes(), WinBordered | bOptions));
+  }
+  ~Pair() {
+    b.Destroy(false);
+    a.Destroy(false);
+  }
+  std::vector<uint8_t> Cells() { return w.Snapshot().cells; }
   WindowScreen w;
-  LayeredWindow a(w.S()), b(w.S());
-  build(w, a, b);
-  const ScreenSnapshot before = w.Snapshot();
-  a.Show();
-  w.S().WriteAt("second row", 6, 5, 0x1E);
-  b.Show();
-  Mark(w, b, "bbbbbbbb");
-  a.ScrollRows(1);
-  EXPECT_EQ(a.TextWindow::FirstPendingError(), 0);
-  EXPECT_EQ(w.layer.CurrentWindow, &b);
-  EXPECT_EQ(w.layer.OpenWindows.TopWindow(), &b);
-  EXPECT_EQ(w.layer.OpenWindows.StackDepth(), 2);
-  EXPECT_EQ(b.windowNumber, 2);
-  EXPECT_FALSE(w.layer.OpenWindows.IsUncovering());
-  EXPECT_EQ(w.layer.OpenWindows.stackScreen.vsBlock, nullptr);
-  EXPECT_TRUE(w.layer.WritingToDisplay());
-  EXPECT_EQ(w.Snapshot().cells, expected.Snapshot().cells)
-      << DifferingCells(w.Snapshot(), expected.Snapshot());
-  b.Hide();
-  a.Hide();
-  EXPECT_EQ(w.Snapshot(), before) << DifferingCells(w.Snapshot(), before);
-  a.Destroy(false);
-  b.Destroy(false);
+  LayeredWindow a;
+  LayeredWindow b;
+};
+
+constexpr WindowOptions kKept = WinClearOnShow | WinKeepContents;
+
+TEST(Uncovering, DrawingOnACoveredWindowReachesItBeneathTheWindowsAboveIt) {
+  // What the screen must look like: a, its text scrolled up a row, then b over it.
+  Pair expected(kKept, kKept);
+  expected.a.Show();
+  expected.w.S().WriteAt("second row", 6, 5, 0x1E);
+  expected.a.ScrollRows(1);
+  expected.b.Show();
+  Mark(expected.w, expected.b, "bbbbbbbb");
+
+  Pair p(kKept, kKept);
+  const ScreenSnapshot before = p.w.Snapshot();
+  p.a.Show();
+  p.w.S().WriteAt("second row", 6, 5, 0x1E);
+  p.b.Show();
+  Mark(p.w, p.b, "bbbbbbbb");
+  p.a.ScrollRows(1);
+  EXPECT_EQ(p.a.TextWindow::FirstPendingError(), 0);
+  EXPECT_EQ(p.w.layer.CurrentWindow, &p.b);
+  EXPECT_EQ(p.w.layer.OpenWindows.TopWindow(), &p.b);
+  EXPECT_EQ(p.w.layer.OpenWindows.StackDepth(), 2);
+  EXPECT_EQ(p.b.windowNumber, 2);
+  EXPECT_FALSE(p.w.layer.OpenWindows.IsUncovering());
+  EXPECT_EQ(p.w.layer.OpenWindows.stackScreen.vsBlock, nullptr);
+  EXPECT_TRUE(p.w.layer.WritingToDisplay());
+  EXPECT_EQ(p.Cells(), expected.Cells()) << DifferingCells(p.w.Snapshot(), expected.w.Snapshot());
+  p.b.Hide();
+  p.a.Hide();
+  EXPECT_EQ(p.w.Snapshot(), before) << DifferingCells(p.w.Snapshot(), before);
 }
 
 TEST(Uncovering, IsRefusedWhenAWindowAboveCouldNotBeDrawnAgain) {
-  WindowScreen w;
-  w.Pattern();
-  LayeredWindow a(w.S()), b(w.S());
-  ASSERT_TRUE(a.Init(w.layer, 5, 5, 40, 15, TestAttributes(), WinBordered | WinKeepContents));
-  ASSERT_TRUE(b.Init(w.layer, 20, 10, 60, 20, TestAttributes(), WinBordered | WinClearOnShow));
-  a.Show();
-  b.Show();
-  const ScreenSnapshot shown = w.Snapshot();
-  a.ClearInterior();
-  EXPECT_EQ(a.TextWindow::TakeLastError(), 18104);
-  EXPECT_EQ(w.Snapshot(), shown);
-  b.Destroy(false);
-  a.Destroy(false);
+  Pair p(WinKeepContents, WinClearOnShow);
+  p.a.Show();
+  p.b.Show();
+  const ScreenSnapshot shown = p.w.Snapshot();
+  p.a.ClearInterior();
+  EXPECT_EQ(p.a.TextWindow::TakeLastError(), 18104);
+  EXPECT_EQ(p.w.Snapshot(), shown);
 }
 
 TEST(Uncovering, WithoutMemoryForTheOffscreenCopyReportsEightAndChangesNothing) {
-  WindowScreen w;
-  w.Pattern();
-  LayeredWindow a(w.S()), b(w.S());
-  ASSERT_TRUE(a.Init(w.layer, 5, 5, 40, 15, TestAttributes(), WinBordered | WinKeepContents));
-  ASSERT_TRUE(b.Init(w.layer, 20, 10, 60, 20, TestAttributes(), WinBordered | WinKeepContents));
-  a.Show();
-  b.Show();
-  const ScreenSnapshot shown = w.Snapshot();
-  platform::RuntimeHeap& heap = w.h.machine.Heap();
+  Pair p(WinKeepContents, WinKeepContents);
+  p.a.Show();
+  p.b.Show();
+  const ScreenSnapshot shown = p.w.Snapshot();
+  platform::RuntimeHeap& heap = p.w.h.machine.Heap();
   heap.SetBudget(heap.UsedBytes() + 3000);
-  a.ScrollRows(1);
-  EXPECT_EQ(a.TextWindow::TakeLastError(), 8);
-  EXPECT_EQ(w.Snapshot(), shown);
-  EXPECT_FALSE(w.layer.OpenWindows.IsUncovering());
+  p.a.ScrollRows(1);
+  EXPECT_EQ(p.a.TextWindow::TakeLastError(), 8);
+  EXPECT_EQ(p.w.Snapshot(), shown);
+  EXPECT_FALSE(p.w.layer.OpenWindows.IsUncovering());
   heap.SetBudget(1 << 20);
-  b.Destroy(false);
-  a.Destroy(false);
 }
 
 TEST(Uncovering, BringToFrontPutsACoveredWindowOnTopKeepingItsNumber) {
-  auto build = [](WindowScreen& w, LayeredWindow& a, LayeredWindow& b) {
-    w.Pattern();
-    ASSERT_TRUE(a.Init(w.layer, 5, 5, 40, 15, TestAttributes(), WinBordered | WinClearOnShow |
-                                                                   WinKeepContents));
-    ASSERT_TRUE(b.Init(w.layer, 20, 10, 60, 20, TestAttributes(), WinBordered | WinClearOnShow |
-                                                                    WinKeepContents));
-  };
-  WindowScreen expected;
-  LayeredWindow ea(expected.S()), eb(expected.S());
-  build(expected, ea, eb);
-  eb.Show();
-  Mark(expected, eb, "bbbbbbbb");
-  ea.Show();
-  Mark(expected, ea, "aaaaaaaa");
+  Pair expected(kKept, kKept);
+  expected.b.Show();
+  Mark(expected.w, expected.b, "bbbbbbbb");
+  expected.a.Show();
+  Mark(expected.w, expected.a, "aaaaaaaa");
 
-  WindowScreen w;
-  LayeredWindow a(w.S()), b(w.S());
-  build(w, a, b);
-  const ScreenSnapshot before = w.Snapshot();
-  a.Show();
-  Mark(w, a, "aaaaaaaa");
-  b.Show();
-  Mark(w, b, "bbbbbbbb");
-  a.BringToFront();
-  EXPECT_EQ(w.layer.CurrentWindow, &a);
-  EXPECT_EQ(w.layer.OpenWindows.WindowAt(1), &b);
-  EXPECT_EQ(w.layer.OpenWindows.WindowAt(2), &a);
-  EXPECT_EQ(a.windowNumber, 1);
-  EXPECT_EQ(b.windowNumber, 2);
-  EXPECT_EQ(w.Snapshot().cells, expected.Snapshot().cells)
-      << DifferingCells(w.Snapshot(), expected.Snapshot());
-  a.Hide();
-  b.Hide();
-  EXPECT_EQ(w.Snapshot().cells, before.cells) << DifferingCells(w.Snapshot(), before);
-  EXPECT_EQ(w.Snapshot(), before);
-  a.Destroy(false);
-  b.Destroy(false);
+  Pair p(kKept, kKept);
+  const ScreenSnapshot before = p.w.Snapshot();
+  p.a.Show();
+  Mark(p.w, p.a, "aaaaaaaa");
+  p.b.Show();
+  Mark(p.w, p.b, "bbbbbbbb");
+  p.a.BringToFront();
+  EXPECT_EQ(p.w.layer.CurrentWindow, &p.a);
+  EXPECT_EQ(p.w.layer.OpenWindows.WindowAt(1), &p.b);
+  EXPECT_EQ(p.w.layer.OpenWindows.WindowAt(2), &p.a);
+  EXPECT_EQ(p.a.windowNumber, 1);
+  EXPECT_EQ(p.b.windowNumber, 2);
+  EXPECT_EQ(p.Cells(), expected.Cells()) << DifferingCells(p.w.Snapshot(), expected.w.Snapshot());
+  p.a.Hide();
+  p.b.Hide();
+  // Cells, cursor, attribute and screen window as before any window, though the first window
+  // shown is no longer the first of the stack.
+  EXPECT_EQ(p.w.Snapshot(), before) << DifferingCells(p.w.Snapshot(), before);
 }
 
 TEST(Uncovering, DestroyingACoveredWindowPutsBackWhatItCoveredAndLeavesTheStack) {
-  auto build = [](WindowScreen& w, LayeredWindow& a, LayeredWindow& b) {
-    w.Pattern();
-    ASSERT_TRUE(a.Init(w.layer, 5, 5, 40, 15, TestAttributes(), WinBordered | WinClearOnShow));
-    ASSERT_TRUE(b.Init(w.layer, 20, 10, 60, 20, TestAttributes(), WinBordered | WinClearOnShow |
-                                                                    WinKeepContents));
-  };
-  WindowScreen expected;
-  LayeredWindow ea(expected.S()), eb(expected.S());
-  build(expected, ea, eb);
-  eb.Show();
-  Mark(expected, eb, "bbbbbbbb");
+  Pair expected(WinClearOnShow, kKept);
+  expected.b.Show();
+  Mark(expected.w, expected.b, "bbbbbbbb");
 
-  WindowScreen w;
-  LayeredWindow a(w.S()), b(w.S());
-  build(w, a, b);
-  const ScreenSnapshot before = w.Snapshot();
-  a.Show();
-  b.Show();
-  Mark(w, b, "bbbbbbbb");
-  a.Destroy(false);
-  EXPECT_EQ(w.layer.OpenWindows.StackDepth(), 1);
-  EXPECT_EQ(w.layer.OpenWindows.TopWindow(), &b);
-  EXPECT_EQ(w.layer.CurrentWindow, &b);
-  EXPECT_EQ(b.previousCurrent, nullptr);
-  EXPECT_EQ(w.Snapshot().cells, expected.Snapshot().cells)
-      << DifferingCells(w.Snapshot(), expected.Snapshot());
-  b.Hide();
-  ScreenSnapshot after = w.Snapshot();
-  after.heapUsed = before.heapUsed;  // a's buffers are gone
-  after.heapBlocks = before.heapBlocks;
+  Pair p(WinClearOnShow, kKept);
+  const ScreenSnapshot before = p.w.Snapshot();
+  p.a.Show();
+  p.b.Show();
+  Mark(p.w, p.b, "bbbbbbbb");
+  p.a.Destroy(false);
+  EXPECT_EQ(p.w.layer.OpenWindows.StackDepth(), 1);
+  EXPECT_EQ(p.w.layer.OpenWindows.TopWindow(), &p.b);
+  EXPECT_EQ(p.w.layer.CurrentWindow, &p.b);
+  EXPECT_EQ(p.b.previousCurrent, nullptr);
+  EXPECT_EQ(p.Cells(), expected.Cells()) << DifferingCells(p.w.Snapshot(), expected.w.Snapshot());
+  p.b.Hide();
+  const ScreenSnapshot after = p.w.Snapshot().WithHeapOf(before);  // a's buffers are gone
   EXPECT_EQ(after, before) << DifferingCells(after, before);
-  b.Destroy(false);
 }
 
 TEST(ShowWithoutMemory, AWindowThatCannotSaveWhatItCoversIsNotShownAndNotCurrent) {

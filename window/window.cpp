@@ -40,9 +40,8 @@ TextWindow::TextWindow(screen::Screen& screen)
   savedCursorShape = screen.CursorShapeOf(screen::ThinCursor);
 }
 
-bool TextWindow::Init(WindowLayer& layer, uint8_t left, uint8_t top, uint8_t right,
-                      uint8_t bottom, const AttributeSet& attributes,
-                      WindowOptions windowOptions) {
+bool TextWindow::Init(WindowLayer& layer, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
+                      const AttributeSet& attributes, WindowOptions windowOptions) {
   // The embedded objects are safe to destroy from the C++ construction (or the last Destroy).
   layer_ = &layer;
   previousCurrent = nullptr;
@@ -284,18 +283,25 @@ uint8_t TextWindow::MouseHitTest(uint8_t column, uint8_t row) {
     code = 8;
   } else if (column > f.outerX1 && column < f.outerX2 && row > f.outerY1 && row < f.outerY2) {
     code = 9;
-  } else if (column >= f.outerX1 && column <= f.outerX2 && row >= f.outerY1 &&
-             row <= f.outerY2) {
+  } else if (column >= f.outerX1 && column <= f.outerX2 && row >= f.outerY1 && row <= f.outerY2) {
     const bool left = column == f.outerX1, right = column == f.outerX2;
     const bool topRow = row == f.outerY1, bottomRow = row == f.outerY2;
-    if (topRow && left) code = 0;
-    else if (bottomRow && left) code = 1;
-    else if (topRow && right) code = 2;
-    else if (bottomRow && right) code = 3;
-    else if (topRow) code = 4;
-    else if (bottomRow) code = 5;
-    else if (left) code = 6;
-    else code = 7;
+    if (topRow && left)
+      code = 0;
+    else if (bottomRow && left)
+      code = 1;
+    else if (topRow && right)
+      code = 2;
+    else if (bottomRow && right)
+      code = 3;
+    else if (topRow)
+      code = 4;
+    else if (bottomRow)
+      code = 5;
+    else if (left)
+      code = 6;
+    else
+      code = 7;
   }
   mouseRegion = code;
   mouseHotSpot = 0;

@@ -87,44 +87,44 @@ class TextWindow : public WindowRect {
 
   // Slot 0: hides a shown window, then destroys the frames and the saved cells.
   void Destroy(bool release) override;
-  virtual void DiscardErrors();                                                  // 1
-  virtual void Show();                                                           // 2
-  virtual void ClearInterior();                                                  // 3
-  virtual void Hide();                                                           // 4
-  virtual void BringToFront();                                                   // 5
-  virtual void Interact();                                                       // 6
-  virtual void ReportError(uint16_t code);                                       // 7
-  virtual uint16_t TakeLastError();                                              // 8
-  virtual uint16_t FirstPendingError();                                          // 9
+  virtual void DiscardErrors();                                                    // 1
+  virtual void Show();                                                             // 2
+  virtual void ClearInterior();                                                    // 3
+  virtual void Hide();                                                             // 4
+  virtual void BringToFront();                                                     // 5
+  virtual void Interact();                                                         // 6
+  virtual void ReportError(uint16_t code);                                         // 7
+  virtual uint16_t TakeLastError();                                                // 8
+  virtual uint16_t FirstPendingError();                                            // 9
   virtual void SetRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);  // 10
-  virtual void MoveBy(int16_t columns, int16_t rows);                            // 11
-  virtual void ResizeBy(int16_t columns, int16_t rows);                          // 12
-  virtual void Zoom();                                                           // 13
-  virtual void Unzoom();                                                         // 14
-  virtual void SetTextAttributes(uint8_t colour, uint8_t mono);                  // 15
-  virtual void SetFillChar(uint8_t character);                                   // 16
-  virtual void MoveCursor(uint16_t column, uint16_t row);                        // 17
-  virtual void CursorPosition(uint16_t& column, uint16_t& row);                  // 18
-  virtual bool IsShown();                                                        // 19
-  virtual bool InFocusChain();                                                   // 20
-  virtual bool IsZoomed();                                                       // 21
-  virtual WindowFrame* PrimaryFrame();                                           // 22
-  virtual WindowFrame* AlternateFrame();                                         // 23
-  virtual WindowFrame* ActiveFrame();                                            // 24
-  virtual void DrawContents();                                                   // 25
-  virtual void MakeCurrent();                                                    // 26
-  virtual void LosingCurrent();                                                  // 27
-  virtual void SaveContents();                                                   // 28
-  virtual void SetScrollRanges(int32_t columnLeast, int32_t columnGreatest,       // 29
+  virtual void MoveBy(int16_t columns, int16_t rows);                              // 11
+  virtual void ResizeBy(int16_t columns, int16_t rows);                            // 12
+  virtual void Zoom();                                                             // 13
+  virtual void Unzoom();                                                           // 14
+  virtual void SetTextAttributes(uint8_t colour, uint8_t mono);                    // 15
+  virtual void SetFillChar(uint8_t character);                                     // 16
+  virtual void MoveCursor(uint16_t column, uint16_t row);                          // 17
+  virtual void CursorPosition(uint16_t& column, uint16_t& row);                    // 18
+  virtual bool IsShown();                                                          // 19
+  virtual bool InFocusChain();                                                     // 20
+  virtual bool IsZoomed();                                                         // 21
+  virtual WindowFrame* PrimaryFrame();                                             // 22
+  virtual WindowFrame* AlternateFrame();                                           // 23
+  virtual WindowFrame* ActiveFrame();                                              // 24
+  virtual void DrawContents();                                                     // 25
+  virtual void MakeCurrent();                                                      // 26
+  virtual void LosingCurrent();                                                    // 27
+  virtual void SaveContents();                                                     // 28
+  virtual void SetScrollRanges(int32_t columnLeast, int32_t columnGreatest,        // 29
                                int32_t rowLeast, int32_t rowGreatest);
-  virtual void SetScrollPositions(int32_t column, int32_t row);                  // 30
-  virtual void ScrollColumns(int16_t count);                                     // 31
-  virtual void ScrollRows(int16_t count);                                        // 32
-  virtual void KeepCursorInside(uint8_t oldX1, uint8_t oldY1, uint8_t oldX2,      // 33
+  virtual void SetScrollPositions(int32_t column, int32_t row);               // 30
+  virtual void ScrollColumns(int16_t count);                                  // 31
+  virtual void ScrollRows(int16_t count);                                     // 32
+  virtual void KeepCursorInside(uint8_t oldX1, uint8_t oldY1, uint8_t oldX2,  // 33
                                 uint8_t oldY2);
   virtual void RelayoutFrames(uint8_t outerLeft, uint8_t outerTop, uint8_t outerRight,  // 34
                               uint8_t outerBottom);
-  virtual void GrowLimits(int16_t columns, int16_t rows);                        // 35
+  virtual void GrowLimits(int16_t columns, int16_t rows);  // 35
 
   // ---- other operations
   bool HasFocus() const;
@@ -213,6 +213,8 @@ class TextWindow : public WindowRect {
   // Takes the window out of the current-window chain and the stack without touching the
   // screen: for a window that is going away.
   void Withdraw();
+  // A scroll needs a shown window (18101 otherwise) and a count other than 0.
+  bool ReadyToScroll(int16_t count);
   // The mouse state the window saved when it was shown, put back.
   void RestoreSavedMouse();
   void ApplyMouseRange();

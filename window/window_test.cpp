@@ -25,8 +25,8 @@ const BuildCase kBuildCases[] = {
     {"bordered in the middle", 25, 20, 5, 50, 20, WinBordered, 0, 19, 4, 51, 21},
     {"bordered at the screen's edges", 25, 2, 2, 79, 24, WinBordered, 0, 1, 1, 80, 25},
     {"whole screen without a border", 25, 1, 1, 80, 25, 0, 0, 1, 1, 80, 25},
-    {"whole 50-row screen without a border", 50, 1, 1, 80, 50, DefaultWindowOptions, 0, 1, 1,
-     80, 50},
+    {"whole 50-row screen without a border", 50, 1, 1, 80, 50, DefaultWindowOptions, 0, 1, 1, 80,
+     50},
     {"bordered bottom edge of 50 rows", 50, 30, 40, 40, 49, WinBordered, 0, 29, 39, 41, 50},
     {"one cell", 25, 80, 25, 80, 25, 0, 0, 80, 25, 80, 25},
     {"border off the screen", 25, 1, 1, 80, 25, WinBordered, 8100, 0, 0, 0, 0},
@@ -202,9 +202,9 @@ TEST(TextWindowMouse, HitTestClassifiesInteriorBorderCornersAndOutside) {
   struct Hit {
     uint8_t column, row, region;
   };
-  for (Hit hit : {Hit{30, 10, 8}, Hit{19, 4, 0}, Hit{19, 21, 1}, Hit{51, 4, 2}, Hit{51, 21, 3},
-                  Hit{30, 4, 4}, Hit{30, 21, 5}, Hit{19, 10, 6}, Hit{51, 10, 7}, Hit{60, 10, 10},
-                  Hit{1, 1, 10}}) {
+  for (Hit hit :
+       {Hit{30, 10, 8}, Hit{19, 4, 0}, Hit{19, 21, 1}, Hit{51, 4, 2}, Hit{51, 21, 3}, Hit{30, 4, 4},
+        Hit{30, 21, 5}, Hit{19, 10, 6}, Hit{51, 10, 7}, Hit{60, 10, 10}, Hit{1, 1, 10}}) {
     EXPECT_EQ(win.MouseHitTest(hit.column, hit.row), hit.region)
         << int(hit.column) << "," << int(hit.row);
     EXPECT_EQ(win.mouseRegion, hit.region);
