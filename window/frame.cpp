@@ -2,6 +2,7 @@
 #include "window/frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "screen/strings.h"
 #include "window/errors.h"
@@ -42,8 +43,9 @@ bool FrameHeader::SetText(std::string_view newText) {
     if (!screen::AllocateChecked(Heap(), text, uint32_t{length} + 1)) return false;
     capacity = length;
   }
+  // newText may be this header's own text: memmove copies it onto itself safely.
+  if (length != 0) std::memmove(text + 1, newText.data(), length);
   text[0] = length;
-  std::copy_n(newText.data(), length, reinterpret_cast<char*>(text + 1));
   return true;
 }
 

@@ -163,6 +163,8 @@ TEST(FrameHeader, NoMemoryForAHeaderOrALongerTextGivesStatusEight) {
   EXPECT_EQ(frame.TakeStatus(), 0);
   frame.ChangeHeaderText(0, "back", changed);
   EXPECT_EQ(frame.Header(0)->Text(), "back");
+  frame.ChangeHeaderText(0, frame.Header(0)->Text().substr(1), changed);  // its own text
+  EXPECT_EQ(frame.Header(0)->Text(), "ack");
   frame.Destroy(false);
   EXPECT_EQ(heap.LiveBlocks(), 1u);  // the stack's array of the fixture only
 }
