@@ -35,6 +35,10 @@ class ConsoleDevice {
   // drawing.
   uint16_t Write(std::span<const uint8_t> bytes);
 
+  // The text written so far has ended (the writer stopped and looks at the keyboard): an
+  // unfinished sequence or a lone ESC at its end is dropped, not carried into the next text.
+  void EndOfFile() { parser_.EndOfFile(); }
+
   // The driver state, for tests and diagnostics.
   const ConsoleState& State() const { return state_; }
   bool ParserIdle() const { return parser_.Idle(); }

@@ -479,3 +479,34 @@ TEST(ConsoleDeviceBlocks, SequencesAcrossABlockBoundary) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Regression: a file ending in a lone ESC or in the middle of a sequence left the device
+// waiting for the rest, so the next viewed file began with a stray arrow glyph or lost its
+// first bytes. The program looks at the keyboard when a file's copy has ended, and that ends
+// whatever was unfinished.
+TEST(ConsoleEndOfFile, AnUnfinishedEndIsNotCarriedIntoTheNextFile) {
+  for (std::string_view ending : {"\x1b", "\x1b[3", "\x1b[M12"}) {
+    HeadlessFrontEnd front;
+    front.Idle(10);
+    Machine machine(front, {});
+    std::string first = std::string("ab") + std::string(ending);
+    machine.WriteStandardOutput({reinterpret_cast<const uint8_t*>(first.data()), first.size()});
+    Registers regs;
+    regs.ax = 0x0100;
+    machine.Interrupt(0x16, regs);  // the viewer's key wait
+    const std::string second = "Xy";
+    machine.WriteStandardOutput({reinterpret_cast<const uint8_t*>(second.data()), second.size()});
+    auto page = machine.VideoSegment(kColourTextSegment);
+    EXPECT_EQ(page[0], 'a');
+    EXPECT_EQ(page[2], 'b');
+    EXPECT_EQ(page[4], 'X') << ending.size();
+    EXPECT_EQ(page[6], 'y') << ending.size();
+    EXPECT_EQ(page[5], 0x07);
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -71,6 +71,10 @@ class ConsoleParser {
   // True between sequences: nothing begun is waiting for more bytes.
   bool Idle() const { return state_ == State::kGround; }
 
+  // The file being written has ended: whatever had begun (a lone ESC, an unfinished sequence,
+  // a music string) is dropped without effect.
+  void EndOfFile() { state_ = State::kGround; }
+
  private:
   enum class State : uint8_t { kGround, kEscape, kParams, kString, kIntermediates, kMusic };
 

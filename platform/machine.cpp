@@ -439,6 +439,8 @@ void Machine::WaitForKey(bool blocking) {
 }
 
 void Machine::KeyboardBios(Registers& regs) {
+  // A program looks at the keyboard when what it wrote has ended: the end of a viewed file.
+  console_.EndOfFile();
   switch (regs.Ah()) {
     case 0x00:
     case 0x10:

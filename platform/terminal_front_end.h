@@ -1,6 +1,10 @@
 // The terminal front end: the machine's screen and keyboard on the controlling terminal
 // (/dev/tty). It shows video memory through the presenter, decodes the terminal's input into
 // BIOS key words, and gives the terminal back exactly as it found it on every way out.
+//
+// Signals are acted on at the next Present or PumpInput: SIGTERM, SIGHUP and SIGQUIT end the
+// process by that signal with the terminal given back; SIGTSTP stops it, SIGCONT and
+// SIGWINCH send the whole screen again; SIGINT stands for Ctrl-Break.
 #pragma once
 
 #include <memory>
@@ -35,6 +39,15 @@ class TerminalFrontEnd : public FrontEnd {
  private:
   TerminalFrontEnd() = default;
   struct State;
+  // Acts on the signals that came: ends, stops, redraws. Ctrl-Break needs the machine and
+  // waits for PumpInput.
+  void ServiceSignals();
+  // Writes what the presenter has to say in one write.
+  void Flush();
+  // Reads the terminal's input into pending keys.
+  void ReadInput();
+  // Hands pending keys to the BIOS buffer while it has room; true when any went.
+  bool DeliverKeys(Machine& machine);
   std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,67 @@
+// What the host terminal can do, as plain values: colour depth, the alternate screen, cursor
+// visibility and style, and the byte strings its keys send. Read once from terminfo (the one
+// place that knows capabilities); the presenter and the key decoder only see this struct.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+enum class ColourDepth : uint8_t {
+  kNone,    // no colour: monochrome attributes only (bold, underline, reverse)
+  k8,       // SGR 30-37 / 40-47; bright foreground through bold
+  k16,      // SGR 30-37, 90-97 / 40-47, 100-107
+  k256,     // SGR 38;5 / 48;5 with the xterm 256-colour palette
+  kDirect,  // SGR 38;2 / 48;2 with exact RGB
+};
+
+// A key string of the terminal and the BIOS key word it stands for.
+struct TerminalKeyString {
+  std::string bytes;
+  uint16_t keyWord;
+};
+
+struct TerminalCaps {
+  std::string name;  // the terminal type (TERM)
+  ColourDepth colours = ColourDepth::kNone;
+  // Erasing fills with the current background colour (bce), so a clear with black set gives
+  // black cells.
+  bool backColourErase = false;
+  // Writing the last column of the last row does not scroll (no automatic margins, or the
+  // wrap is deferred as on a VT100).
+  bool lastCellSafe = true;
+  std::string enterAltScreen, exitAltScreen;  // empty: no alternate screen
+  std::string hideCursor, showCursor;         // empty hideCursor: the cursor cannot be hidden
+  // Cursor styles; all empty when the terminal cannot change the cursor's shape.
+  std::string blockCursor, underlineCursor, resetCursorStyle;
+  std::vector<TerminalKeyString> keys;
+};
+
+// The capabilities as terminfo holds them, before any decision: what LoadTerminfo reads.
+struct TerminfoEntry {
+  std::string name;
+  int colours = -1;  // colors#, -1 when absent
+  bool rgb = false;  // the RGB or Tc extension
+  bool backColourErase = false;
+  bool autoMargins = false;
+  bool deferredWrap = false;  // xenl
+  bool canAddressCursor = false;
+  std::string smcup, rmcup, civis, cnorm, cvvis;
+  std::string styleBlock, styleUnderline, styleReset;  // Ss with 1 and 3, and Se
+  std::vector<TerminalKeyString> keys;
+};
+
+// Reads the terminfo entry of the terminal type `term` (the terminal on descriptor fd).
+// False with a one-line reason when the type is unknown.
+bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* error);
+
+// Decides what to use from a terminfo entry and the COLORTERM variable (may be empty).
+// False with a one-line reason when the terminal cannot address its cursor.
+bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, TerminalCaps* caps,
+                        std::string* error);
+
+}  // namespace platform

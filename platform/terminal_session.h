@@ -1,0 +1,95 @@
+// The controlling terminal as the program holds it: /dev/tty in raw mode, the signals that
+// concern it, and the promise to give it back exactly as it was found on every way out.
+//
+// Signal handlers only set flags and wake the waiting loop through a pipe; the work is done
+// by whoever calls TakeEvents. The one exception is a fatal signal (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL): its handler writes the restore bytes and the saved settings itself, with
+// async-signal-safe calls only, and then raises the signal again with its default action.
+// There is at most one session in a process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class TerminalSession {
+ public:
+  // Opens /dev/tty and saves its settings. Null with a one-line reason when the process has
+  // no controlling terminal (or a session is open already).
+  static std::unique_ptr<TerminalSession> Open(std::string* error);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  int Fd() const { return fd_; }
+
+  // Takes the terminal: raw mode (Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q and Ctrl-\ are input bytes),
+  // the signal handlers, then enterBytes (the alternate screen). restoreBytes are what give
+  // the screen back (attributes, cursor, main screen); they are written on every way out.
+  void Take(std::string_view enterBytes, std::string_view restoreBytes);
+  // Gives the terminal back: the restore bytes, then the exact saved settings; the signal
+  // handlers are put back as they were. Never blocks for long, even when the terminal has
+  // gone. Safe to call more than once.
+  void Release();
+
+  // The terminal's size in cells; 80 x 25 when it does not say.
+  void Size(int* columns, int* rows) const;
+
+  // Writes all bytes, waiting while the terminal is slow. False when the terminal has gone,
+  // or when a terminating signal arrived meanwhile (the caller then acts on it).
+  bool Write(std::string_view bytes);
+
+  // Reads what has arrived, without waiting: the byte count, 0 when nothing is there, -1
+  // when the terminal has gone.
+  int Read(uint8_t* buffer, int capacity);
+
+  enum class Wake : uint8_t { kInput, kSignal, kTimeout, kHangup };
+  // Waits until input arrives, a signal comes, or timeoutMs passes (-1: no limit).
+  Wake Wait(int timeoutMs);
+
+  // What the signals asked for since the last call. terminate is the signal number of a
+  // SIGTERM, SIGHUP or SIGQUIT, 0 when none came.
+  struct Events {
+    int terminate = 0;
+    bool stop = false;       // SIGTSTP
+    bool continued = false;  // SIGCONT
+    bool resized = false;    // SIGWINCH
+  };
+  Events TakeEvents();
+  // Whether a SIGINT came since the last call (it stands for Ctrl-Break).
+  bool TakeInterrupt();
+  // A cheap look: whether any signal is waiting to be acted on.
+  static bool SignalPending();
+
+  // Ends the process by the signal: gives the terminal back, then raises the signal with its
+  // default action, so that the parent sees it.
+  [[noreturn]] void DieBySignal(int signalNumber);
+  // Stops the process as SIGTSTP would, with the terminal given back; when the process is
+  // continued, takes the terminal again (the caller then sends the whole screen).
+  void Suspend();
+  // After a SIGCONT that was not preceded by Suspend: puts raw mode back, in case the shell
+  // changed the settings while the process was stopped.
+  void Reassert();
+
+ private:
+  TerminalSession(int fd, int wakeRead, int wakeWrite);
+  void InstallHandlers();
+  void RemoveHandlers();
+  // Raw mode, then the enter bytes.
+  void EnterRawMode();
+  // Writes the restore bytes and the saved settings; the terminal then is as it was found.
+  void GiveBack();
+
+  int fd_;
+  int wakeRead_;
+  int wakeWrite_;
+  bool taken_ = false;
+  bool handlersInstalled_ = false;
+  bool gone_ = false;
+  std::string enterBytes_;
+};
+
+}  // namespace platform

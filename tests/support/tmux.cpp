@@ -1,0 +1,216 @@
+// End-to-end test support: the private tmux server and the scripted run of the program.
+#include "tests/support/tmux.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace testsupport {
+
+CommandResult RunCommand(const std::vector<std::string>& argv) {
+  CommandResult result;
+  int out[2];
+  if (pipe(out) != 0) return result;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(out[0]);
+    close(out[1]);
+    return result;
+  }
+  if (pid == 0) {
+    // The tests may themselves run inside tmux: the private server must not be confused
+    // with that one.
+    unsetenv("TMUX");
+    setenv("TERM", "xterm-256color", 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) result.output.append(buffer, size_t(n));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool TmuxServer::Available() {
+  return RunCommand({"tmux", "-V"}).status == 0;
+}
+
+TmuxServer::TmuxServer(int columns, int rows) {
+  static std::atomic<int> counter{0};
+  socket_ = "termshow-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  ok_ = Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-s",
+              "main", "cat", ";", "set-option", "-g", "remain-on-exit", "on", ";", "set-option",
+              "-g", "status", "off"})
+            .status == 0;
+}
+
+TmuxServer::~TmuxServer() {
+  Tmux({"kill-server"});
+}
+
+CommandResult TmuxServer::Tmux(std::vector<std::string> arguments) {
+  std::vector<std::string> argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunCommand(argv);
+}
+
+bool TmuxServer::Run(const std::string& shellCommand) {
+  return Tmux({"respawn-pane", "-k", "-t", "main", shellCommand}).status == 0;
+}
+
+bool TmuxServer::Resize(int columns, int rows) {
+  return Tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y",
+               std::to_string(rows)})
+             .status == 0;
+}
+
+bool TmuxServer::SendKey(const std::string& keyName) {
+  return Tmux({"send-keys", "-t", "main", keyName}).status == 0;
+}
+
+bool TmuxServer::SendText(const std::string& text) {
+  return Tmux({"send-keys", "-t", "main", "-l", text}).status == 0;
+}
+
+std::string TmuxServer::Capture(bool withEscapes) {
+  std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};
+  if (withEscapes) args.push_back("-e");
+  return Tmux(args).output;
+}
+
+std::string TmuxServer::Row(int row) {
+  std::istringstream lines(Capture());
+  std::string line;
+  for (int r = 0; std::getline(lines, line); ++r) {
+    if (r == row) return line;
+  }
+  return {};
+}
+
+bool TmuxServer::WaitForText(const std::string& text, int timeoutMs) {
+  return PollUntil([&] { return Capture().find(text) != std::string::npos; }, timeoutMs);
+}
+
+bool TmuxServer::KillPane() {
+  return Tmux({"kill-pane", "-t", "main"}).status == 0;
+}
+
+std::string TmuxServer::Format(const std::string& format) {
+  std::string out = Tmux({"display-message", "-p", "-t", "main", format}).output;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    out.pop_back();
+  return out;
+}
+
+ScriptedRun::ScriptedRun(TmuxServer& tmux, const std::string& program,
+                         const std::string& environment)
+    : tmux_(tmux), program_(program), environment_(environment) {
+  char pattern[] = "/tmp/termshow-e2e-XXXXXX";
+  if (mkdtemp(pattern)) directory_ = pattern;
+}
+
+ScriptedRun::~ScriptedRun() {
+  if (directory_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+std::string ScriptedRun::File(const std::string& name) const {
+  std::ifstream in(directory_ + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool ScriptedRun::Start() {
+  if (directory_.empty()) return false;
+  const std::string d = directory_;
+  std::ofstream script(d + "/run.sh");
+  script << "ulimit -c 0\n"
+         << "printf '%s\\n' " << kBeforeMarker << "\n"
+         << "stty -g > '" << d << "/stty.before'\n"
+         << "env -u COLORTERM " << environment_
+         << " sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && exec \"$2\"' sh '" << d
+         << "/pid' '" << program_ << "'\n"
+         << "echo $? > '" << d << "/status.tmp'\n"
+         << "stty -g > '" << d << "/stty.after'\n"
+         << "mv '" << d << "/status.tmp' '" << d << "/status'\n"
+         << "printf '%s\\n' " << kAfterMarker
+         << "\n"
+         // A pane that has died is no longer as the program left it: keep it alive.
+         << "exec sleep 100000\n";
+  script.close();
+  return script.good() && tmux_.Run("sh '" + d + "/run.sh'");
+}
+
+pid_t ScriptedRun::WaitForPid(int timeoutMs) {
+  pid_t pid = -1;
+  PollUntil(
+      [&] {
+        std::string text = File("pid");
+        if (text.empty()) return false;
+        pid = static_cast<pid_t>(std::atoi(text.c_str()));
+        return pid > 0;
+      },
+      timeoutMs);
+  return pid;
+}
+
+std::optional<int> ScriptedRun::WaitForExit(int timeoutMs) {
+  std::optional<int> status;
+  PollUntil(
+      [&] {
+        std::string text = File("status");
+        if (text.empty()) return false;
+        status = std::atoi(text.c_str());
+        return true;
+      },
+      timeoutMs);
+  return status;
+}
+
+std::string ScriptedRun::SttyBefore() const {
+  return File("stty.before");
+}
+
+std::string ScriptedRun::SttyAfter() const {
+  return File("stty.after");
+}
+
+}  // namespace testsupport

@@ -1,0 +1,99 @@
+// End-to-end test support: a private tmux server with a window of a fixed size, in which the
+// real program runs from a small shell script that records what the tests look at (the
+// terminal settings before and after, the program's process id and exit status).
+//
+// Every wait polls until its condition holds or a generous deadline passes; no fixed sleep is
+// an assertion. Pane coordinates are 0-based.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct CommandResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string output;
+};
+
+// Runs argv[0] (found on PATH) with the arguments and waits; stdout is collected, stderr is
+// dropped.
+CommandResult RunCommand(const std::vector<std::string>& argv);
+
+// Polls condition every few milliseconds until it holds (true) or timeoutMs passes (false).
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs);
+
+constexpr int kDefaultTimeoutMs = 15000;
+
+class TmuxServer {
+ public:
+  // Whether a usable tmux is installed.
+  static bool Available();
+
+  // A server of its own (-L with a unique name, no configuration file) with one session
+  // whose window has the given size. The pane first runs nothing but a placeholder.
+  TmuxServer(int columns, int rows);
+  ~TmuxServer();
+  TmuxServer(const TmuxServer&) = delete;
+  TmuxServer& operator=(const TmuxServer&) = delete;
+
+  bool ok() const { return ok_; }
+
+  // Replaces what the pane runs by a shell command. The pane stays after the command ends.
+  bool Run(const std::string& shellCommand);
+  bool Resize(int columns, int rows);
+  // Keys by tmux name ("Escape", "Enter", "C-c") or literal text.
+  bool SendKey(const std::string& keyName);
+  bool SendText(const std::string& text);
+  // The pane's contents: text only, or with the attributes as escape sequences (-e).
+  std::string Capture(bool withEscapes = false);
+  // The text of one row of the pane.
+  std::string Row(int row);
+  bool WaitForText(const std::string& text, int timeoutMs = kDefaultTimeoutMs);
+  // Closes the pane: the terminal hangs up under the programs in it.
+  bool KillPane();
+  // A tmux format of the pane, for instance "#{alternate_on}".
+  std::string Format(const std::string& format);
+
+ private:
+  CommandResult Tmux(std::vector<std::string> arguments);
+
+  std::string socket_;
+  bool ok_ = false;
+};
+
+// The program run from a shell script in a pane:
+//   prints a marker line on the main screen, saves `stty -g`, runs the program with the given
+//   environment (COLORTERM is removed first unless given), saves its exit status (128 + signal
+//   when a signal ended it) and `stty -g` again, prints a second marker, and stays.
+class ScriptedRun {
+ public:
+  static constexpr const char* kBeforeMarker = "BEFORE-THE-PROGRAM";
+  static constexpr const char* kAfterMarker = "AFTER-THE-PROGRAM";
+
+  // environment: assignments such as "TERM=xterm-256color COLORTERM=truecolor".
+  ScriptedRun(TmuxServer& tmux, const std::string& program, const std::string& environment);
+  ~ScriptedRun();
+
+  bool Start();
+  // The program's process id once it runs; -1 after the deadline.
+  pid_t WaitForPid(int timeoutMs = kDefaultTimeoutMs);
+  // The exit status once the script has finished; empty after the deadline.
+  std::optional<int> WaitForExit(int timeoutMs = kDefaultTimeoutMs);
+  std::string SttyBefore() const;
+  std::string SttyAfter() const;
+
+ private:
+  std::string File(const std::string& name) const;
+
+  TmuxServer& tmux_;
+  std::string program_;
+  std::string environment_;
+  std::string directory_;
+};
+
+}  // namespace testsupport

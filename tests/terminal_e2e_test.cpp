@@ -1,0 +1,295 @@
+// End-to-end tests of the real program on a terminal: tmux runs it in a window of a fixed
+// size; the tests read the pane (text and attributes), type keys, send signals, and compare
+// the terminal settings before and after the run. They are skipped where tmux is missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux.h"
+
+namespace {
+
+using testsupport::PollUntil;
+using testsupport::ScriptedRun;
+using testsupport::TmuxServer;
+
+constexpr const char* kPressAnyKey = " Press any key ";
+constexpr const char* kShade = "\xe2\x96\x91";  // character 0xB0
+constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The parameters of every SGR sequence in a capture with escapes.
+std::vector<std::string> SgrParameters(const std::string& screen) {
+  std::vector<std::string> params;
+  for (size_t at = screen.find("\x1b["); at != std::string::npos;
+       at = screen.find("\x1b[", at + 1)) {
+    const size_t end = screen.find('m', at);
+    if (end == std::string::npos) break;
+    std::istringstream list(screen.substr(at + 2, end - at - 2));
+    for (std::string p; std::getline(list, p, ';');)
+      params.push_back(p);
+  }
+  return params;
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Starts the program in a window of the given size and waits for its title screen.
+  void StartAtTitle(int columns, int rows, const std::string& environment = kTrueColour) {
+    Start(columns, rows, environment);
+    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+  }
+  void Start(int columns, int rows, const std::string& environment = kTrueColour) {
+    tmux_ = std::make_unique<TmuxServer>(columns, rows);
+    ASSERT_TRUE(tmux_->ok());
+    run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, environment);
+    ASSERT_TRUE(run_->Start());
+    pid_ = run_->WaitForPid();
+    ASSERT_GT(pid_, 0);
+  }
+
+  // After the program has ended: the settings are exactly those it found, the main screen is
+  // back with the shell's line on it (a terminal without an alternate screen is cleared
+  // instead), the cursor is visible, the attributes are plain.
+  void ExpectTerminalGivenBack(bool alternateScreen = true) {
+    EXPECT_FALSE(run_->SttyBefore().empty());
+    EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
+    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kAfterMarker));
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+    const std::string screen = tmux_->Capture(true);
+    EXPECT_EQ(screen.find(ScriptedRun::kBeforeMarker) != std::string::npos, alternateScreen)
+        << screen;
+    EXPECT_EQ(screen.find(kShade), std::string::npos) << screen;
+    bool plainMarker = false;
+    for (const std::string& line : Lines(screen))
+      plainMarker |= line == ScriptedRun::kAfterMarker;
+    EXPECT_TRUE(plainMarker) << "the shell's next line is not in plain attributes:\n" << screen;
+  }
+
+  std::unique_ptr<TmuxServer> tmux_;
+  std::unique_ptr<ScriptedRun> run_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(TerminalEndToEnd, TitleScreenOnTheAlternateScreenThenEscGivesTheTerminalBack) {
+  StartAtTitle(80, 25);
+  EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+  EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "0");
+  std::string shadedRow;
+  for (int i = 0; i < 80; ++i)
+    shadedRow += kShade;
+  EXPECT_EQ(tmux_->Row(0), shadedRow);
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalEndToEnd, TerminatingSignalsEndTheProgramByThatSignalWithTheTerminalGivenBack) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    StartAtTitle(80, 25);
+    ASSERT_EQ(kill(pid_, signalNumber), 0);
+    EXPECT_EQ(run_->WaitForExit(), 128 + signalNumber);
+    ExpectTerminalGivenBack();
+  }
+}
+
+// Whether the process has ended (a zombie that nobody reaps has ended too).
+bool ProcessEnded(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  stat >> pidText >> name >> state;
+  return !stat || state == "Z";
+}
+
+TEST_F(TerminalEndToEnd, TerminalThatHangsUpEndsTheProgramWithoutBlocking) {
+  StartAtTitle(80, 25);
+  ASSERT_TRUE(tmux_->KillPane());
+  EXPECT_TRUE(PollUntil([&] { return ProcessEnded(pid_); }, testsupport::kDefaultTimeoutMs));
+}
+
+TEST_F(TerminalEndToEnd, SigintIsCtrlBreakAndEndsWithExitCode255) {
+  StartAtTitle(80, 25);
+  ASSERT_EQ(kill(pid_, SIGINT), 0);
+  EXPECT_EQ(run_->WaitForExit(), 255);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalEndToEnd, CtrlCCtrlZCtrlBackslashAndCtrlSAreKeysNotSignals) {
+  for (const char* key : {"C-c", "C-z", "C-\\", "C-s"}) {
+    SCOPED_TRACE(key);
+    StartAtTitle(80, 25);
+    ASSERT_TRUE(tmux_->SendKey(key));
+    // The key ends the title screen like any other key (flow control would have stopped the
+    // output instead). Whatever comes next is ended by SIGTERM if it is still running: the
+    // end is a normal one or that signal, never SIGINT, SIGQUIT or a stop.
+    EXPECT_TRUE(PollUntil([&] { return tmux_->Capture().find(kPressAnyKey) == std::string::npos; },
+                          testsupport::kDefaultTimeoutMs));
+    kill(pid_, SIGTERM);
+    const std::optional<int> status = run_->WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(*status == 0 || *status == 128 + SIGTERM) << *status;
+    ExpectTerminalGivenBack();
+  }
+}
+
+TEST_F(TerminalEndToEnd, WithoutAControllingTerminalItSaysSoInOneLineAndEndsWithCode1) {
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();  // a new session has no controlling terminal
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(errors[1], STDERR_FILENO);
+    close(errors[0]);
+    execl(TERMSHOW_BINARY, TERMSHOW_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, size_t(n));
+  close(errors[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(text.rfind("termshow: ", 0), 0u) << text;
+  EXPECT_NE(text.find("terminal"), std::string::npos) << text;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+}
+
+TEST_F(TerminalEndToEnd, SmallWindowShowsTheSizeNoticeUntilItGrows) {
+  Start(70, 20);
+  ASSERT_TRUE(tmux_->WaitForText("70x20")) << tmux_->Capture();
+  std::string notice = tmux_->Capture();
+  EXPECT_NE(notice.find("80x25"), std::string::npos);
+  EXPECT_EQ(notice.find(kShade), std::string::npos);
+  // Centred: on the middle row, with as much room on its left as on its right.
+  const std::vector<std::string> rows = Lines(notice);
+  ASSERT_GT(rows.size(), 9u);
+  const std::string& line = rows[9];
+  const size_t left = line.find_first_not_of(' ');
+  ASSERT_NE(left, std::string::npos) << notice;
+  EXPECT_LE(std::abs(int(left) - int(70 - line.size())), 1) << line;
+
+  ASSERT_TRUE(tmux_->Resize(80, 25));
+  ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+  EXPECT_EQ(tmux_->Capture().find("70x20"), std::string::npos);
+  EXPECT_NE(tmux_->Row(24).find(kShade), std::string::npos);
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalEndToEnd, KeysKeepWorkingWhileTheSizeNoticeIsShown) {
+  Start(70, 20);
+  ASSERT_TRUE(tmux_->WaitForText("70x20")) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->SendKey("Escape"));  // ends the title screen the notice hides
+  ASSERT_TRUE(tmux_->SendKey("Escape"));  // leaves the list
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalEndToEnd, TallWindowShowsTheShadeOnRowsOneToTwentyFiveOnly) {
+  StartAtTitle(80, 40);
+  const std::vector<std::string> rows = Lines(tmux_->Capture());
+  ASSERT_GE(rows.size(), 25u);
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(rows[r].rfind(kShade, 0), 0u) << "row " << r << ": " << rows[r];
+  for (size_t r = 25; r < rows.size(); ++r)
+    EXPECT_EQ(rows[r].find_first_not_of(' '), std::string::npos) << "row " << r;
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+}
+
+TEST_F(TerminalEndToEnd, ColoursAreThoseOfTheVgaPaletteAtEachDepth) {
+  struct Case {
+    const char* environment;
+    // As tmux reports them: light grey, black, light green.
+    std::string shadeForeground, background, pressForeground;
+  } cases[] = {
+      {kTrueColour, "38;2;170;170;170", "48;2;0;0;0", "38;2;85;255;85"},
+      {"TERM=xterm-256color", "38;5;248", "48;5;16", "38;5;83"},
+      {"TERM=xterm", "37", "40", "92"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    StartAtTitle(80, 25, c.environment);
+    const std::vector<std::string> rows = Lines(tmux_->Capture(true));
+    ASSERT_GE(rows.size(), 25u);
+    // tmux reports only changes: row 1 sets both colours, row 25 only the new foreground.
+    EXPECT_NE(rows[0].find("\x1b[" + c.shadeForeground + "m"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[0].find("\x1b[" + c.background + "m"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[24].find("\x1b[" + c.pressForeground + "m"), std::string::npos) << rows[24];
+    EXPECT_EQ(rows[24].find("\x1b[4"), std::string::npos) << rows[24];
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    EXPECT_EQ(run_->WaitForExit(), 0);
+  }
+}
+
+TEST_F(TerminalEndToEnd, TerminalWithoutColourRunsMonochrome) {
+  StartAtTitle(80, 25, "TERM=vt100");
+  const std::string screen = tmux_->Capture(true);
+  // Attributes and tmux's own return to the default colours, but no colour.
+  for (const std::string& p : SgrParameters(screen)) {
+    EXPECT_TRUE(p == "0" || p == "1" || p == "4" || p == "7" || p == "39" || p == "49") << p << "\n"
+                                                                                        << screen;
+  }
+  // Light green on black is bright there.
+  const std::vector<std::string> rows = Lines(screen);
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_NE(rows[24].find("\x1b[1m"), std::string::npos) << rows[24];
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  ExpectTerminalGivenBack(false);
+}
+
+TEST_F(TerminalEndToEnd, WholeScreenComesBackAfterStopAndContinue) {
+  StartAtTitle(80, 25);
+  ASSERT_EQ(kill(pid_, SIGSTOP), 0);
+  // While it is stopped, something else clears the terminal.
+  const std::string tty = tmux_->Format("#{pane_tty}");
+  int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(fd, 0) << tty;
+  const char clear[] = "\x1b[H\x1b[2J";
+  ASSERT_EQ(write(fd, clear, sizeof clear - 1), ssize_t(sizeof clear - 1));
+  close(fd);
+  ASSERT_TRUE(PollUntil([&] { return tmux_->Capture().find(kPressAnyKey) == std::string::npos; },
+                        testsupport::kDefaultTimeoutMs));
+  ASSERT_EQ(kill(pid_, SIGCONT), 0);
+  ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+  EXPECT_EQ(tmux_->Row(0).rfind(kShade, 0), 0u);
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  ExpectTerminalGivenBack();
+}
+
+}  // namespace
