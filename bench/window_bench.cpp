@@ -1,13 +1,15 @@
 // Showing and hiding the file chooser's window (interior 20,5 to 50,20 with its border and a
 // centred header) over a patterned screen, resizing it and scrolling its interior: the time of
-// each operation on the headless machine, and how many displayed cells each one changes, which
-// is what the terminal has to be sent. The window layer must change only the cells under the
-// window, and a show followed by a hide must leave none changed.
+// each operation on the headless machine, how many displayed cells each one changes, and the
+// bytes the terminal presenter sends for the video memory before and after (24-bit colour).
+// The window layer must change only the cells under the window, and a show followed by a hide
+// must leave none changed.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal_presenter.h"
 #include "tests/support/window_fixture.h"
 #include "window/window.h"
 
@@ -24,9 +26,39 @@ int ChangedCells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   return changed;
 }
 
+// The bytes the presenter sends to bring a terminal that shows `from` to `to`.
+size_t BytesSent(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to, uint16_t rows) {
+  platform::TerminalCaps caps;
+  caps.colours = platform::ColourDepth::kDirect;
+  caps.backColourErase = true;
+  platform::TerminalPresenter presenter(caps);
+  presenter.SetTerminalSize(80, rows);
+  presenter.Present({from, rows, 0, 0x2000, false}, 0);
+  presenter.Output().clear();
+  presenter.Present({to, rows, 0, 0x2000, false}, 0);
+  return presenter.Output().size();
+}
+
+// The bytes of a first frame: the whole screen.
+size_t BytesOfWholeScreen(const std::vector<uint8_t>& cells, uint16_t rows) {
+  platform::TerminalCaps caps;
+  caps.colours = platform::ColourDepth::kDirect;
+  caps.backColourErase = true;
+  platform::TerminalPresenter presenter(caps);
+  presenter.SetTerminalSize(80, rows);
+  presenter.Present({cells, rows, 0, 0x2000, false}, 0);
+  return presenter.Output().size();
+}
+
+// The screens a window is shown over: every cell a different character and attribute (the
+// worst case for the presenter), or shaded in light grey as the title screen is.
+enum Background { kEveryCellDiffers = 0, kShaded = 1 };
+
 struct Chooser {
-  explicit Chooser(uint16_t rows) : w({.rows = rows}), win(w.S()) {
+  explicit Chooser(uint16_t rows, int64_t background = kEveryCellDiffers)
+      : w({.rows = rows}), win(w.S()) {
     w.Pattern();
+    if (background == kShaded) w.S().FillRectangle(1, 1, 80, rows, 0xB0, 0x07);
     win.Init(w.layer, 20, 5, 50, 20, TestAttributes(), 0x0000050F, nullptr, 3);
     win.SetPositionLimits(1, 1, 80, static_cast<uint8_t>(rows - 1));
     win.frame.AttachHeader(" C:\\ART\\*.* ", window::HeaderTopCentred);
@@ -38,7 +70,7 @@ struct Chooser {
 };
 
 void BM_ShowHide(benchmark::State& state) {
-  Chooser c(static_cast<uint16_t>(state.range(0)));
+  Chooser c(static_cast<uint16_t>(state.range(0)), state.range(1));
   const auto before = c.Cells();
   c.win.Show();
   const auto shown = c.Cells();
@@ -48,15 +80,21 @@ void BM_ShowHide(benchmark::State& state) {
     c.win.Show();
     c.win.Hide();
   }
+  const auto rows = static_cast<uint16_t>(state.range(0));
   state.counters["cells_show"] = ChangedCells(before, shown);
   state.counters["cells_hide"] = ChangedCells(shown, after);
   state.counters["cells_left"] = ChangedCells(before, after);
-  state.counters["cells_window"] = 33 * 18;
+  state.counters["bytes_show"] = double(BytesSent(before, shown, rows));
+  state.counters["bytes_hide"] = double(BytesSent(shown, after, rows));
+  state.counters["bytes_whole_screen"] = double(BytesOfWholeScreen(before, rows));
 }
-BENCHMARK(BM_ShowHide)->Arg(25)->Arg(50);
+BENCHMARK(BM_ShowHide)
+    ->Args({25, kEveryCellDiffers})
+    ->Args({50, kEveryCellDiffers})
+    ->Args({25, kShaded});
 
 void BM_ResizeShown(benchmark::State& state) {
-  Chooser c(static_cast<uint16_t>(state.range(0)));
+  Chooser c(static_cast<uint16_t>(state.range(0)), state.range(1));
   c.win.Show();
   const auto tall = c.Cells();
   c.win.ResizeBy(0, -6);
@@ -67,11 +105,17 @@ void BM_ResizeShown(benchmark::State& state) {
     c.win.ResizeBy(0, -6);
     c.win.ResizeBy(0, 6);
   }
+  const auto rows = static_cast<uint16_t>(state.range(0));
   state.counters["cells_shrink"] = ChangedCells(tall, shorter);
   state.counters["cells_grow"] = ChangedCells(shorter, back);
   state.counters["cells_left"] = ChangedCells(tall, back);
+  state.counters["bytes_shrink"] = double(BytesSent(tall, shorter, rows));
+  state.counters["bytes_grow"] = double(BytesSent(shorter, back, rows));
 }
-BENCHMARK(BM_ResizeShown)->Arg(25)->Arg(50);
+BENCHMARK(BM_ResizeShown)
+    ->Args({25, kEveryCellDiffers})
+    ->Args({50, kEveryCellDiffers})
+    ->Args({25, kShaded});
 
 void BM_ScrollRows(benchmark::State& state) {
   Chooser c(25);
@@ -86,6 +130,7 @@ void BM_ScrollRows(benchmark::State& state) {
   for (auto _ : state)
     c.win.ScrollRows(1);
   state.counters["cells_scroll"] = ChangedCells(before, after);
+  state.counters["bytes_scroll"] = double(BytesSent(before, after, 25));
 }
 BENCHMARK(BM_ScrollRows);
 
