@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_keys.h"
 #include "tests/support/screen_fixture.h"
 
 namespace input {
@@ -208,6 +209,108 @@ TEST(ReadCommand, EveryBindingAndEdgeCaseGivesItsCommandAndTheLastKeyWord) {
     // Every key of the sequence was consumed, and only those.
     EXPECT_EQ(reads[1].command, CmdChar) << c.name;
     EXPECT_EQ(reads[1].key, 0x1E61) << c.name;
+  }
+}
+
+// Every binding from the bytes a terminal sends for the key (xterm, VTE, the Linux console,
+// rxvt, tmux), through the terminal's key decoder into key words, then the key mapper.
+struct TerminalCase {
+  const char* bytes;
+  CommandCode command;
+};
+
+const TerminalCase kTerminalCases[] = {
+    {"\x1b[A", CmdUp},
+    {"\x1bOA", CmdUp},
+    {"\x1b[B", CmdDown},
+    {"\x1bOB", CmdDown},
+    {"\x1b[5~", CmdPageUp},
+    {"\x1b[6~", CmdPageDown},
+    {"\x1b[D", CmdLeft},
+    {"\x1b[C", CmdRight},
+    {"\x1bOP", CmdHelp},
+    {"\x1b[11~", CmdHelp},
+    {"\x1b[[A", CmdHelp},
+    {"\x1b[H", CmdHome},
+    {"\x1b[1~", CmdHome},
+    {"\x1bOH", CmdHome},
+    {"\x1b[7~", CmdHome},
+    {"\x1b[F", CmdEnd},
+    {"\x1b[4~", CmdEnd},
+    {"\x1bOF", CmdEnd},
+    {"\x1b[8~", CmdEnd},
+    {"\x05", CmdUp},
+    {"\x17", CmdUp},
+    {"\x18", CmdDown},
+    {"\x1a", CmdDown},
+    {"\x12", CmdPageUp},
+    {"\x03", CmdPageDown},
+    {"\x13", CmdLeft},
+    {"\x04", CmdRight},
+    {"\x1b", CmdQuit},
+    {"\r", CmdSelect},
+    {"\x11\x12", CmdHome},
+    {"\x11r", CmdHome},
+    {"\x11R", CmdHome},
+    {"\x11\x03", CmdEnd},
+    {"\x11"
+     "c",
+     CmdEnd},
+    {"\x1b[2~", CmdInsKey},
+    {"\x1b[3~", CmdDelKey},
+    {" ", CmdSpaceKey},
+    {"+", CmdSpaceKey},
+    {"-", CmdDelKey},
+    {"\n", CmdCtrlEnter},
+    {"\x0b\x02", CmdCtrlKB},
+    {"\x0b"
+     "b",
+     CmdCtrlKB},
+    {"\x0b\x0b", CmdCtrlKK},
+    {"\x0bK", CmdCtrlKK},
+    {"\x1b[18~", CmdCtrlKB},
+    {"\x1b[19~", CmdCtrlKK},
+    {"\x0b\x08", CmdCtrlKH},
+    {"\x0bh", CmdCtrlKH},
+    {"\x11x", CmdNone},
+    {"\x11\x1b[A", CmdNone},
+    {"\x0b[", CmdNone},
+    {"a", CmdChar},
+    {"r", CmdChar},
+    {"\xc3\x9f", CmdChar},
+    {"\x01", CmdNone},
+    {"\t", CmdNone},
+    {"\x7f", CmdNone},
+    {"\x08", CmdNone},
+    {"\x1bOQ", CmdNone},
+    {"\x1b[12~", CmdNone},
+    {"\x1bx", CmdNone},
+};
+
+TEST(ReadCommand, TheBytesATerminalSendsForEachBindingGiveItsCommand) {
+  for (const TerminalCase& c : kTerminalCases) {
+    const std::string bytes = c.bytes;
+    const std::vector<uint16_t> keyWords = platform::DecodeKeys(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_FALSE(keyWords.empty()) << bytes;
+    HeadlessScreen h;
+    for (uint16_t k : keyWords)
+      h.front.Key(k);
+    std::vector<Read> reads;
+    h.machine.Run([&] {
+      h.screen.InitScreenLayer();
+      KeyMapper keys(h.screen);
+      InitChoiceListKeys(keys);
+      while (!h.front.ScriptDone() || h.machine.KeysWaiting() > 0) {
+        KeyWord key = 0;
+        CommandCode command = keys.ReadCommand(key);
+        reads.push_back({command, key});
+      }
+    });
+    ASSERT_EQ(reads.size(), 1u) << "bytes " << testing::PrintToString(bytes) << ": "
+                                << Describe(reads);
+    EXPECT_EQ(reads[0].command, c.command)
+        << testing::PrintToString(bytes) << ": " << Describe(reads);
   }
 }
 
