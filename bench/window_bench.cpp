@@ -26,27 +26,23 @@ int ChangedCells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   return changed;
 }
 
-// The bytes the presenter sends to bring a terminal that shows `from` to `to`.
-size_t BytesSent(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to, uint16_t rows) {
+// A presenter for a 24-bit colour terminal of the screen's size.
+platform::TerminalPresenter Presenter(uint16_t rows) {
   platform::TerminalCaps caps;
   caps.colours = platform::ColourDepth::kDirect;
   caps.backColourErase = true;
   platform::TerminalPresenter presenter(caps);
   presenter.SetTerminalSize(80, rows);
-  presenter.Present({from, rows, 0, 0x2000, false}, 0);
-  presenter.Output().clear();
-  presenter.Present({to, rows, 0, 0x2000, false}, 0);
-  return presenter.Output().size();
+  return presenter;
 }
 
-// The bytes of a first frame: the whole screen.
-size_t BytesOfWholeScreen(const std::vector<uint8_t>& cells, uint16_t rows) {
-  platform::TerminalCaps caps;
-  caps.colours = platform::ColourDepth::kDirect;
-  caps.backColourErase = true;
-  platform::TerminalPresenter presenter(caps);
-  presenter.SetTerminalSize(80, rows);
-  presenter.Present({cells, rows, 0, 0x2000, false}, 0);
+// The bytes the presenter sends to bring a terminal that shows `from` to `to`; with `from`
+// empty, the bytes of a first frame of `to`: the whole screen.
+size_t BytesSent(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to, uint16_t rows) {
+  platform::TerminalPresenter presenter = Presenter(rows);
+  if (!from.empty()) presenter.Present({from, rows, 0, 0x2000, false}, 0);
+  presenter.Output().clear();
+  presenter.Present({to, rows, 0, 0x2000, false}, 0);
   return presenter.Output().size();
 }
 
@@ -86,7 +82,7 @@ void BM_ShowHide(benchmark::State& state) {
   state.counters["cells_left"] = ChangedCells(before, after);
   state.counters["bytes_show"] = double(BytesSent(before, shown, rows));
   state.counters["bytes_hide"] = double(BytesSent(shown, after, rows));
-  state.counters["bytes_whole_screen"] = double(BytesOfWholeScreen(before, rows));
+  state.counters["bytes_whole_screen"] = double(BytesSent({}, before, rows));
 }
 BENCHMARK(BM_ShowHide)
     ->Args({25, kEveryCellDiffers})
