@@ -7,6 +7,7 @@
 #include "screen/objects.h"
 #include "screen/screen.h"
 #include "screen/strings.h"
+#include "window/window_layer.h"
 
 namespace app {
 
@@ -14,11 +15,15 @@ int RunTermshow(platform::Machine& machine) {
   // The layers outlive the program's run: the exit handlers use them.
   screen::Screen screen(machine);
   input::Mouse mouse(screen);
+  window::WindowLayer windows(screen, mouse);
   return machine.Run([&] {
     InitCaseMapping(screen.caseMap, machine);
     screen.InitScreenLayer();
     screen::InitContainers(machine.Heap());
     mouse.StartMouseLayer();
+    // The key mapper and the borders have nothing to do at start; the windows start with an
+    // empty stack and no current window.
+    windows.StartWindowLayer();
 
     ShowTitleScreen(screen);
     while (!screen.KeyReady()) {
