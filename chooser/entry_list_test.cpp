@@ -828,6 +828,23 @@ TEST_F(EntryListTest, EnteringADriveTakesItsCurrentDirectory) {
   EXPECT_EQ(reported, (std::vector<Reported>{{20015, "Invalid drive"}}));
 }
 
+TEST_F(EntryListTest, ReadingSortingAndFormattingTakeNothingFromTheHeap) {
+  for (int i = 0; i < 40; ++i)
+    tree.File("f" + std::to_string(i) + ".ans", "x");
+  tree.Directory("sub");
+  Build();
+  const uint32_t used = machine.Heap().UsedBytes();
+  const size_t blocks = machine.Heap().LiveBlocks();
+  Read("C:\\*.*", 0x3F);
+  SortByName(list);
+  list.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
+  list.RebuildTexts();
+  list.EnterDirectory("sub");
+  list.ReadDirectory();
+  EXPECT_EQ(machine.Heap().UsedBytes(), used);
+  EXPECT_EQ(machine.Heap().LiveBlocks(), blocks);
+}
+
 // ---- the header text
 
 TEST_F(EntryListTest, HeaderTextShortensLongMasksFromTheMiddle) {
