@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -48,22 +49,30 @@ bool Gunzip(const std::vector<uint8_t>& in, std::vector<uint8_t>* out, std::stri
     *error = "zlib cannot start";
     return false;
   }
-  out->assign(kMaxFontBytes + 1, 0);
+  constexpr size_t kChunkBytes = 64 << 10;
+  out->clear();
   stream.next_in = const_cast<Bytef*>(in.data());
   stream.avail_in = uInt(in.size());
-  stream.next_out = out->data();
-  stream.avail_out = uInt(out->size());
   int status = Z_OK;
+  bool tooLarge = false;
   while (status == Z_OK) {
+    if (stream.avail_out == 0) {
+      if (out->size() > kMaxFontBytes) {
+        tooLarge = true;
+        break;
+      }
+      const size_t used = out->size();
+      out->resize(used + kChunkBytes);
+      stream.next_out = out->data() + used;
+      stream.avail_out = uInt(kChunkBytes);
+    }
     status = inflate(&stream, Z_NO_FLUSH);
     // A member that ends with more input after it: the next member follows.
     if (status == Z_STREAM_END && stream.avail_in > 0) status = inflateReset(&stream);
-    if (status == Z_OK && stream.avail_out == 0) break;
-    if (status == Z_BUF_ERROR) break;
   }
-  const size_t produced = out->size() - stream.avail_out;
+  out->resize(out->size() - stream.avail_out);
   inflateEnd(&stream);
-  if (produced > kMaxFontBytes) {
+  if (tooLarge || out->size() > kMaxFontBytes) {
     *error = "the file is too large for a console font";
     return false;
   }
@@ -71,20 +80,23 @@ bool Gunzip(const std::vector<uint8_t>& in, std::vector<uint8_t>* out, std::stri
     *error = "the compressed font is damaged or cut short";
     return false;
   }
-  out->resize(produced);
   return true;
 }
 
 }  // namespace
 
-bool LoadCp437Font(const std::string& path, Cp437Glyphs* glyphs, int* missing, std::string* error) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, &bytes, error)) return false;
-  if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
-    std::vector<uint8_t> inflated;
-    if (!Gunzip(bytes, &inflated, error)) return false;
-    bytes.swap(inflated);
+bool FontBytes(std::vector<uint8_t> contents, std::vector<uint8_t>* font, std::string* error) {
+  if (contents.size() < 2 || contents[0] != 0x1F || contents[1] != 0x8B) {
+    *font = std::move(contents);
+    return true;
   }
+  return Gunzip(contents, font, error);
+}
+
+bool LoadCp437Font(const std::string& path, Cp437Glyphs* glyphs, int* missing, std::string* error) {
+  std::vector<uint8_t> contents, bytes;
+  if (!ReadWholeFile(path, &contents, error)) return false;
+  if (!FontBytes(std::move(contents), &bytes, error)) return false;
   PsfFont font;
   if (!ParsePsf(bytes, &font, error)) return false;
   *missing = Cp437GlyphsOf(font, glyphs, error);
