@@ -2,14 +2,12 @@
 // serve, and the default font of the console-data package (skipped where it is absent).
 #include "render/font_lookup.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "tests/support/dos_test_tree.h"
 #include "tests/support/psf_fixture.h"
 
 namespace render {
@@ -22,21 +20,13 @@ using testsupport::PsfVersion;
 
 class FontLookup : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("termshow-font-test-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
+  // A file of the test's folder holding the bytes; answers its path.
   std::string File(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    tree_.File(name, bytes);
+    return tree_.Path(name);
   }
 
-  fs::path dir_;
+  platform::testing::TempTree tree_;
 };
 
 TEST_F(FontLookup, PlainAndCompressedFilesGiveTheSameGlyphs) {
@@ -67,8 +57,8 @@ TEST_F(FontLookup, FileThatCannotServeIsAOneLineReason) {
     std::string path;
     const char* reason;
   } cases[] = {
-      {"missing", (dir_ / "absent.psf.gz").string(), "No such file"},
-      {"a directory", dir_.string(), "Is a directory"},
+      {"missing", tree_.Path("absent.psf.gz"), "No such file"},
+      {"a directory", tree_.Root(), "Is a directory"},
       {"compressed, cut short", File("cut.psf.gz", packed.substr(0, packed.size() / 2)),
        "cut short"},
       {"compressed, damaged", File("bad.psf.gz", packed.substr(0, 10) + std::string(40, 'x')),
