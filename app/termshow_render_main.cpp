@@ -231,12 +231,11 @@ int main(int argc, char** argv) {
     int missing = 0;
     std::string error;
     if (!render::LoadCp437Font(options.fontPath, &glyphs, &missing, &error)) {
-      const std::string hint = options.fontChosen
-                                   ? ""
-                                   : std::string(
-                                         " (it comes with the Debian "
-                                         "package ") +
-                                         render::kDefaultFontPackage + "; --font names another)";
+      std::string hint;
+      if (!options.fontChosen) {
+        hint = std::string(" (it comes with the Debian package ") + render::kDefaultFontPackage +
+               "; --font names another)";
+      }
       std::fprintf(stderr, "termshow-render: cannot use the font %s: %s%s\n",
                    options.fontPath.c_str(), error.c_str(), hint.c_str());
       return 1;

@@ -307,6 +307,35 @@ TEST_F(RenderPng, DashWritesThePictureToStandardOutput) {
   EXPECT_TRUE(CellIs(image, 0, 0, Vga(2)));
 }
 
+TEST_F(RenderPng, FontThatLacksGlyphsIsAWarningAndThePictureIsWritten) {
+  // Three glyphs: the space, A, and the replacement character.
+  std::vector<testsupport::FixtureGlyph> glyphs(3);
+  glyphs[0].codePoints = {U' '};
+  glyphs[1].rows.fill(0xFF);
+  glyphs[1].codePoints = {U'A'};
+  glyphs[2].rows = testsupport::PatternRows(2);
+  glyphs[2].codePoints = {U'\uFFFD'};
+  const std::string font =
+      File("font.psf", testsupport::EncodePsf(testsupport::PsfVersion::k2, glyphs));
+  const std::string png = (dir_ / "out.png").string();
+  const Result r = Run({"--png", png, "--font", font, File("a.ans", "AB")});
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
+  // Found: the space for 0x00, 0x20 and (falling back) 0xFF, and A.
+  EXPECT_NE(r.err.find("252 characters"), std::string::npos) << r.err;
+  testsupport::PngImage image;
+  std::string error;
+  ASSERT_TRUE(testsupport::DecodePalettePng(ReadFile(png), &image, &error)) << error;
+  EXPECT_TRUE(CellIs(image, 0, 0, Vga(7)));
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool on = testsupport::PatternRows(2)[size_t(y)] & (0x80 >> x);
+      ASSERT_EQ(image.At(8 + x, y), on ? Vga(7) : Vga(0)) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(RenderPng, FontThatCannotBeUsedIsOneLineAndExitCode1WithoutAPicture) {
   const std::string png = (dir_ / "out.png").string();
   const std::string file = File("a.ans", "x");
