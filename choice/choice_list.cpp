@@ -34,7 +34,7 @@ bool ChoiceList::Init(ChoiceLayer& layer, uint8_t left, uint8_t top, uint8_t rig
   CharacterHook = [](ChoiceList&) { return false; };
 
   FillAttributeTables(attributes);
-  ItemAttributes = ColourAttributes.data();
+  ItemAttributes = TheScreen().ColourWanted() ? ColourAttributes.data() : MonoAttributes.data();
 
   AreaWidth = static_cast<uint8_t>(right - left + 1);
   VisibleRows = static_cast<uint8_t>(bottom - top + 1);
@@ -220,41 +220,54 @@ void ChoiceList::SetChoice(uint16_t item) {
 
 // ---- fitting the window
 
+namespace {
+
+// The limits of one direction of a window (width or height).
+struct SizeLimits {
+  int least, greatest;                   // of the interior
+  int edge, greatestEdge;                // the bounding rectangle's far side and its limit
+  int outer, leastOuter, greatestOuter;  // of the primary frame
+};
+
+// A wanted change of an interior size, cut so that growing stays within the greatest size,
+// edge and outer size, and shrinking within the least size and outer size.
+int LimitedChange(int change, int size, const SizeLimits& l) {
+  if (change > 0) {
+    if (size + change > l.greatest) change = l.greatest - size;
+    if (l.edge + change > l.greatestEdge) change = l.greatestEdge - l.edge;
+    if (l.outer + change > l.greatestOuter) change = l.greatestOuter - l.outer;
+  } else if (change < 0) {
+    if (size + change < l.least) change = l.least - size;
+    if (l.outer + change < l.leastOuter) change = l.leastOuter - l.outer;
+  }
+  return change;
+}
+
+}  // namespace
+
 void ChoiceList::FitWindowToItems() {
   if (Has(window::WinZoomed) || !Has(window::WinResizable) || ItemCount == 0) return;
   uint8_t boundLeft = 0, boundTop = 0, boundRight = 0, boundBottom = 0;
   BoundingRect(boundLeft, boundTop, boundRight, boundBottom, (ListOptions & kFitOuterExtent) != 0);
   ComputeLayout();
-  const int outerWidth = frame.outerX2 - frame.outerX1 + 1;
-  const int outerHeight = frame.outerY2 - frame.outerY1 + 1;
 
   // Width: whole columns, as many as fitted into the given width, at least one.
   const int width = InteriorWidth();
   const int itemWidth = SafeWidth(ItemWidth);
   const int given = GivenRight - GivenLeft + 1;
-  int dW = itemWidth * std::max(1, given / itemWidth) - width;
-  if (dW > 0) {
-    if (width + dW > maxWidth) dW = maxWidth - width;
-    if (boundRight + dW > maxX) dW = maxX - boundRight;
-    if (outerWidth + dW > frame.maxOuterWidth) dW = frame.maxOuterWidth - outerWidth;
-  } else if (dW < 0) {
-    if (width + dW < minWidth) dW = minWidth - width;
-    if (outerWidth + dW < frame.minOuterWidth) dW = frame.minOuterWidth - outerWidth;
-  }
+  const int dW =
+      LimitedChange(itemWidth * std::max(1, given / itemWidth) - width, width,
+                    {minWidth, maxWidth, boundRight, maxX, frame.outerX2 - frame.outerX1 + 1,
+                     frame.minOuterWidth, frame.maxOuterWidth});
   AreaWidth = static_cast<uint8_t>(width + dW);
   ComputeLayout();
 
   // Height: the item rows.
   const int height = InteriorHeight();
-  int dH = ItemRows - height;
-  if (dH > 0) {
-    if (height + dH > maxHeight) dH = maxHeight - height;
-    if (boundBottom + dH > maxY) dH = maxY - boundBottom;
-    if (outerHeight + dH > frame.maxOuterHeight) dH = frame.maxOuterHeight - outerHeight;
-  } else if (dH < 0) {
-    if (height + dH < minHeight) dH = minHeight - height;
-    if (outerHeight + dH < frame.minOuterHeight) dH = frame.minOuterHeight - outerHeight;
-  }
+  const int dH =
+      LimitedChange(ItemRows - height, height,
+                    {minHeight, maxHeight, boundBottom, maxY, frame.outerY2 - frame.outerY1 + 1,
+                     frame.minOuterHeight, frame.maxOuterHeight});
   VisibleRows = static_cast<uint8_t>(height + dH);
   ComputeLayout();
   ComputeScrollLimits();

@@ -53,6 +53,7 @@ std::string Where(const TestList& list) {
 }
 
 TEST(MoveCommand, EveryMovementWithItsWrapAndClamp) {
+  const std::vector<uint16_t> kSevenRights(7, kKeyRight);
   const std::vector<Move> moves = {
       // N = 5, V = 5: all visible, the current item wraps.
       {"Down on the last", kFive, 5, 1, {kKeyDown}, 1, 1, 1, 1},
@@ -77,15 +78,7 @@ TEST(MoveCommand, EveryMovementWithItsWrapAndClamp) {
       {"Page Down from row 4", kForty, 14, 11, {kKeyPageDown}, 24, 15, 10, 1},
       {"Page Up from row 10", kForty, 24, 15, {kKeyPageUp}, 14, 14, 1, 1},
       {"Page Down to the last page", kForty, 35, 26, {kKeyPageDown}, 40, 31, 10, 1},
-      {"Page Down twice to the last page",
-       kForty,
-       35,
-       26,
-       {kKeyPageDown, kKeyPageDown},
-       40,
-       31,
-       10,
-       1},
+      {"Page Down twice", kForty, 35, 26, {kKeyPageDown, kKeyPageDown}, 40, 31, 10, 1},
       {"Page Up on the first page", kForty, 5, 1, {kKeyPageUp}, 1, 1, 1, 1},
       {"Page Up on the first item", kForty, 1, 1, {kKeyPageUp}, 1, 1, 1, 1},
       {"Page Down on the last page above the end", kForty, 33, 31, {kKeyPageDown}, 40, 31, 10, 1},
@@ -124,15 +117,7 @@ TEST(MoveCommand, EveryMovementWithItsWrapAndClamp) {
       {"Page Up on 5", kTwoBy7, 5, 1, {kKeyPageUp}, 4, 1, 4, 1},
       {"Page Up on 1", kTwoBy7, 1, 1, {kKeyPageUp}, 7, 1, 3, 2},
       {"End", kTwoBy7, 2, 1, {kKeyEnd}, 7, 1, 3, 2},
-      {"Right round the whole list",
-       kTwoBy7,
-       1,
-       1,
-       {kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight},
-       1,
-       1,
-       1,
-       1},
+      {"Right round the whole list", kTwoBy7, 1, 1, kSevenRights, 1, 1, 1, 1},
   };
   for (const Move& m : moves) {
     ChoiceScreen w;
