@@ -252,7 +252,7 @@ class ChoiceList : public window::KeyedWindow {
 
  private:
   void FillAttributeTables(const window::AttributeSet& attributes);
-  // The width a column takes and the columns that fit AreaWidth, never 0.
+  // A width to divide by: 0 counts as 1.
   static uint8_t SafeWidth(uint8_t width) { return width == 0 ? 1 : width; }
 };
 

@@ -149,6 +149,19 @@ std::set<int> ChangedRows(const ScreenSnapshot& a, const ScreenSnapshot& b, cons
   return rows;
 }
 
+// The cells outside the interior that differ between two snapshots.
+int ChangedOutside(const ScreenSnapshot& a, const ScreenSnapshot& b, const TestList& list) {
+  int changed = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      if (row >= list.y1 && row <= list.y2 && column >= list.x1 && column <= list.x2) continue;
+      const size_t at = size_t((row - 1) * 80 + column - 1) * 2;
+      changed += a.cells[at] != b.cells[at] || a.cells[at + 1] != b.cells[at + 1];
+    }
+  }
+  return changed;
+}
+
 TEST(ShowMove, EachCommandRedrawsOnlyWhatChanged) {
   struct Case {
     const char* what;
@@ -174,6 +187,7 @@ TEST(ShowMove, EachCommandRedrawsOnlyWhatChanged) {
   };
   for (const Case& c : cases) {
     ChoiceScreen w;
+    w.Pattern();
     TestList list(w.S());
     list.kinds = c.kinds;
     Build(w, list, c.shape);
@@ -186,7 +200,9 @@ TEST(ShowMove, EachCommandRedrawsOnlyWhatChanged) {
     });
     Browse(w, list, {c.key});
     EXPECT_EQ(list.textFetches - fetchesBefore, c.textsDrawn) << c.what << ": " << Where(list);
-    EXPECT_EQ(ChangedRows(before, w.Snapshot(), list), c.changedRows) << c.what;
+    const ScreenSnapshot after = w.Snapshot();
+    EXPECT_EQ(ChangedRows(before, after, list), c.changedRows) << c.what;
+    EXPECT_EQ(ChangedOutside(before, after, list), 0) << c.what;
     EXPECT_EQ(ReadInterior(w, list), ExpectedInterior(list)) << c.what;
     EXPECT_EQ(list.y2, 4 + c.shape.rows) << c.what;  // the scroll's bottom row put back
   }
