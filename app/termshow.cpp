@@ -3,6 +3,7 @@
 #include "app/termshow.h"
 
 #include "app/title.h"
+#include "choice/choice_layer.h"
 #include "input/mouse.h"
 #include "screen/objects.h"
 #include "screen/screen.h"
@@ -16,14 +17,16 @@ int RunTermshow(platform::Machine& machine) {
   screen::Screen screen(machine);
   input::Mouse mouse(screen);
   window::WindowLayer windows(screen, mouse);
+  choice::ChoiceLayer choices(windows);
   return machine.Run([&] {
     InitCaseMapping(screen.caseMap, machine);
     screen.InitScreenLayer();
     screen::InitContainers(machine.Heap());
     mouse.StartMouseLayer();
     // The key mapper and the borders have nothing to do at start; the windows start with an
-    // empty stack and no current window.
+    // empty stack and no current window; the choice lists' key mapper is built.
     windows.StartWindowLayer();
+    choices.StartChoiceLayer();
 
     ShowTitleScreen(screen);
     while (!screen.KeyReady()) {

@@ -1,7 +1,8 @@
 // termshow-render: writes a file's bytes to the console device of a headless machine, as the
 // viewer does (blocks of 4096 bytes, stopping at the first short count), and prints the screen
-// that results: in colour (UTF-8 with 24-bit colour), as text, or as cells. Rows and columns
-// in the output are 0-based; the screen is 80 columns by --rows rows.
+// that results: in colour (UTF-8 with 24-bit colour), as text, or as cells, or writes it as a
+// PNG picture drawn with a console font. Rows and columns in the output are 0-based; the
+// screen is 80 columns by --rows rows.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -14,19 +15,43 @@
 #include "platform/cp437.h"
 #include "platform/headless_front_end.h"
 #include "platform/machine.h"
+#include "render/font_lookup.h"
+#include "render/screen_picture.h"
 
 namespace {
 
-constexpr char kUsage[] = "usage: termshow-render [--rows N] [--cells | --text] FILE\n";
+constexpr char kUsage[] =
+    "usage: termshow-render [--rows N] [--cells | --text | --png OUT.png [--font FONT]] FILE\n";
 constexpr size_t kBlockBytes = 4096;
 
-enum class Output { kColour, kText, kCells };
+enum class Output { kColour, kText, kCells, kPng };
 
 struct Options {
   int rows = 25;
   Output output = Output::kColour;
   const char* file = nullptr;
+  std::string pngPath;  // "-" for standard output
+  std::string fontPath = render::kDefaultFontPath;
+  bool fontChosen = false;
 };
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; false when it is missing
+// or empty.
+bool OptionValue(int argc, char** argv, int& i, std::string_view name, std::string_view& value) {
+  std::string_view arg = argv[i];
+  if (arg == name) {
+    if (++i == argc) return false;
+    value = argv[i];
+  } else {
+    value = arg.substr(name.size() + 1);
+  }
+  return !value.empty();
+}
+
+bool IsOption(std::string_view arg, std::string_view name) {
+  return arg == name ||
+         (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
 
 // Parses the command line; false on a bad option.
 bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
@@ -35,14 +60,9 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
     std::string_view arg = argv[i];
     if (arg == "--help") {
       help = true;
-    } else if (arg == "--rows" || arg.starts_with("--rows=")) {
+    } else if (IsOption(arg, "--rows")) {
       std::string_view value;
-      if (arg == "--rows") {
-        if (++i == argc) return false;
-        value = argv[i];
-      } else {
-        value = arg.substr(7);
-      }
+      if (!OptionValue(argc, argv, i, "--rows", value)) return false;
       int rows = 0;
       auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rows);
       if (error != std::errc() || end != value.data() + value.size()) return false;
@@ -52,6 +72,17 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
       if (formatChosen) return false;
       formatChosen = true;
       options.output = arg == "--cells" ? Output::kCells : Output::kText;
+    } else if (IsOption(arg, "--png")) {
+      std::string_view value;
+      if (formatChosen || !OptionValue(argc, argv, i, "--png", value)) return false;
+      formatChosen = true;
+      options.output = Output::kPng;
+      options.pngPath = value;
+    } else if (IsOption(arg, "--font")) {
+      std::string_view value;
+      if (options.fontChosen || !OptionValue(argc, argv, i, "--font", value)) return false;
+      options.fontChosen = true;
+      options.fontPath = value;
     } else if (arg == "--") {
       if (i + 2 != argc || options.file != nullptr) return false;
       options.file = argv[i + 1];
@@ -63,6 +94,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
       options.file = argv[i];
     }
   }
+  if (options.fontChosen && options.output != Output::kPng) return false;
   return help || options.file != nullptr;
 }
 
@@ -100,6 +132,31 @@ void AppendSgrColour(std::string& out, uint8_t attribute) {
   out.append(text, static_cast<size_t>(length));
 }
 
+// Writes the bytes to the file at path, or to standard output for "-". False with the reason.
+bool WriteOutput(const std::string& path, const std::string& bytes, std::string& message) {
+  if (path == "-") {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+        std::fflush(stdout) == 0)
+      return true;
+    message = std::strerror(errno);
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    message = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (!ok) message = std::strerror(errno);
+  if (std::fclose(file) != 0 && ok) {
+    message = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) std::remove(path.c_str());  // a cut-short picture is worse than none
+  return ok;
+}
+
+// The screen in one of the printed forms.
 std::string Render(const platform::Frame& frame, Output output) {
   std::string out;
   for (int row = 0; row < frame.rows; ++row) {
@@ -132,6 +189,8 @@ std::string Render(const platform::Frame& frame, Output output) {
         out += "\x1b[0m";
         break;
       }
+      case Output::kPng:  // a picture, not printed
+        break;
     }
     out += '\n';
   }
@@ -153,14 +212,40 @@ int main(int argc, char** argv) {
   }
   if (help) {
     std::fputs(kUsage, stdout);
-    std::fputs(
+    std::printf(
         "Writes FILE to the console device as the viewer does and prints the screen.\n"
-        "  --rows N   screen rows, 25 to 255 (default 25)\n"
-        "  --text     the characters only, as UTF-8, trailing spaces removed\n"
-        "  --cells    each cell as four hex digits (character, attribute), then the cursor\n"
-        "Without --text or --cells the screen is printed in 24-bit colour.\n",
-        stdout);
+        "  --rows N      screen rows, 25 to 255 (default 25)\n"
+        "  --text        the characters only, as UTF-8, trailing spaces removed\n"
+        "  --cells       each cell as four hex digits (character, attribute), then the cursor\n"
+        "  --png OUT     the screen as a PNG picture, 640 pixels wide and 16 a row, in the\n"
+        "                file OUT (- for standard output)\n"
+        "  --font FONT   the 8x16 PSF console font of the picture\n"
+        "                (default %s)\n"
+        "Without --text, --cells or --png the screen is printed in 24-bit colour.\n",
+        render::kDefaultFontPath);
     return 0;
+  }
+
+  render::Cp437Glyphs glyphs;
+  if (options.output == Output::kPng) {
+    int missing = 0;
+    std::string error;
+    if (!render::LoadCp437Font(options.fontPath, &glyphs, &missing, &error)) {
+      std::string hint;
+      if (!options.fontChosen) {
+        hint = std::string(" (it comes with the Debian package ") + render::kDefaultFontPackage +
+               "; --font names another)";
+      }
+      std::fprintf(stderr, "termshow-render: cannot use the font %s: %s%s\n",
+                   options.fontPath.c_str(), error.c_str(), hint.c_str());
+      return 1;
+    }
+    if (missing > 0) {
+      std::fprintf(stderr,
+                   "termshow-render: warning: the font %s has no glyph for %d characters of code "
+                   "page 437; its replacement glyph stands for them\n",
+                   options.fontPath.c_str(), missing);
+    }
   }
 
   platform::HeadlessFrontEnd front;
@@ -170,7 +255,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "termshow-render: %s: %s\n", options.file, message.c_str());
     return 1;
   }
-  const std::string out = Render(platform::CaptureFrame(machine), options.output);
+  const platform::Frame frame = platform::CaptureFrame(machine);
+  if (options.output == Output::kPng) {
+    const std::string png = render::ScreenPng(render::PaintScreen(frame, glyphs));
+    if (png.empty()) message = "out of memory";
+    if (png.empty() || !WriteOutput(options.pngPath, png, message)) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n", options.pngPath.c_str(), message.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  const std::string out = Render(frame, options.output);
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
     return 1;
   return 0;

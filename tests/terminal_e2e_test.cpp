@@ -105,6 +105,21 @@ TEST_F(TerminalEndToEnd, TitleScreenOnTheAlternateScreenThenEscGivesTheTerminalB
   ExpectTerminalGivenBack();
 }
 
+TEST_F(TerminalEndToEnd, GlyphsAreSentInUtf8WhateverTheLocale) {
+  // The terminal (tmux) takes UTF-8; a locale that is not a UTF-8 one changes nothing.
+  for (const char* locale : {"LANG=C LC_ALL=C LC_CTYPE=C", "LANG=POSIX LC_CTYPE=POSIX"}) {
+    SCOPED_TRACE(locale);
+    StartAtTitle(80, 25, std::string(locale) + " " + kTrueColour);
+    std::string shadedRow;
+    for (int i = 0; i < 80; ++i)
+      shadedRow += kShade;
+    EXPECT_EQ(tmux_->Row(0), shadedRow);
+    EXPECT_EQ(tmux_->Row(24).find(kPressAnyKey), 33u * std::string(kShade).size());
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    EXPECT_EQ(run_->WaitForExit(), 0);
+  }
+}
+
 TEST_F(TerminalEndToEnd, TerminatingSignalsEndTheProgramByThatSignalWithTheTerminalGivenBack) {
   for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(strsignal(signalNumber));

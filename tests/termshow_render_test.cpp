@@ -1,5 +1,6 @@
-// The termshow-render command, run as built: its three output forms, the screen size, the
-// viewer's way of copying (4096-byte blocks, stopping at a short count), and its exit codes.
+// The termshow-render command, run as built: its four output forms, the screen size, the
+// viewer's way of copying (4096-byte blocks, stopping at a short count), the font of the
+// picture, and its exit codes.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "render/font_lookup.h"
 #include "tests/support/console_script.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/psf_fixture.h"
 
 namespace {
 
@@ -179,6 +183,14 @@ TEST_F(RenderTool, BadOptionIsAUsageLineAndExitCode2) {
       {"--cells", "--text", file},
       {},
       {file, file},
+      {"--png", file},
+      {"--png=", file},
+      {"--png", "a.png", "--text", file},
+      {"--cells", "--png", "a.png", file},
+      {"--png", "a.png", "--png", "b.png", file},
+      {"--font", "f.psf", file},
+      {"--png", "a.png", "--font", file},
+      {"--png", "a.png", "--font", "f.psf", "--font=g.psf", file},
   };
   for (const auto& args : bad) {
     const Result r = Run(args);
@@ -192,8 +204,163 @@ TEST_F(RenderTool, BadOptionIsAUsageLineAndExitCode2) {
 TEST_F(RenderTool, HelpPrintsTheUsage) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.rfind("usage: termshow-render [--rows N] [--cells | --text] FILE\n", 0), 0u);
+  EXPECT_EQ(r.out.rfind("usage: termshow-render [--rows N] [--cells | --text | --png OUT.png "
+                        "[--font FONT]] FILE\n",
+                        0),
+            0u);
   EXPECT_EQ(r.err, "");
+}
+
+platform::Rgb Vga(int colour) {
+  return platform::kVgaPalette[size_t(colour)];
+}
+
+// Every pixel of the 8x16 cell at the 0-based row and column has the colour.
+testing::AssertionResult CellIs(const testsupport::PngImage& image, int row, int column,
+                                platform::Rgb colour) {
+  for (int y = row * 16; y < row * 16 + 16; ++y)
+    for (int x = column * 8; x < column * 8 + 8; ++x)
+      if (!(image.At(x, y) == colour)) {
+        return testing::AssertionFailure()
+               << "pixel " << x << "," << y << " is " << int(image.At(x, y).r) << ","
+               << int(image.At(x, y).g) << "," << int(image.At(x, y).b);
+      }
+  return testing::AssertionSuccess();
+}
+
+class RenderPng : public RenderTool {
+ protected:
+  // Runs the command with the arguments; the picture it wrote to OUT.png, decoded.
+  testsupport::PngImage RunPng(std::vector<std::string> args, const std::string& bytes) {
+    const std::string png = (dir_ / "out.png").string();
+    args.insert(args.begin(), {"--png", png});
+    args.push_back(File("a.ans", bytes));
+    const Result r = Run(args);
+    testsupport::PngImage image;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    std::string error;
+    EXPECT_TRUE(testsupport::DecodePalettePng(ReadFile(png), &image, &error)) << error;
+    return image;
+  }
+};
+
+TEST_F(RenderPng, DefaultFontDrawsTheScreenInVgaColoursSixteenPixelsARow) {
+  if (!fs::exists(render::kDefaultFontPath))
+    GTEST_SKIP() << render::kDefaultFontPath << " is not installed";
+  // Row 0: a bright red full block, a blinking green one on blue (shown in its phase with
+  // the foreground), an upper half block yellow on blue. Row 1: a blue space. The last
+  // row, reached by a cursor move: a left half block light grey on black.
+  const std::string picture =
+      Bytes("^[[1;31m\xdb^[[0;5;32;44m\xdb^[[0;1;33;44m\xdf^M^J^[[0;44m ^[[0m^[[999;1H\xdd");
+  for (int rows : {25, 30}) {
+    SCOPED_TRACE(rows);
+    const testsupport::PngImage image = RunPng({"--rows", std::to_string(rows)}, picture);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 16 * rows);
+    EXPECT_EQ(image.palette, std::vector<platform::Rgb>(platform::kVgaPalette.begin(),
+                                                        platform::kVgaPalette.end()));
+    EXPECT_TRUE(CellIs(image, 0, 0, Vga(12)));
+    EXPECT_TRUE(CellIs(image, 0, 1, Vga(2)));
+    EXPECT_EQ(image.At(16 + 3, 0), Vga(14));
+    EXPECT_EQ(image.At(16 + 3, 6), Vga(14));
+    EXPECT_EQ(image.At(16 + 3, 7), Vga(1));
+    EXPECT_EQ(image.At(16 + 3, 15), Vga(1));
+    EXPECT_TRUE(CellIs(image, 1, 0, Vga(1)));
+    EXPECT_TRUE(CellIs(image, 0, 3, Vga(0)));
+    EXPECT_EQ(image.At(3, rows * 16 - 1), Vga(7));
+    EXPECT_EQ(image.At(4, rows * 16 - 1), Vga(0));
+  }
+}
+
+TEST_F(RenderPng, GivenFontIsReadThroughItsUnicodeTable) {
+  // The fixture font holds its glyphs in the reverse of code page 437 order, so only the
+  // Unicode table leads each character byte to its glyph.
+  const std::string font =
+      File("font.psf.gz", testsupport::Gzip(testsupport::EncodePsf(
+                              testsupport::PsfVersion::k2, testsupport::ReversedCp437Glyphs())));
+  const testsupport::PngImage image = RunPng({"--font", font}, Bytes("^[[1;37;41mA\xb0"));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 400);
+  for (int column = 0; column < 2; ++column) {
+    const render::GlyphRows rows = testsupport::PatternRows(column == 0 ? 'A' : 0xB0);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool on = rows[size_t(y)] & (0x80 >> x);
+        ASSERT_EQ(image.At(column * 8 + x, y), on ? Vga(15) : Vga(4))
+            << column << " " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(RenderPng, DashWritesThePictureToStandardOutput) {
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  const Result r = Run({"--png", "-", "--font=" + font, File("a.ans", Bytes("^[[32m\xdb"))});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  testsupport::PngImage image;
+  std::string error;
+  ASSERT_TRUE(testsupport::DecodePalettePng(r.out, &image, &error)) << error;
+  EXPECT_TRUE(CellIs(image, 0, 0, Vga(2)));
+}
+
+TEST_F(RenderPng, FontThatLacksGlyphsIsAWarningAndThePictureIsWritten) {
+  // Three glyphs: the space, A, and the replacement character.
+  std::vector<testsupport::FixtureGlyph> glyphs(3);
+  glyphs[0].codePoints = {U' '};
+  glyphs[1].rows.fill(0xFF);
+  glyphs[1].codePoints = {U'A'};
+  glyphs[2].rows = testsupport::PatternRows(2);
+  glyphs[2].codePoints = {U'\uFFFD'};
+  const std::string font =
+      File("font.psf", testsupport::EncodePsf(testsupport::PsfVersion::k2, glyphs));
+  const std::string png = (dir_ / "out.png").string();
+  const Result r = Run({"--png", png, "--font", font, File("a.ans", "AB")});
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
+  // Found: the space for 0x00, 0x20 and (falling back) 0xFF, and A.
+  EXPECT_NE(r.err.find("252 characters"), std::string::npos) << r.err;
+  testsupport::PngImage image;
+  std::string error;
+  ASSERT_TRUE(testsupport::DecodePalettePng(ReadFile(png), &image, &error)) << error;
+  EXPECT_TRUE(CellIs(image, 0, 0, Vga(7)));
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool on = testsupport::PatternRows(2)[size_t(y)] & (0x80 >> x);
+      ASSERT_EQ(image.At(8 + x, y), on ? Vga(7) : Vga(0)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(RenderPng, FontThatCannotBeUsedIsOneLineAndExitCode1WithoutAPicture) {
+  const std::string png = (dir_ / "out.png").string();
+  const std::string file = File("a.ans", "x");
+  const std::string notAFont = File("text.psf", "no font here");
+  for (const std::string& font : {(dir_ / "absent.psf.gz").string(), notAFont}) {
+    SCOPED_TRACE(font);
+    const Result r = Run({"--png", png, "--font", font, file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("termshow-render: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(font), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(png));
+  }
+}
+
+TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  const std::string png = (dir_ / "no-such-folder" / "out.png").string();
+  const Result r = Run({"--png", png, "--font", font, File("a.ans", "x")});
+  EXPECT_EQ(r.exitCode, 1);
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
 }
 
 }  // namespace

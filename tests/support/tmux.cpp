@@ -165,9 +165,11 @@ bool ScriptedRun::Start() {
   script << "ulimit -c 0\n"
          << "printf '%s\\n' " << kBeforeMarker << "\n"
          << "stty -g > '" << d << "/stty.before'\n"
+         << (workingDirectory_.empty() ? "" : "cd '" + workingDirectory_ + "' || exit 1\n")
          << "env -u COLORTERM " << environment_
          << " sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && exec \"$2\"' sh '" << d
-         << "/pid' '" << program_ << "'\n"
+         << "/pid' '" << program_ << "'" << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'")
+         << "\n"
          << "echo $? > '" << d << "/status.tmp'\n"
          << "stty -g > '" << d << "/stty.after'\n"
          << "mv '" << d << "/status.tmp' '" << d << "/status'\n"

@@ -79,6 +79,11 @@ class ScriptedRun {
   ScriptedRun(TmuxServer& tmux, const std::string& program, const std::string& environment);
   ~ScriptedRun();
 
+  // Where the program starts (its working directory; the script's own when empty), and a
+  // file its standard output is redirected to (the terminal when empty). Set before Start.
+  void SetDirectory(const std::string& directory) { workingDirectory_ = directory; }
+  void SetOutputFile(const std::string& path) { outputFile_ = path; }
+
   bool Start();
   // The program's process id once it runs; -1 after the deadline.
   pid_t WaitForPid(int timeoutMs = kDefaultTimeoutMs);
@@ -94,6 +99,8 @@ class ScriptedRun {
   std::string program_;
   std::string environment_;
   std::string directory_;
+  std::string workingDirectory_;
+  std::string outputFile_;
 };
 
 }  // namespace testsupport

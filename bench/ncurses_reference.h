@@ -1,0 +1,34 @@
+// The reference terminal library of the choice list benchmark: ncurses (libncursesw) on a
+// pseudo-terminal of 80x25 with TERM=xterm-256color, shown whole screens of PC cells
+// (character, attribute; 80 x 25, row by row) and asked how many bytes it wrote for each.
+// Kept apart from the benchmarks because its header's names clash with this system's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+class NcursesTerminal {
+ public:
+  // palette256: PC colours as the xterm 256-colour indices the presenter uses; otherwise as
+  // the 16 ANSI colours.
+  explicit NcursesTerminal(bool palette256);
+  ~NcursesTerminal();
+  NcursesTerminal(const NcursesTerminal&) = delete;
+  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  // False when no pseudo-terminal or no terminfo entry could be had.
+  bool Ready() const;
+  // Puts every cell of the image into the screen and refreshes it; answers the bytes ncurses
+  // wrote to the terminal for it.
+  size_t Show(const std::vector<uint8_t>& cells);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace bench

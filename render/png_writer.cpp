@@ -1,0 +1,76 @@
+// PNG encoding: signature, IHDR, PLTE, one IDAT of zlib data, IEND; each chunk with its CRC-32.
+// Every row uses filter type 0: the image's long runs of one colour compress well without one.
+#include "render/png_writer.h"
+
+#include <zlib.h>
+
+#include <cassert>
+#include <vector>
+
+namespace render {
+namespace {
+
+void AppendBe32(std::string& out, uint32_t value) {
+  out += char(value >> 24);
+  out += char(value >> 16);
+  out += char(value >> 8);
+  out += char(value);
+}
+
+void AppendChunk(std::string& out, const char (&type)[5], const std::string& data) {
+  AppendBe32(out, uint32_t(data.size()));
+  const size_t start = out.size();
+  out.append(type, 4);
+  out += data;
+  const uLong crc =
+      crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), uInt(out.size() - start));
+  AppendBe32(out, uint32_t(crc));
+}
+
+}  // namespace
+
+std::string EncodePalettePng(int width, int height, std::span<const platform::Rgb> palette,
+                             std::span<const uint8_t> pixels) {
+  assert(width > 0 && height > 0 && !palette.empty() && palette.size() <= 16);
+  assert(pixels.size() == size_t(width) * size_t(height));
+  std::string out = "\x89PNG\r\n\x1a\n";
+
+  std::string header;
+  AppendBe32(header, uint32_t(width));
+  AppendBe32(header, uint32_t(height));
+  header += char(4);  // bit depth
+  header += char(3);  // colour type: palette
+  header += char(0);  // deflate
+  header += char(0);  // filter method 0
+  header += char(0);  // no interlace
+  AppendChunk(out, "IHDR", header);
+
+  std::string colours;
+  for (const platform::Rgb& rgb : palette) {
+    colours += char(rgb.r);
+    colours += char(rgb.g);
+    colours += char(rgb.b);
+  }
+  AppendChunk(out, "PLTE", colours);
+
+  // Two pixels a byte, the left one in the high nibble; each row starts with its filter byte.
+  const size_t rowBytes = 1 + (size_t(width) + 1) / 2;
+  std::vector<Bytef> raw(rowBytes * size_t(height), 0);
+  for (int y = 0; y < height; ++y) {
+    Bytef* row = raw.data() + size_t(y) * rowBytes + 1;
+    const uint8_t* in = pixels.data() + size_t(y) * size_t(width);
+    for (int x = 0; x < width; ++x)
+      row[x / 2] |= Bytef((in[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+  }
+  uLongf packedBytes = compressBound(uLong(raw.size()));
+  std::string packed(packedBytes, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedBytes, raw.data(),
+                uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    return {};  // only when zlib has no memory: the buffer is compressBound's size
+  packed.resize(packedBytes);
+  AppendChunk(out, "IDAT", packed);
+  AppendChunk(out, "IEND", "");
+  return out;
+}
+
+}  // namespace render

@@ -1,0 +1,30 @@
+// A text screen as a picture: each cell of a frame drawn with its code page 437 glyph, 8 x 16
+// pixels, in its VGA colours. Pixel (x, y) of the picture, 0-based from the top-left, belongs
+// to cell column x / 8 and row y / 16. A blinking cell is drawn in the phase that shows its
+// foreground; its background is colour bits 4-6 alone, as the PC shows it with blink on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless_front_end.h"
+#include "render/psf_font.h"
+
+namespace render {
+
+struct ScreenPicture {
+  int width = 0;   // frame columns * 8
+  int height = 0;  // frame rows * 16
+  // PC colour number (0-15) of each pixel, row by row.
+  std::vector<uint8_t> pixels;
+
+  uint8_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+ScreenPicture PaintScreen(const platform::Frame& frame, const Cp437Glyphs& glyphs);
+
+// The picture as a PNG file with the VGA text palette; empty when zlib finds no memory.
+std::string ScreenPng(const ScreenPicture& picture);
+
+}  // namespace render

@@ -1,0 +1,65 @@
+// The manual pages: they format without a warning, and the page of termshow-render names
+// every option its --help lists. The formatting check is skipped where groff is missing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "tests/support/console_script.h"
+
+namespace {
+
+// Runs a shell command; its standard output and error together, and its exit status.
+std::string Shell(const std::string& command, int* status) {
+  std::string out;
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    out.append(buffer, n);
+  *status = ::pclose(pipe);
+  return out;
+}
+
+std::string Page(const std::string& name) {
+  return std::string(TERMSHOW_SOURCE_DIR) + "/man/" + name;
+}
+
+TEST(ManualPages, FormatWithoutWarnings) {
+  int status = -1;
+  Shell("command -v groff", &status);
+  if (status != 0) GTEST_SKIP() << "groff is not installed";
+  for (const char* name : {"termshow.1", "termshow-render.1"}) {
+    SCOPED_TRACE(name);
+    const std::string out = Shell("groff -man -Tutf8 -ww -z '" + Page(name) + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "");
+  }
+}
+
+TEST(ManualPages, RenderPageNamesEveryOptionOfTheHelp) {
+  int status = -1;
+  const std::string help = Shell(std::string("'") + TERMSHOW_RENDER_BINARY + "' --help", &status);
+  ASSERT_EQ(status, 0) << help;
+  std::set<std::string> options;
+  const std::regex option("--[a-z]+");
+  for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
+    options.insert(it->str());
+  options.insert("--help");
+  EXPECT_GE(options.size(), 6u) << help;
+  const std::string page = console_script::ReadFile(Page("termshow-render.1"));
+  for (const std::string& name : options) {
+    // In the page's source every hyphen of an option is written \-.
+    std::string source;
+    for (char c : name)
+      source += c == '-' ? std::string("\\-") : std::string(1, c);
+    // Each option has an entry of its own in the list of options.
+    const bool entry = page.find("\n.TP\n.B " + source) != std::string::npos ||
+                       page.find("\n.TP\n.BI " + source) != std::string::npos;
+    EXPECT_TRUE(entry) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Test support: a small PNG decoder for palette images (colour type 3, bit depths 1 to 8,
+// every filter type, no interlace), strict about the format: signature, chunk order, every
+// chunk's CRC-32, the zlib stream's Adler-32. Pixels are 0-based from the top-left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace testsupport {
+
+struct PngImage {
+  int width = 0;
+  int height = 0;
+  int bitDepth = 0;
+  std::vector<platform::Rgb> palette;
+  std::vector<uint8_t> indices;  // palette index of each pixel, row by row
+
+  platform::Rgb At(int x, int y) const {
+    return palette[indices[size_t(y) * size_t(width) + size_t(x)]];
+  }
+};
+
+// Decodes the bytes of a PNG file. False with the reason when they are not a valid palette
+// PNG of the kind above.
+bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* error);
+
+}  // namespace testsupport
