@@ -1,0 +1,178 @@
+// The file chooser: construction, the pending work, drawing, and its command loop.
+#include "chooser/file_chooser.h"
+
+#include <algorithm>
+
+#include "chooser/chooser_errors.h"
+#include "input/commands.h"
+
+namespace chooser {
+namespace {
+
+// The list's supplier: the kind and text an item-text slot holds.
+void SlotSupplier(choice::ChoiceList& list, uint16_t item, uint8_t mode, uint8_t& kind,
+                  screen::String255& text) {
+  const EntryList& entries = static_cast<FileChooser&>(list).Entries();
+  kind = entries.SlotKind(item);
+  if (mode != choice::kFetchKindOnly) text = entries.SlotText(item);
+}
+
+// The padding the item width is first computed with; the list's own construction sets its
+// padding to 0 again, and the program sets 1 and 1 afterwards.
+constexpr uint8_t kInitialPadding = 1;
+
+}  // namespace
+
+void FileChooserProcedures(FileChooser&, choice::ItemSupplierProc& supplier,
+                           choice::ModeProc& mode) {
+  supplier = SlotSupplier;
+  mode = choice::SingleChoiceMode;
+}
+
+bool FileChooser::Init(choice::ChoiceLayer& layer, uint8_t left, uint8_t top, uint8_t right,
+                       uint8_t bottom, const window::AttributeSet& attributes,
+                       window::WindowOptions windowOptions, uint32_t heapAllowance,
+                       choice::ArrangementProc layout, ItemProcedureProvider provider) {
+  EntryList& e = entries_;
+  e.InitState(heapAllowance);
+  PadBefore = PadAfter = kInitialPadding;
+  choice::ItemSupplierProc supplier = nullptr;
+  choice::ModeProc mode = nullptr;
+  if (provider != nullptr) provider(*this, supplier, mode);
+  e.ListItemWidth = e.ItemWidthWith(PadBefore, PadAfter, 0);
+  if (!ChoiceList::Init(layer, left, top, right, bottom, attributes, windowOptions, e.ListItemWidth,
+                        e.MaxEntries, supplier, layout, mode)) {
+    return false;
+  }
+  unitCode = kFileChooserUnit;
+  e.BufferBytes = static_cast<uint16_t>(
+      std::min<uint32_t>(e.BufferBytes, TheScreen().Heap().LargestFreeBlock()));
+  if (!e.AllocateBuffer()) return FailInit(kErrInsufficientMemory);
+  e.InstallNameOnlyFormat();
+  e.MarkPending(kEverythingPending);
+  return true;
+}
+
+void FileChooser::Destroy(bool release) {
+  entries_.ReleaseBuffer();
+  ChoiceList::Destroy(release);
+}
+
+void FileChooser::DrawContents() {
+  EntryList& e = entries_;
+  if (e.Has(kRedrawInProgress)) return;
+  e.MarkPending(kRedrawInProgress);
+  UpdateChooser(true);
+  if (e.EntryCount == 0) {
+    ClearInterior();
+  } else {
+    ChoiceList::DrawContents();
+  }
+  e.TakePending(kRedrawInProgress);
+}
+
+void FileChooser::CommandLoop() {
+  EntryList& e = entries_;
+  do {
+    UpdateChooser(true);
+    ReportEmpty();
+    if (TextWindow::FirstPendingError() == 0) ChoiceList::CommandLoop();
+    if (TextWindow::FirstPendingError() != 0) {
+      // An error ends the run as CmdError also when a directory was entered on the way, so
+      // that the caller never takes the Enter that chose the directory for a chosen file.
+      SetLastCommand(input::CmdError);
+      return;
+    }
+    e.ChosenIndex = GetChoice();
+    if (QueryLastCommand() != input::CmdSelect) return;
+    if (e.ChosenIndex == 0 || e.ChosenIndex > e.EntryCount) return;
+    const DirEntry chosen = e.Entry(e.ChosenIndex);
+    if (chosen.IsDriveItem() && e.Has(kListDrives)) {
+      EnterDrive(chosen.Name[0]);
+    } else if (chosen.IsDirectory()) {
+      EnterDirectory(chosen.Name);
+    } else {
+      return;  // a file: the caller gets CmdSelect
+    }
+  } while (QueryLastCommand() != input::CmdError);
+}
+
+void FileChooser::MarkItem(uint16_t item, bool marked) {
+  const EntryList& e = entries_;
+  if (marked && e.EntryBuffer != nullptr && item >= 1 && item <= e.EntryCount &&
+      e.Entry(item).IsDirectory()) {
+    return;
+  }
+  ChoiceList::MarkItem(item, marked);
+}
+
+void FileChooser::SortEntries() {
+  entries_.SortProc(entries_);
+}
+
+bool FileChooser::RejectEntry(const DirEntry& entry) {
+  return entries_.RejectProc(entries_, entry);
+}
+
+void FileChooser::FormatEntry(const DirEntry& entry, uint8_t& kind, screen::String255& text) {
+  entries_.FormatProc(entries_, entry, kind, text);
+}
+
+void FileChooser::SetPathHeader(bool wholeMask, uint8_t padding, uint8_t width, uint8_t kind) {
+  EntryList& e = entries_;
+  window::WindowFrame& primary = *PrimaryFrame();
+  if (e.HeaderIndex != kNoHeader) {
+    primary.SuppressHeader(e.HeaderIndex, true);
+    e.HeaderIndex = kNoHeader;
+  }
+  e.SetHeaderLayout(wholeMask, padding, width);
+  const uint8_t before = primary.LastHeaderNumber();
+  primary.AttachHeader({}, kind);
+  if (primary.PeekStatus() == 0 && primary.LastHeaderNumber() != before) {
+    e.HeaderIndex = primary.LastHeaderNumber();
+  }
+  e.MarkPending(kHeaderPending);
+}
+
+void FileChooser::UpdateChooser(bool reportOverflow) {
+  EntryList& e = entries_;
+  DiscardErrors();
+  if (e.EntryBuffer == nullptr) return;
+  if (e.Has(kReadPending)) {
+    e.ReadDirectory();
+    SetItemCount(e.EntryCount);
+  }
+  e.ListItemWidth = e.ItemWidthWith(PadBefore, PadAfter, 0);
+  SetItemWidth(e.ListItemWidth);
+  if (e.EntryCount == 0) return;
+  if (e.EntryCount > e.MaxEntries) {
+    if (reportOverflow) {
+      ReportErrorText(kErrTooManyFiles, ChooserErrorMessage(kErrTooManyFiles));
+    }
+    e.EntryCount = e.MaxEntries;
+    SetItemCount(e.EntryCount);
+  }
+  if (e.TakePending(kSortPending)) {
+    SortEntries();
+    e.MarkPending(kTextsPending | kHighlightPending);
+  }
+  if (e.TakePending(kTextsPending)) e.RebuildTexts();
+  if (e.TakePending(kHighlightPending)) SetChoice(e.FirstHighlight(), 1);
+  if (e.TakePending(kFitPending)) {
+    // Changing the window's size discards the window's pending errors; one reported by this
+    // update (a full buffer) must still end the list.
+    const uint16_t pending = TextWindow::FirstPendingError();
+    if (e.Has(kFitWindowToList)) FitWindowToItems();
+    if (pending != 0 && TextWindow::FirstPendingError() == 0) status = pending;
+    if (TextWindow::FirstPendingError() != 0) return;
+  }
+  if (e.TakePending(kHeaderPending)) RefreshHeader();
+}
+
+void FileChooser::RefreshHeader() {
+  const EntryList& e = entries_;
+  if (!HeaderVisible(e.HeaderIndex)) return;
+  SetHeaderText(e.HeaderIndex, e.HeaderText());
+}
+
+}  // namespace chooser
