@@ -69,6 +69,24 @@ std::string Line(const std::string& text) {
   return " " + text + std::string(38 - text.size(), ' ') + " ";
 }
 
+// The construction and configuration of the program's directory list, on a screen of
+// screenRows rows, with a heap allowance; true when it was built.
+bool BuildAsTheProgram(FileChooser& fc, choice::ChoiceLayer& layers, uint16_t screenRows,
+                       uint32_t allowance) {
+  if (!fc.Init(layers, 20, 5, 50, 20, DirectoryListAttributes, 0x00000507, allowance,
+               choice::ArrangeByColumns, FileChooserProcedures)) {
+    return false;
+  }
+  fc.SetPositionLimits(1, 1, 80, static_cast<uint8_t>(screenRows - 1));
+  fc.SetPadding(1, 1);
+  fc.SetChooserOptions(0x10);
+  fc.SetPathHeader(true, 1, 30, 3);
+  fc.SetSortProcedure(SortByName);
+  fc.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
+  fc.SetSearchMask("*.*", 0x3F);
+  return true;
+}
+
 class FileChooserTest : public ::testing::Test {
  protected:
   FileChooserTest()
@@ -79,20 +97,8 @@ class FileChooserTest : public ::testing::Test {
   }
   ~FileChooserTest() override { chooser.Destroy(false); }
 
-  // The construction and configuration of the program's directory list.
   bool Build(uint32_t allowance) {
-    if (!chooser.Init(choices, 20, 5, 50, 20, DirectoryListAttributes, 0x00000507, allowance,
-                      choice::ArrangeByColumns, FileChooserProcedures)) {
-      return false;
-    }
-    chooser.SetPositionLimits(1, 1, 80, static_cast<uint8_t>(w.Rows() - 1));
-    chooser.SetPadding(1, 1);
-    chooser.SetChooserOptions(0x10);
-    chooser.SetPathHeader(true, 1, 30, 3);
-    chooser.SetSortProcedure(SortByName);
-    chooser.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
-    chooser.SetSearchMask("*.*", 0x3F);
-    return true;
+    return BuildAsTheProgram(chooser, choices, w.Rows(), allowance);
   }
   bool Build() { return Build(w.h.machine.Heap().LargestFreeBlock()); }
 
@@ -158,7 +164,8 @@ TEST_F(FileChooserTest, BuiltAsTheProgramBuildsIt) {
   EXPECT_EQ(chooser.x2, 50);
   EXPECT_EQ(chooser.y2, 20);
   EXPECT_EQ(e.EntryCount, 0);
-  EXPECT_EQ(w.h.machine.Heap().LiveBlocks() > 0, true);
+  ASSERT_NE(e.EntryBuffer, nullptr);
+  EXPECT_EQ(e.ItemTexts, e.EntryBuffer + 1055 * 22);
 }
 
 // The cells of the screen outside a rectangle (1-based, inclusive) that differ between two
@@ -311,16 +318,8 @@ TEST_F(FileChooserTest, WindowFitsTheEntriesAndNeverCoversTheBottomRow) {
     choice::ChoiceLayer layers(screen.layer);
     layers.StartChoiceLayer();
     FileChooser fc(screen.S());
-    ASSERT_TRUE(fc.Init(layers, 20, 5, 50, 20, DirectoryListAttributes, 0x507,
-                        screen.h.machine.Heap().LargestFreeBlock(), choice::ArrangeByColumns,
-                        FileChooserProcedures));
-    fc.SetPositionLimits(1, 1, 80, static_cast<uint8_t>(c.screenRows - 1));
-    fc.SetPadding(1, 1);
-    fc.SetChooserOptions(0x10);
-    fc.SetPathHeader(true, 1, 30, 3);
-    fc.SetSortProcedure(SortByName);
-    fc.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
-    fc.SetSearchMask("*.*", 0x3F);
+    ASSERT_TRUE(
+        BuildAsTheProgram(fc, layers, c.screenRows, screen.h.machine.Heap().LargestFreeBlock()));
     screen.h.front.Keys({kEnd});
     screen.h.front.Then([&](platform::Machine&) {
       EXPECT_EQ(screen.h.Text(c.y2 + 1, 19, 1), "\xD4") << c.files;
@@ -369,15 +368,7 @@ TEST_F(FileChooserTest, TooManyEntriesGiveOneTonePerPassAndEndTheList) {
     layers.StartChoiceLayer();
     FileChooser fc(screen.S());
     // 682 bytes hold 10 entries of the full format: 682 div 62 = 11, less one.
-    ASSERT_TRUE(fc.Init(layers, 20, 5, 50, 20, DirectoryListAttributes, 0x507, 682,
-                        choice::ArrangeByColumns, FileChooserProcedures));
-    fc.SetPositionLimits(1, 1, 80, 24);
-    fc.SetPadding(1, 1);
-    fc.SetChooserOptions(0x10);
-    fc.SetPathHeader(true, 1, 30, 3);
-    fc.SetSortProcedure(SortByName);
-    fc.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
-    fc.SetSearchMask("*.*", 0x3F);
+    ASSERT_TRUE(BuildAsTheProgram(fc, layers, 25, 682));
     ASSERT_EQ(fc.Entries().MaxEntries, 10);
     screen.h.front.Key(kEsc);
     EXPECT_EQ(screen.h.machine.Run([&] { fc.Interact(); }), 0);
@@ -536,14 +527,7 @@ TEST_F(FileChooserTest, UnreadableRootEndsTheListWithOneTone) {
     choice::ChoiceLayer layers(screen.layer);
     layers.StartChoiceLayer();
     FileChooser fc(screen.S());
-    if (!fc.Init(layers, 20, 5, 50, 20, DirectoryListAttributes, 0x507, 65521,
-                 choice::ArrangeByColumns, FileChooserProcedures)) {
-      return std::string("not built");
-    }
-    fc.SetChooserOptions(0x10);
-    fc.SetSortProcedure(SortByName);
-    fc.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
-    fc.SetSearchMask("*.*", 0x3F);
+    if (!BuildAsTheProgram(fc, layers, 25, 65521)) return std::string("not built");
     screen.h.front.Key(kEsc);
     fc.Interact();
     std::string text = "command " + std::to_string(fc.QueryLastCommand()) + " tones " +
@@ -569,6 +553,48 @@ TEST_F(FileChooserTest, PathHeaderSetTwiceShowsOneHeader) {
                        std::string(5, '\xCD') + "\xB8");
   });
   EXPECT_EQ(Run({kEsc}), CmdQuit);
+}
+
+// A chooser that offers drive C: as a drive item at the top of every list outside the root,
+// standing in for a machine with more drives than C:.
+class DriveOfferingChooser : public FileChooser {
+ public:
+  using FileChooser::FileChooser;
+  ~DriveOfferingChooser() override { Destroy(false); }
+  void SortEntries() override {
+    FileChooser::SortEntries();
+    EntryList& e = Entries();
+    if (e.DirPath.size() <= 3 || e.EntryCount >= e.MaxEntries) return;
+    for (uint16_t n = e.EntryCount; n >= 1; --n)
+      e.Entry(static_cast<uint16_t>(n + 1)) = e.Entry(n);
+    e.Entry(1) = MadeUpEntry(kDriveItemAttr, "C");
+    ++e.EntryCount;
+    SetItemCount(e.EntryCount);
+  }
+};
+
+TEST_F(FileChooserTest, ChoosingADriveItemMovesToThatDrivesCurrentDirectory) {
+  ArtTree();
+  DriveOfferingChooser drives(w.S());
+  ASSERT_TRUE(BuildAsTheProgram(drives, choices, 25, 65521));
+  drives.SetChooserOptions(kListDrives);
+  w.h.front.Keys({kHome, kEnter})
+      .Then([&](platform::Machine&) {
+        // The drive item first, in the alternate colours; the highlight passes over it.
+        EXPECT_EQ(w.h.Text(5, 20, 40), Line("[C:]"));
+        EXPECT_EQ(w.AttrAt(5, 21), 0x0F);
+        EXPECT_EQ(w.h.Text(6, 21, 2), "..");
+        EXPECT_EQ(w.h.Text(7, 21, 7), "cat.ans");
+        EXPECT_EQ(w.AttrAt(7, 21), 0x70);
+        EXPECT_EQ(std::string_view(drives.EntryPath(1)), "C");
+      })
+      .Keys({kHome, kEnter})
+      .Then([&](platform::Machine&) { EXPECT_EQ(WindowRows(6), Framed(kRootLines, " C:\\*.* ")); });
+  w.h.front.Key(kEsc);
+  EXPECT_EQ(w.h.machine.Run([&] { drives.Interact(); }), 0);
+  EXPECT_EQ(drives.QueryLastCommand(), CmdQuit);
+  EXPECT_EQ(std::string_view(drives.Entries().DirPath), "C:\\");
+  drives.Destroy(false);
 }
 
 TEST_F(FileChooserTest, DestroyGivesTheScreenAndTheHeapBack) {

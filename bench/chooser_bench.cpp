@@ -1,0 +1,118 @@
+// The file chooser's work when a directory is entered, on a directory that fills its buffer
+// (1055 entries with the program's format: 999 files, 55 subdirectories and ".."): the whole
+// update pass (read through find-first/find-next, name sort, 1055 entry lines, first
+// highlight, fitting, header), and the name sort alone on the same entries in DOS order.
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "choice/choice_layer.h"
+#include "chooser/entry_sort.h"
+#include "chooser/file_chooser.h"
+#include "chooser/list_attributes.h"
+#include "tests/support/window_fixture.h"
+
+namespace {
+
+constexpr int kFiles = 999;
+constexpr int kDirectories = 55;
+
+int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
+  return type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+// C:\LIST with the entries, made once and removed at exit.
+struct ListTree {
+  std::string root;
+  ListTree() {
+    char pattern[] = "/tmp/termshow-chooser-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    root = pattern;
+    const std::string list = root + "/list";
+    ::mkdir(list.c_str(), 0755);
+    for (int i = 0; i < kDirectories; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "DIR%05d", (i * 7919) % 100000);
+      ::mkdir((list + "/" + name).c_str(), 0755);
+    }
+    for (int i = 0; i < kFiles; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "P%05d.ANS", (i * 7919) % 100000);
+      int fd = ::open((list + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0 || ::write(fd, name, 8) != 8) std::abort();
+      ::close(fd);
+    }
+  }
+  ~ListTree() { ::nftw(root.c_str(), RemoveOne, 16, FTW_PHYS | FTW_DEPTH); }
+};
+
+ListTree& Tree() {
+  static ListTree tree;
+  return tree;
+}
+
+// The program's chooser on a headless machine whose C: is the tree.
+struct Chooser {
+  Chooser()
+      : w(platform::MachineConfig{.dos = {.driveRoot = Tree().root, .startDirectory = ""}}),
+        choices(w.layer),
+        chooser(w.S()) {
+    choices.StartChoiceLayer();
+    if (!chooser.Init(choices, 20, 5, 50, 20, chooser::DirectoryListAttributes, 0x00000507,
+                      w.h.machine.Heap().LargestFreeBlock(), choice::ArrangeByColumns,
+                      chooser::FileChooserProcedures)) {
+      std::abort();
+    }
+    chooser.SetPositionLimits(1, 1, 80, 24);
+    chooser.SetPadding(1, 1);
+    chooser.SetChooserOptions(0x10);
+    chooser.SetPathHeader(true, 1, 30, 3);
+    chooser.SetSortProcedure(chooser::SortByName);
+    chooser.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
+  }
+  ~Chooser() { chooser.Destroy(false); }
+
+  testing_support::WindowScreen w;
+  choice::ChoiceLayer choices;
+  chooser::FileChooser chooser;
+};
+
+void BM_ChooserEnterDirectory(benchmark::State& state) {
+  Chooser c;
+  for (auto _ : state) {
+    c.chooser.SetSearchMask("C:\\LIST\\*.*", 0x3F);
+    c.chooser.UpdateChooser(true);
+    if (c.chooser.TextWindow::FirstPendingError() != 0) state.SkipWithError("not read whole");
+    benchmark::DoNotOptimize(c.chooser.Entries().SlotText(1055));
+  }
+  state.counters["entries"] = c.chooser.Entries().EntryCount;
+}
+BENCHMARK(BM_ChooserEnterDirectory)->Unit(benchmark::kMillisecond);
+
+void BM_ChooserSortByName(benchmark::State& state) {
+  Chooser c;
+  chooser::EntryList& entries = c.chooser.Entries();
+  c.chooser.SetSortProcedure(chooser::NoSort);
+  c.chooser.SetSearchMask("C:\\LIST\\*.*", 0x3F);
+  c.chooser.UpdateChooser(true);
+  const std::vector<uint8_t> dosOrder(entries.EntryBuffer,
+                                      entries.EntryBuffer + entries.EntryCount * 22);
+  for (auto _ : state) {
+    std::memcpy(entries.EntryBuffer, dosOrder.data(), dosOrder.size());
+    chooser::SortByName(entries);
+    benchmark::DoNotOptimize(entries.Entry(1));
+  }
+  state.counters["entries"] = entries.EntryCount;
+}
+BENCHMARK(BM_ChooserSortByName)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
