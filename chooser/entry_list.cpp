@@ -53,9 +53,16 @@ void EntryList::InitState(uint32_t heapAllowance) {
   ExcludedDrives.reset();
   DrivePrefix = "[";
   DriveSuffix = ":]";
+  DirMarker.Clear();
+  DatePicture.Clear();
+  TimePicture.Clear();
+  CompareProc = nullptr;
   SortProc = NoSort;
   RejectProc = RejectDotAndLabel;
+  FormatProc = nullptr;
+  LastFindError = 0;
   TextWidth = kNameOnlyTextWidth;
+  ListItemWidth = 0;
   DivideBuffer();
 }
 

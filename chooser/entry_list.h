@@ -89,9 +89,10 @@ class EntryList {
 
   // ---- construction and the buffer
 
-  // The state before the buffer exists: default options, no entries, no header, empty paths,
-  // the drive item brackets, NoSort and RejectDotAndLabel, the name-only width, and
-  // BufferBytes := the heap allowance capped at kLargestBuffer, divided.
+  // The state before the buffer exists: default options, no entries, no header, empty paths
+  // and pictures, the drive item brackets, NoSort and RejectDotAndLabel, no format, the
+  // name-only width, and BufferBytes := the heap allowance capped at kLargestBuffer, divided.
+  // InitState(0) is the state the list is constructed with.
   void InitState(uint32_t heapAllowance);
   // Allocates BufferBytes from the heap (the checked allocation); false when BufferBytes is 0
   // or the heap cannot give them (the buffer then stays null).

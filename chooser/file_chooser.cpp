@@ -55,6 +55,7 @@ bool FileChooser::Init(choice::ChoiceLayer& layer, uint8_t left, uint8_t top, ui
 
 void FileChooser::Destroy(bool release) {
   entries_.ReleaseBuffer();
+  entries_.InitState(0);
   ChoiceList::Destroy(release);
 }
 

@@ -608,7 +608,20 @@ TEST_F(FileChooserTest, DestroyGivesTheScreenAndTheHeapBack) {
   EXPECT_EQ(DifferingCells(before, w.Snapshot()), "");
   EXPECT_EQ(w.h.machine.Heap().UsedBytes(), before.heapUsed);
   EXPECT_EQ(w.h.machine.Heap().LiveBlocks(), before.heapBlocks);
-  EXPECT_EQ(chooser.Entries().EntryBuffer, nullptr);
+  // Left as constructed, it can be built again and starts afresh.
+  const EntryList& e = chooser.Entries();
+  EXPECT_EQ(e.EntryBuffer, nullptr);
+  EXPECT_EQ(e.BufferBytes, 0);
+  EXPECT_EQ(e.ChooserOptions, kDefaultChooserOptions);
+  EXPECT_EQ(e.FormatProc, nullptr);
+  EXPECT_TRUE(e.Mask.empty());
+  EXPECT_TRUE(e.DatePicture.empty());
+  ASSERT_TRUE(Build());
+  w.h.front.Then([&](platform::Machine&) {
+    EXPECT_EQ(WindowRows(6), Framed(kRootLines, " C:\\*.* "));
+    EXPECT_EQ(w.AttrAt(7, 20), 0x70);
+  });
+  EXPECT_EQ(Run({kEsc}), CmdQuit);
 }
 
 }  // namespace
