@@ -1,7 +1,8 @@
 // The program's entry: every layer started in its order, the title screen and its key wait,
-// then shutdown with the screen cleared and the normal cursor.
+// the main command loop, then shutdown with the screen cleared and the normal cursor.
 #include "app/termshow.h"
 
+#include "app/main_loop.h"
 #include "app/title.h"
 #include "choice/choice_layer.h"
 #include "input/mouse.h"
@@ -33,6 +34,8 @@ int RunTermshow(platform::Machine& machine) {
     }
     screen.EraseWindow();
     FlushKeyboard(screen);
+
+    MainCommandLoop(screen, choices);
 
     screen.EraseWindow();
     screen.UseThinCursor();

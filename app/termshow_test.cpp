@@ -1,10 +1,21 @@
-// The whole program on the headless machine: the title screen cell for cell, its key wait,
-// and shutdown.
+// The whole program on the headless machine, with drive C: rooted at a temporary tree:
+// scripted keys in, video memory and the exit code out. The title screen cell for cell, the
+// directory list as a person sees it, moving through directories, viewing files over the
+// list and coming back to it exactly, and the ways the program ends.
 #include "app/termshow.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/headless_front_end.h"
+#include "tests/support/dos_test_tree.h"
 
 namespace app {
 namespace {
@@ -12,11 +23,58 @@ namespace {
 using platform::Frame;
 using platform::HeadlessFrontEnd;
 using platform::Machine;
+using platform::MachineConfig;
+using platform::testing::TempTree;
+
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kEnd = 0x4F00,
+                   kHome = 0x4700, kKeyA = 0x1E61, kKeyY = 0x1579, kKeyN = 0x316E;
+
+// The program run on a machine whose drive C: is rooted at a tree.
+struct Program {
+  explicit Program(const TempTree& tree, MachineConfig config = {}) {
+    config.dos.driveRoot = tree.Root();
+    machine = std::make_unique<Machine>(front, config);
+  }
+  int Run() { return RunTermshow(*machine); }
+  // Keys typed one at a time, each after the program has waited for it.
+  Program& Press(std::initializer_list<uint16_t> keys) {
+    for (uint16_t k : keys)
+      front.Pause().Key(k);
+    return *this;
+  }
+  Program& Press(uint16_t key) { return Press({key}); }
+  // Keeps the screen as it is when the program next waits for a key.
+  Program& Capture(Frame& frame) {
+    front.Pause().Then([&frame](Machine& m) { frame = platform::CaptureFrame(m); });
+    return *this;
+  }
+
+  HeadlessFrontEnd front;
+  std::unique_ptr<Machine> machine;
+};
+
+// Seconds since 1970 of a local time, as the host stores a modification time.
+int64_t LocalTime(int year, int month, int day, int hour, int minute) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&t));
+}
+
+std::string Row(const Frame& f, int row, int column, int count) {
+  return f.RowText(row - 1).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
+}
+
+// ---- the title screen
 
 struct TitleLine {
   int row;
   uint8_t attribute;
-  std::string text;
+  std::string text;  // '?' stands for a character of a credit line, any but the shade
 };
 
 const std::vector<TitleLine>& ExpectedTitleLines() {
@@ -36,8 +94,8 @@ const std::vector<TitleLine>& ExpectedTitleLines() {
   return lines;
 }
 
-// Checks a frame against the title screen: the shade over rows 1-25, each line centred on
-// its row (starting at column 41 - length div 2) in its attribute, and blanks below row 25.
+// The shade over rows 1-25, each line centred on its row (starting at column 41 - length div
+// 2) in its attribute, beginning and ending with a space, and blanks below row 25.
 void ExpectTitleScreen(const Frame& frame) {
   std::vector<std::string> rows(25, std::string(80, '\xB0'));
   std::vector<std::vector<uint8_t>> attrs(25, std::vector<uint8_t>(80, 0x07));
@@ -54,7 +112,6 @@ void ExpectTitleScreen(const Frame& frame) {
         ASSERT_EQ(frame.CharAt(r, c), static_cast<uint8_t>(rows[r][c]))
             << "row " << r + 1 << " column " << c + 1;
       } else {
-        // A credit line: any printable text, never the shade.
         ASSERT_NE(frame.CharAt(r, c), 0xB0) << "row " << r + 1 << " column " << c + 1;
       }
       ASSERT_EQ(frame.AttrAt(r, c), attrs[r][c]) << "row " << r + 1 << " column " << c + 1;
@@ -76,67 +133,333 @@ void ExpectTitleScreen(const Frame& frame) {
 }
 
 TEST(TitleScreen, IsShownCellForCellWithTheCursorHiddenAndAnyKeyEndsIt) {
-  for (uint16_t key : {uint16_t{0x011B}, uint16_t{0x1E61}, uint16_t{0x3B00}, uint16_t{0x1C0D}}) {
-    HeadlessFrontEnd front;
+  TempTree tree;
+  tree.File("a.ans", "\x1b[0m");
+  for (uint16_t key : {kEsc, kKeyA, uint16_t{0x3B00}, kEnter}) {
+    Program p(tree);
     Frame title;
-    front.Then([&](Machine& m) { title = platform::CaptureFrame(m); }).Key(key);
-    Machine machine(front, {});
-    EXPECT_EQ(RunTermshow(machine), 0) << key;
+    p.Capture(title).Press({key, kEsc});
+    EXPECT_EQ(p.Run(), 0) << key;
     ExpectTitleScreen(title);
-    EXPECT_TRUE(front.ScriptDone());
+    EXPECT_TRUE(p.front.ScriptDone());
   }
 }
 
-TEST(TitleScreen, OnATallerScreenTheShadeCoversRows1To25Only) {
-  HeadlessFrontEnd front;
-  Frame title;
-  front.Then([&](Machine& m) { title = platform::CaptureFrame(m); }).Key(0x011B);
-  Machine machine(front, {.rows = 40});
-  EXPECT_EQ(RunTermshow(machine), 0);
-  ASSERT_EQ(title.rows, 40);
-  ExpectTitleScreen(title);
+TEST(TitleScreen, OnTallerScreensTheShadeCoversRows1To25OnlyInColourAndMonochrome) {
+  TempTree tree;
+  tree.File("a.ans", "\x1b[0m");
+  for (MachineConfig config :
+       {MachineConfig{.rows = 40}, MachineConfig{.rows = 50}, MachineConfig{.monochrome = true}}) {
+    Program p(tree, config);
+    Frame title;
+    p.Capture(title).Press({kEsc, kEsc});
+    EXPECT_EQ(p.Run(), 0);
+    ASSERT_EQ(title.rows, config.rows);
+    ExpectTitleScreen(title);
+  }
 }
 
-TEST(TitleScreen, WaitsWithoutReadingUntilAKeyComes) {
-  HeadlessFrontEnd front;
-  front.Idle(1000).Idle(1000).Idle(1000).Key(0x1E61);
-  Machine machine(front, {});
-  EXPECT_EQ(RunTermshow(machine), 0);
-  EXPECT_GE(front.NowMs(), 3000u);
-  EXPECT_TRUE(front.ScriptDone());
+TEST(TitleScreen, WaitsWithoutReadingAndKeysTypedAheadDoNotReachTheList) {
+  TempTree tree;
+  tree.File("a.ans", "\x1b[0m");
+  tree.File("b.ans", "\x1b[0m");
+  Program p(tree);
+  Frame list;
+  // Down typed with the key that ends the title is thrown away: the highlight stays on a.ans.
+  p.front.Idle(1000).Idle(1000).Keys({kKeyA, kDown, kDown});
+  p.Capture(list).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_GE(p.front.NowMs(), 2000u);
+  EXPECT_EQ(Row(list, 5, 20, 12), " a.ans      ");  // the root has no ".."
+  EXPECT_EQ(list.AttrAt(4, 20), 0x70);
 }
 
-TEST(Shutdown, ClearsTheScreenDiscardsTypedAheadKeysAndGivesTheNormalCursor) {
-  HeadlessFrontEnd front;
-  front.Keys({0x1E61, 0x3062, 0x2E63, 0x011B});
-  Machine machine(front, {});
-  EXPECT_EQ(RunTermshow(machine), 0);
-  EXPECT_EQ(machine.KeysWaiting(), 0);
-  const Frame& last = front.LastFrame();
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) {
-      ASSERT_EQ(last.CharAt(r, c), ' ');
-      ASSERT_EQ(last.AttrAt(r, c), 0x07);
+// ---- the directory list
+
+TEST(DirectoryList, IsFramedWithTheMaskInTheTopBorderAndOneLinePerEntry) {
+  TempTree tree;
+  tree.Directory("art");
+  tree.File("picture.ans", std::string(12345, 'x'));
+  tree.File("NOTES.TXT", "n");
+  tree.SetTime("picture.ans", LocalTime(1994, 1, 5, 21, 7));
+  tree.SetTime("art", LocalTime(1993, 12, 3, 10, 30));
+  tree.SetTime("NOTES.TXT", LocalTime(2007, 11, 30, 0, 5));
+  Program p(tree);
+  Frame list;
+  p.Press(kEsc).Capture(list).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+
+  // Three entries: the interior is columns 20-59, rows 5-7; the frame one cell outside.
+  const std::string top = Row(list, 4, 19, 42);
+  EXPECT_EQ(top.substr(0, 1), "\xD5");
+  EXPECT_EQ(top.substr(41, 1), "\xB8");
+  EXPECT_NE(top.find(" C:\\*.* "), std::string::npos) << top;
+  // The header is centred in the top border.
+  size_t header = top.find(" C:\\*.* ");
+  EXPECT_LE(std::abs(static_cast<int>(header) - static_cast<int>(42 - header - 8)), 1);
+  EXPECT_EQ(Row(list, 5, 19, 42), "\xB3 art              <dir> 12/03/93 10:30a \xB3");
+  EXPECT_EQ(Row(list, 6, 19, 42), "\xB3 notes.txt            1 11/30/07 12:05a \xB3");
+  EXPECT_EQ(Row(list, 7, 19, 42), "\xB3 picture.ans      12345  1/05/94  9:07p \xB3");
+  EXPECT_EQ(Row(list, 8, 19, 42), "\xD4" + std::string(40, '\xCD') + "\xBE");
+  // The highlight is on the first file, across the whole line with its padding.
+  for (int c = 20; c <= 59; ++c) {
+    EXPECT_EQ(list.AttrAt(5, c - 1), 0x70) << c;
+    EXPECT_EQ(list.AttrAt(4, c - 1), 0x0F) << c;  // a directory in the alternate colour
+    EXPECT_EQ(list.AttrAt(6, c - 1), 0x07) << c;
+  }
+  EXPECT_EQ(list.AttrAt(3, 18), 0x0F);  // the border
+  EXPECT_EQ(list.cursorShape, 0x2000);
+  // Around the window the screen is the cleared one.
+  EXPECT_EQ(Row(list, 5, 1, 18), std::string(18, ' '));
+  EXPECT_EQ(Row(list, 25, 1, 80), std::string(80, ' '));
+}
+
+TEST(DirectoryList, NeverCoversTheBottomRowAndScrollsThroughManyEntries) {
+  for (uint16_t rows : {25, 40}) {
+    TempTree tree;
+    for (int i = 0; i < 60; ++i)
+      tree.File("f" + std::to_string(100 + i) + ".ans", "x");
+    Program p(tree, {.rows = rows});
+    Frame first, last;
+    p.Press(kEsc).Capture(first).Press(kEnd).Capture(last).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    const int interiorRows = rows - 6;  // rows 5 to rows - 2; the border on rows - 1
+    EXPECT_EQ(first.CharAt(rows - 2, 18), 0xD4) << rows;
+    EXPECT_EQ(Row(first, rows, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(Row(first, 5, 20, 9), " f100.ans");
+    EXPECT_EQ(Row(first, 4 + interiorRows, 20, 9),
+              " f" + std::to_string(99 + interiorRows) + ".ans");
+    EXPECT_EQ(Row(last, 4 + interiorRows, 20, 9), " f159.ans");
+    EXPECT_EQ(last.AttrAt(4 + interiorRows - 1, 20), 0x70);
+  }
+}
+
+TEST(DirectoryList, EveryBindingOfTheKeyTableMovesTheHighlight) {
+  TempTree tree;
+  for (int i = 0; i < 5; ++i)
+    tree.File("f" + std::to_string(i) + ".ans", "x");
+  struct Case {
+    std::vector<uint16_t> keys;
+    int row;  // where the highlight ends, 1-based screen row
+  } cases[] = {
+      {{kDown}, 6},
+      {{0x1F13 /* Ctrl-S left */}, 9},  // wraps from the first item to the last
+      {{0x2004 /* Ctrl-D right */}, 6},
+      {{0x2D18 /* Ctrl-X down */, 0x2C1A /* Ctrl-Z down */}, 7},
+      {{kDown, kDown, 0x1205 /* Ctrl-E up */}, 6},
+      {{kDown, kDown, 0x1117 /* Ctrl-W up */}, 6},
+      {{kEnd}, 9},
+      {{kEnd, kHome}, 5},
+      {{0x1011 /* Ctrl-Q */, 0x1372 /* r */}, 5},
+      {{0x1011, 0x2E03 /* Ctrl-C */}, 9},
+      {{0x5100 /* PgDn */}, 9},
+      {{0x2E03 /* Ctrl-C: page down */}, 9},
+      {{kEnd, 0x4900 /* PgUp */}, 5},
+      {{kEnd, 0x1312 /* Ctrl-R: page up */}, 5},
+      {{kDown, 0x4B00 /* Left */}, 5},
+      {{kDown, 0x4D00 /* Right */}, 7},
+      {{kDown, 0x3920 /* Space: nothing */, 0x0C2D /* -: nothing */, 0x3B00 /* F1 */}, 6},
+  };
+  for (const auto& c : cases) {
+    Program p(tree);
+    Frame after;
+    p.Press(kEsc);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    for (int r = 5; r <= 9; ++r) {
+      EXPECT_EQ(after.AttrAt(r - 1, 21), r == c.row ? 0x70 : 0x07)
+          << c.keys.front() << " row " << r;
     }
   }
+}
+
+TEST(DirectoryList, EnterMovesIntoADirectoryAndDotDotBackWithThePatternKept) {
+  TempTree tree;
+  tree.Directory("art");
+  tree.File("art/inner.ans", "\x1b[0m");
+  tree.File("top.ans", "\x1b[0m");
+  Program p(tree);
+  Frame inside, back;
+  // The first highlight is on top.ans; Up reaches art.
+  p.Press({kEsc, kUp, kEnter}).Capture(inside).Press({kUp, kEnter}).Capture(back).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_NE(inside.RowText(3).find(" C:\\ART\\*.* "), std::string::npos) << inside.RowText(3);
+  EXPECT_EQ(Row(inside, 5, 20, 20), " ..               <d");
+  EXPECT_EQ(Row(inside, 6, 20, 10), " inner.ans");
+  EXPECT_EQ(inside.AttrAt(5, 20), 0x70);  // the first file again
+  EXPECT_NE(back.RowText(3).find(" C:\\*.* "), std::string::npos) << back.RowText(3);
+  EXPECT_EQ(Row(back, 6, 20, 8), " top.ans");
+  EXPECT_EQ(back.AttrAt(5, 20), 0x70);
+}
+
+// ---- viewing
+
+TEST(Viewing, AnAnsiFileIsPaintedAndAnyKeyBringsTheListBackCellForCellWithoutReachingIt) {
+  TempTree tree;
+  tree.File("a.ans", "\x1b[2J\x1b[1;1H\x1b[1;33;44mHELLO\x1b[25;79H\x1b[31m!");
+  tree.File("b.ans", "\x1b[0m");
+  Program p(tree);
+  Frame before, picture, after;
+  p.Press(kEsc).Capture(before).Press(kEnter).Capture(picture);
+  p.Press(kDown);  // the key that ends the viewing is thrown away
+  p.Capture(after).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(Row(picture, 1, 1, 5), "HELLO");
+  EXPECT_EQ(picture.AttrAt(0, 0), 0x1E);
+  EXPECT_EQ(picture.CharAt(24, 78), '!');
+  EXPECT_EQ(picture.AttrAt(24, 78), 0x1C);  // bold red on blue: SGR 31 keeps bold and blue
+  EXPECT_EQ(Row(picture, 5, 20, 10), std::string(10, ' '));  // the list is gone
+  EXPECT_EQ(picture.cursorShape, 0x2000);
+  EXPECT_EQ(after.cells, before.cells);
+  EXPECT_EQ(after.cursorShape, before.cursorShape);
+  EXPECT_EQ(after.AttrAt(4, 20), 0x70);  // still on a.ans
+}
+
+TEST(Viewing, AFileWithoutEscapeAsksFirstAndOnlyYesShowsIt) {
+  TempTree tree;
+  tree.File("read.me", "plain words");
+  struct Case {
+    std::vector<uint16_t> answer;
+    bool shown;
+  } cases[] = {{{kKeyY}, true},           {{0x1559 /* Y */}, true},        {{kKeyN}, false},
+               {{0x314E /* N */}, false}, {{kKeyA, kEnter, kKeyN}, false}, {{0x3B00, kKeyY}, true}};
+  for (const auto& c : cases) {
+    Program p(tree);
+    Frame question, shown, after;
+    p.Press({kEsc, kEnter}).Capture(question);
+    for (uint16_t k : c.answer)
+      p.Press(k);
+    if (c.shown) p.Capture(shown).Press(kKeyA);
+    p.Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    EXPECT_NE(question.RowText(19).find("   ANSI not detected!, View C:\\READ.ME anyway (Y/N)?   "),
+              std::string::npos)
+        << question.RowText(19);
+    if (c.shown) {
+      EXPECT_EQ(Row(shown, 5, 20, 11), "plain words");
+    }
+    EXPECT_EQ(Row(after, 5, 20, 9), " read.me ");
+    EXPECT_EQ(p.machine->BellCount(), 1);
+    EXPECT_TRUE(p.front.ScriptDone());
+  }
+}
+
+TEST(Viewing, RedirectedStandardOutputGetsTheFileUnchangedAndTheScreenStillWorks) {
+  TempTree tree;
+  std::string art = "\x1b[1;31m";
+  for (int i = 0; i < 9000; ++i)
+    art.push_back(static_cast<char>(i % 251 + 1));
+  art += "\x1a SAUCE record after the end";
+  tree.File("a.ans", art);
+  std::string outPath = tree.Path("out.bin");
+  int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  Program p(tree, {.standardOutputIsTerminal = false, .standardOutputFd = fd});
+  Frame list;
+  p.Press({kEsc, kEnter, kKeyA}).Capture(list).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  ::close(fd);
+  std::string out(art.size() + 10, '\0');
+  int in = ::open(outPath.c_str(), O_RDONLY);
+  out.resize(static_cast<size_t>(::read(in, out.data(), out.size())));
+  ::close(in);
+  EXPECT_EQ(out, art);  // every byte, Ctrl-Z and what follows it included
+  EXPECT_EQ(Row(list, 5, 20, 7), " a.ans ");
+}
+
+TEST(Viewing, EveryCorpusFileCanBeViewedAndTheListComesBack) {
+  const std::filesystem::path corpus = TERMSHOW_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  TempTree tree;
+  std::filesystem::path link = tree.Path("corpus");
+  std::filesystem::create_directory_symlink(std::filesystem::canonical(corpus), link);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  ASSERT_FALSE(names.empty());
+  Program p(tree, {.rows = 50});
+  // Into the corpus, then every entry in turn: view it (answering Y where asked), come back.
+  p.Press({kEsc, kEnter});
+  Frame list;
+  p.Capture(list);
+  std::vector<Frame> backs(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    p.Press({kEnter, kKeyY, kKeyA}).Capture(backs[i]).Press(kDown);
+  }
+  p.Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_TRUE(p.front.ScriptDone());
+  // Each time the list came back with its frame and header in place.
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(Row(backs[i], 4, 1, 80), Row(list, 4, 1, 80)) << i;
+  }
+}
+
+// ---- the ways the program ends
+
+TEST(Ending, EscLeavesWithCode0TheScreenClearedAndTheNormalCursor) {
+  TempTree tree;
+  tree.File("a.ans", "x");
+  Program p(tree);
+  p.Press({kEsc, kEsc});
+  EXPECT_EQ(p.Run(), 0);
+  const Frame& last = p.front.LastFrame();
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(last.RowText(r), std::string(80, ' ')) << r;
   EXPECT_EQ(last.cursorShape, 0x0607);
   EXPECT_EQ(last.cursorPosition, 0x0000);
 }
 
-TEST(Shutdown, CtrlBreakAtTheTitleEndsTheProgramWith255) {
-  HeadlessFrontEnd front;
-  front.CtrlBreak();
-  Machine machine(front, {});
-  EXPECT_EQ(RunTermshow(machine), 255);
+TEST(Ending, AnEmptyRootDirectoryEndsTheProgramWithTheTone) {
+  TempTree tree;
+  Program p(tree);
+  p.front.Key(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(p.machine->BellCount(), 1);
+  EXPECT_TRUE(p.front.ScriptDone());
 }
 
-TEST(Shutdown, MonochromeTerminalShowsTheSameTitleInVideoSegmentB000) {
-  HeadlessFrontEnd front;
-  Frame title;
-  front.Then([&](Machine& m) { title = platform::CaptureFrame(m); }).Key(0x011B);
-  Machine machine(front, {.monochrome = true});
-  EXPECT_EQ(RunTermshow(machine), 0);
-  ExpectTitleScreen(title);
+TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithTheTone) {
+  TempTree tree;
+  for (int i = 0; i < 1100; ++i)
+    tree.File("f" + std::to_string(10000 + i), "");
+  Program p(tree);
+  p.front.Key(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_GE(p.machine->BellCount(), 1);
+  EXPECT_TRUE(p.front.ScriptDone());
+}
+
+TEST(Ending, CtrlBreakAtTheTitleEndsTheProgramWith255WhenItEnds) {
+  TempTree tree;
+  tree.File("a.ans", "x");
+  Program p(tree);
+  p.front.CtrlBreak();
+  p.Press(kEsc);
+  EXPECT_EQ(p.Run(), 255);
+}
+
+TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode0WhateverTheBudget) {
+  TempTree tree;
+  tree.File("a.ans", "x");
+  const std::string failed = "Failed to Initialize Directory List,  Status = ";
+  int refusals = 0;
+  for (uint32_t budget = 0; budget <= 12288; budget += 128) {
+    Program p(tree, {.heapBudgetBytes = budget});
+    p.Press({kEsc, kEsc});
+    ASSERT_EQ(p.Run(), 0) << budget;
+    const Frame& last = p.front.LastFrame();
+    if (last.RowText(0).rfind(failed, 0) == 0) {
+      ++refusals;
+      EXPECT_EQ(last.RowText(0).substr(failed.size(), 2), "8 ") << budget;
+      EXPECT_EQ(last.cursorPosition, 0x0100) << budget;  // the line end took the cursor down
+      EXPECT_EQ(last.cursorShape, 0x0607) << budget;
+    }
+  }
+  EXPECT_GT(refusals, 0);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ class HeadlessFrontEnd : public FrontEnd {
   HeadlessFrontEnd& CtrlBreak();
   // Time passing with nothing typed: the next wait of the program ends after ms of fake time.
   HeadlessFrontEnd& Idle(uint32_t ms);
+  // The user pauses: what follows in the script comes only once the program has waited for
+  // input (a key check that found nothing, or a blocking read), not to a check made while
+  // it is busy, such as the keyboard flush after a key. Keys typed one at a time, each after
+  // a pause, reach the program one at a time.
+  HeadlessFrontEnd& Pause() { return Idle(0); }
   // Runs a function when the program next looks for input, with the screen presented: the
   // place for a test to look at video memory or change the machine.
   HeadlessFrontEnd& Then(std::function<void(Machine&)> step);

@@ -25,6 +25,7 @@ using testsupport::TmuxServer;
 constexpr const char* kPressAnyKey = " Press any key ";
 constexpr const char* kShade = "\xe2\x96\x91";  // character 0xB0
 constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
+constexpr const char* kListCorner = "\xe2\x95\x92";  // the list frame's top-left corner, 0xD5
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -87,6 +88,13 @@ class TerminalEndToEnd : public ::testing::Test {
     EXPECT_TRUE(plainMarker) << "the shell's next line is not in plain attributes:\n" << screen;
   }
 
+  // Esc ends the title screen; once the directory list is up, Esc leaves the program.
+  void LeaveTitleAndList() {
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    ASSERT_TRUE(tmux_->WaitForText(kListCorner)) << tmux_->Capture();
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+  }
+
   std::unique_ptr<TmuxServer> tmux_;
   std::unique_ptr<ScriptedRun> run_;
   pid_t pid_ = -1;
@@ -100,7 +108,7 @@ TEST_F(TerminalEndToEnd, TitleScreenOnTheAlternateScreenThenEscGivesTheTerminalB
   for (int i = 0; i < 80; ++i)
     shadedRow += kShade;
   EXPECT_EQ(tmux_->Row(0), shadedRow);
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  LeaveTitleAndList();
   EXPECT_EQ(run_->WaitForExit(), 0);
   ExpectTerminalGivenBack();
 }
@@ -115,7 +123,7 @@ TEST_F(TerminalEndToEnd, GlyphsAreSentInUtf8WhateverTheLocale) {
       shadedRow += kShade;
     EXPECT_EQ(tmux_->Row(0), shadedRow);
     EXPECT_EQ(tmux_->Row(24).find(kPressAnyKey), 33u * std::string(kShade).size());
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    LeaveTitleAndList();
     EXPECT_EQ(run_->WaitForExit(), 0);
   }
 }
@@ -147,7 +155,11 @@ TEST_F(TerminalEndToEnd, TerminalThatHangsUpEndsTheProgramWithoutBlocking) {
 
 TEST_F(TerminalEndToEnd, SigintIsCtrlBreakAndEndsWithExitCode255) {
   StartAtTitle(80, 25);
+  // Ctrl-Break is a key at the title screen; the break it leaves pending ends the program
+  // with 255 when standard output is closed at the end.
   ASSERT_EQ(kill(pid_, SIGINT), 0);
+  ASSERT_TRUE(tmux_->WaitForText(kListCorner)) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
   EXPECT_EQ(run_->WaitForExit(), 255);
   ExpectTerminalGivenBack();
 }
@@ -219,7 +231,7 @@ TEST_F(TerminalEndToEnd, SmallWindowShowsTheSizeNoticeUntilItGrows) {
   ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
   EXPECT_EQ(tmux_->Capture().find("70x20"), std::string::npos);
   EXPECT_NE(tmux_->Row(24).find(kShade), std::string::npos);
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  LeaveTitleAndList();
   EXPECT_EQ(run_->WaitForExit(), 0);
   ExpectTerminalGivenBack();
 }
@@ -227,7 +239,10 @@ TEST_F(TerminalEndToEnd, SmallWindowShowsTheSizeNoticeUntilItGrows) {
 TEST_F(TerminalEndToEnd, KeysKeepWorkingWhileTheSizeNoticeIsShown) {
   Start(70, 20);
   ASSERT_TRUE(tmux_->WaitForText("70x20")) << tmux_->Capture();
-  ASSERT_TRUE(tmux_->SendKey("Escape"));  // ends the title screen the notice hides
+  ASSERT_TRUE(tmux_->SendText("x"));  // ends the title screen the notice hides
+  // The title throws away what was typed with the key that ends it: give the list a moment
+  // to come up before the next key (a pause, not a check).
+  usleep(500 * 1000);
   ASSERT_TRUE(tmux_->SendKey("Escape"));  // leaves the list
   EXPECT_EQ(run_->WaitForExit(), 0);
   ExpectTerminalGivenBack();
@@ -241,7 +256,7 @@ TEST_F(TerminalEndToEnd, TallWindowShowsTheShadeOnRowsOneToTwentyFiveOnly) {
     EXPECT_EQ(rows[r].rfind(kShade, 0), 0u) << "row " << r << ": " << rows[r];
   for (size_t r = 25; r < rows.size(); ++r)
     EXPECT_EQ(rows[r].find_first_not_of(' '), std::string::npos) << "row " << r;
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  LeaveTitleAndList();
   EXPECT_EQ(run_->WaitForExit(), 0);
 }
 
@@ -265,7 +280,7 @@ TEST_F(TerminalEndToEnd, ColoursAreThoseOfTheVgaPaletteAtEachDepth) {
     EXPECT_NE(rows[0].find("\x1b[" + c.background + "m"), std::string::npos) << rows[0];
     EXPECT_NE(rows[24].find("\x1b[" + c.pressForeground + "m"), std::string::npos) << rows[24];
     EXPECT_EQ(rows[24].find("\x1b[4"), std::string::npos) << rows[24];
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    LeaveTitleAndList();
     EXPECT_EQ(run_->WaitForExit(), 0);
   }
 }
@@ -282,7 +297,7 @@ TEST_F(TerminalEndToEnd, TerminalWithoutColourRunsMonochrome) {
   const std::vector<std::string> rows = Lines(screen);
   ASSERT_GE(rows.size(), 25u);
   EXPECT_NE(rows[24].find("\x1b[1m"), std::string::npos) << rows[24];
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  LeaveTitleAndList();
   EXPECT_EQ(run_->WaitForExit(), 0);
   ExpectTerminalGivenBack(false);
 }
@@ -302,7 +317,7 @@ TEST_F(TerminalEndToEnd, WholeScreenComesBackAfterStopAndContinue) {
   ASSERT_EQ(kill(pid_, SIGCONT), 0);
   ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
   EXPECT_EQ(tmux_->Row(0).rfind(kShade, 0), 0u);
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  LeaveTitleAndList();
   EXPECT_EQ(run_->WaitForExit(), 0);
   ExpectTerminalGivenBack();
 }
