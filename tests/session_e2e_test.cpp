@@ -1,0 +1,366 @@
+// End-to-end sessions of the real program in tmux, as a person uses it: the title, the framed
+// list of a directory, moving into directories and back, viewing files over the list and
+// coming back to it exactly, the question for files without an escape start, standard output
+// redirected, and the ways it ends. Each session runs in a temporary tree of its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/pane_cells.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ParseCapture;
+using testsupport::PollUntil;
+using testsupport::ScriptedRun;
+using testsupport::TmuxServer;
+using testsupport::VisibleDifference;
+
+constexpr const char* kPressAnyKey = " Press any key ";
+constexpr const char* kTopLeft = "\xe2\x95\x92";     // the list frame's corner, character 0xD5
+constexpr const char* kBottomLeft = "\xe2\x95\x98";  // character 0xD4
+constexpr const char* kVertical = "\xe2\x94\x82";    // character 0xB3
+constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
+constexpr const char* k256Colours = "TERM=xterm-256color";
+
+// A temporary folder with a short name, removed at the end.
+class Tree {
+ public:
+  Tree() {
+    char pattern[] = "/tmp/tsXXXXXX";
+    root_ = mkdtemp(pattern);
+  }
+  ~Tree() {
+    std::error_code ignored;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ignored);
+  }
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  void Directory(const std::string& relative) const { fs::create_directories(Path(relative)); }
+  void File(const std::string& relative, const std::string& contents) const {
+    std::ofstream(Path(relative), std::ios::binary) << contents;
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(Path(relative), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The DOS form of the root: C: followed by its upper-cased path (names here are valid).
+  std::string DosRoot() const {
+    std::string dos = "C:";
+    for (char c : root_)
+      dos += c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+    return dos;
+  }
+
+ private:
+  std::string root_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Starts the program in the tree and leaves the title screen for the list.
+  void StartInList(const Tree& tree, int rows = 25, const std::string& environment = kTrueColour,
+                   const std::string& output = "") {
+    StartAtTitle(tree, rows, environment, output);
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+  }
+  void StartAtTitle(const Tree& tree, int rows = 25, const std::string& environment = kTrueColour,
+                    const std::string& output = "") {
+    tmux_ = std::make_unique<TmuxServer>(80, rows);
+    ASSERT_TRUE(tmux_->ok());
+    run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, environment);
+    run_->SetDirectory(tree.Root());
+    if (!output.empty()) run_->SetOutputFile(output);
+    ASSERT_TRUE(run_->Start());
+    ASSERT_GT(run_->WaitForPid(), 0);
+    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+  }
+
+  // Presses a key and waits until the screen has changed and then stays the same.
+  std::string PressAndSettle(const std::string& key) {
+    const std::string before = tmux_->Capture(true);
+    EXPECT_TRUE(tmux_->SendKey(key));
+    PollUntil([&] { return tmux_->Capture(true) != before; }, 5000);
+    return Settled();
+  }
+  // Presses a key that is not expected to change the screen, and lets it take effect.
+  std::string PressQuietly(const std::string& key) {
+    EXPECT_TRUE(tmux_->SendKey(key));
+    return Settled();
+  }
+  // The screen once two captures in a row agree.
+  std::string Settled() {
+    std::string last = tmux_->Capture(true);
+    PollUntil(
+        [&] {
+          usleep(50 * 1000);
+          std::string now = tmux_->Capture(true);
+          bool same = now == last;
+          last = now;
+          return same;
+        },
+        5000);
+    return last;
+  }
+  std::string Text() { return tmux_->Capture(); }
+  // Empty when the pane looks as the screen did (a capture with escapes).
+  std::string DifferenceFrom(const std::string& screen) {
+    return VisibleDifference(ParseCapture(tmux_->Capture(true)), ParseCapture(screen));
+  }
+  // Waits until the pane looks as the screen did; empty then, else the last difference.
+  std::string WaitToLookLike(const std::string& screen, int timeoutMs = 10000) {
+    std::string difference;
+    PollUntil(
+        [&] {
+          difference = DifferenceFrom(screen);
+          return difference.empty();
+        },
+        timeoutMs);
+    return difference;
+  }
+
+  void EndWithEsc() {
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    EXPECT_EQ(run_->WaitForExit(), 0);
+    EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
+    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kAfterMarker));
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+  }
+
+  std::unique_ptr<TmuxServer> tmux_;
+  std::unique_ptr<ScriptedRun> run_;
+};
+
+// A tree that shows every kind of line: a directory, ".." in it, an ANSI file, a text file.
+void FillTree(const Tree& tree) {
+  tree.Directory("art");
+  tree.File("art/inside.ans", "\x1b[0minside");
+  tree.File("hello.ans",
+            "\x1b[2J\x1b[H\x1b[1;33;44mHELLO\x1b[0m from the picture\x1b[10;30HMIDDLE");
+  tree.File("notes.txt", "just words, no escape");
+}
+
+TEST_F(Session, TheListShowsTheDirectoryFramedWithItsMaskAndTheHighlightOnTheFirstFile) {
+  for (int rows : {25, 40}) {
+    for (const char* environment : {kTrueColour, k256Colours}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, " + environment);
+      Tree tree;
+      FillTree(tree);
+      StartInList(tree, rows, environment);
+      Settled();
+      const std::vector<std::string> lines = Lines(Text());
+      ASSERT_GE(lines.size(), 9u);
+      // Frame from column 19 to 60, the interior 40 wide, one line per entry, sorted by name.
+      EXPECT_EQ(lines[3].find(kTopLeft), 18u) << lines[3];
+      EXPECT_NE(lines[3].find(" " + tree.DosRoot() + "\\*.* "), std::string::npos) << lines[3];
+      EXPECT_NE(lines[4].find(kVertical + std::string(" ..               <dir> ")),
+                std::string::npos)
+          << lines[4];
+      EXPECT_NE(lines[5].find(kVertical + std::string(" art              <dir> ")),
+                std::string::npos)
+          << lines[5];
+      const std::string size = std::to_string(tree.Read("hello.ans").size());
+      EXPECT_NE(lines[6].find(" hello.ans    " + std::string(9 - size.size(), ' ') + size + " "),
+                std::string::npos)
+          << lines[6];
+      EXPECT_NE(lines[7].find(" notes.txt           21 "), std::string::npos) << lines[7];
+      EXPECT_EQ(lines[8].find(kBottomLeft), 18u) << lines[8];
+      // The highlight: black on light grey over the first file's whole line.
+      const std::vector<std::string> coloured = Lines(tmux_->Capture(true));
+      const std::string grey = environment == kTrueColour ? "48;2;170;170;170" : "48;5;248";
+      EXPECT_NE(coloured[6].find(grey), std::string::npos) << coloured[6];
+      EXPECT_EQ(coloured[7].find(grey), std::string::npos) << coloured[7];
+      EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "0");
+      EndWithEsc();
+    }
+  }
+}
+
+TEST_F(Session, EnterGoesIntoADirectoryAndDotDotComesBack) {
+  Tree tree;
+  FillTree(tree);
+  StartInList(tree);
+  PressAndSettle("Up");
+  std::string inside = PressAndSettle("Enter");
+  ASSERT_TRUE(tmux_->WaitForText(tree.DosRoot() + "\\ART\\*.*")) << Text();
+  EXPECT_NE(Text().find(" inside.ans "), std::string::npos) << Text();
+  EXPECT_NE(Text().find(" ..               <dir> "), std::string::npos) << Text();
+  PressAndSettle("Up");
+  PressAndSettle("Enter");
+  ASSERT_TRUE(tmux_->WaitForText(" " + tree.DosRoot() + "\\*.* ")) << Text();
+  EXPECT_NE(Text().find(" notes.txt "), std::string::npos);
+  EndWithEsc();
+}
+
+TEST_F(Session, AnAnsiFileIsPaintedAndAnyKeyBringsTheListBackExactly) {
+  Tree tree;
+  FillTree(tree);
+  StartInList(tree);
+  const std::string list = Settled();
+  PressAndSettle("Enter");
+  ASSERT_TRUE(tmux_->WaitForText("HELLO from the picture")) << Text();
+  const std::vector<std::string> picture = Lines(Text());
+  EXPECT_EQ(picture[0].rfind("HELLO from the picture", 0), 0u) << picture[0];
+  EXPECT_EQ(picture[9].find("MIDDLE"), 29u) << picture[9];
+  EXPECT_EQ(Text().find(kTopLeft), std::string::npos);
+  EXPECT_NE(tmux_->Capture(true).find("38;2;255;255;85"), std::string::npos);  // yellow
+  // Any key: the list exactly as it was, and the key does not move the highlight.
+  PressAndSettle("Down");
+  EXPECT_EQ(WaitToLookLike(list), "");
+  EndWithEsc();
+}
+
+TEST_F(Session, AFileWithoutEscapeAsksAndOnlyYShowsIt) {
+  Tree tree;
+  FillTree(tree);
+  StartInList(tree);
+  const std::string list = Settled();
+  PressAndSettle("Down");
+  const std::string onNotes = Settled();
+  PressAndSettle("Enter");
+  ASSERT_TRUE(tmux_->WaitForText("ANSI not detected!, View " + tree.DosRoot() + "\\NOTES.TXT"))
+      << Text();
+  PressQuietly("x");  // ignored
+  EXPECT_NE(Text().find("anyway (Y/N)?"), std::string::npos);
+  PressAndSettle("n");
+  EXPECT_EQ(WaitToLookLike(onNotes), "");
+  PressAndSettle("Enter");
+  ASSERT_TRUE(tmux_->WaitForText("anyway (Y/N)?")) << Text();
+  PressAndSettle("Y");
+  ASSERT_TRUE(tmux_->WaitForText("just words, no escape")) << Text();
+  PressAndSettle("q");
+  EXPECT_EQ(WaitToLookLike(onNotes), "");
+  EXPECT_NE(VisibleDifference(ParseCapture(list), ParseCapture(onNotes)), "");
+  EndWithEsc();
+}
+
+TEST_F(Session, RedirectedStandardOutputGetsTheFileUnchangedAndTheScreenStillWorks) {
+  Tree tree;
+  FillTree(tree);
+  const std::string out = tree.Path("out.bin");
+  StartInList(tree, 25, kTrueColour, out);
+  PressQuietly("Enter");  // hello.ans: its bytes go to the file, not to the screen
+  PressQuietly("a");
+  ASSERT_TRUE(tmux_->WaitForText(" hello.ans ")) << Text();
+  EXPECT_EQ(Text().find("HELLO"), std::string::npos);
+  EndWithEsc();
+  EXPECT_EQ(tree.Read("out.bin"), tree.Read("hello.ans"));
+}
+
+TEST_F(Session, StandardOutputToAClosedPipeOrAFullDiskDoesNotStopTheProgram) {
+  for (const char* output : {"| :", "> /dev/full"}) {
+    SCOPED_TRACE(output);
+    Tree tree;
+    FillTree(tree);
+    // A wrapper runs the program with its standard output going nowhere, and ends with its
+    // exit status.
+    const std::string wrapper = tree.Path("run-it");
+    std::ofstream(wrapper) << "#!/bin/sh\n{ '" << TERMSHOW_BINARY << "'; echo $? > '"
+                           << tree.Path("status") << "'; } " << output << "\nexit $(cat '"
+                           << tree.Path("status") << "')\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    tmux_ = std::make_unique<TmuxServer>(80, 25);
+    ASSERT_TRUE(tmux_->ok());
+    run_ = std::make_unique<ScriptedRun>(*tmux_, wrapper, kTrueColour);
+    run_->SetDirectory(tree.Root());
+    ASSERT_TRUE(run_->Start());
+    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+    const std::string list = Settled();
+    PressQuietly("Enter");  // the copy stops at the first short write
+    PressQuietly("a");
+    EXPECT_EQ(WaitToLookLike(list), "");
+    PressAndSettle("Down");
+    PressAndSettle("Enter");  // the question, then the file, written nowhere
+    ASSERT_TRUE(tmux_->WaitForText("anyway (Y/N)?")) << Text();
+    PressQuietly("y");
+    PressAndSettle("a");
+    ASSERT_TRUE(tmux_->WaitForText(" notes.txt ")) << Text();
+    EndWithEsc();
+  }
+}
+
+TEST_F(Session, EveryCorpusFileIsViewedAndTheListComesBack) {
+  const fs::path corpus = TERMSHOW_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  Tree tree;
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (!entry.is_regular_file()) continue;
+    fs::copy_file(entry.path(), tree.Path(entry.path().filename().string()));
+    ++files;
+  }
+  StartInList(tree);
+  for (size_t i = 0; i < files; ++i) {
+    SCOPED_TRACE(i);
+    const std::string list = Settled();
+    ASSERT_TRUE(tmux_->SendKey("Enter"));
+    // A file without an escape start asks first; any key then ends the viewing.
+    PollUntil([&] { return tmux_->Capture(true) != list; }, 5000);
+    if (Text().find("anyway (Y/N)?") != std::string::npos) {
+      ASSERT_TRUE(tmux_->SendKey("y"));
+    }
+    Settled();
+    ASSERT_TRUE(tmux_->SendKey("a"));
+    ASSERT_EQ(WaitToLookLike(list), "") << "the list did not come back after file " << i << "\n"
+                                        << Text();
+    PressAndSettle("Down");
+  }
+  EndWithEsc();
+}
+
+TEST_F(Session, AnEmptyRootAndAFullDirectoryEndTheProgram) {
+  // C: is rooted at the starting folder when its DOS form is too long: an empty one is an
+  // empty root, which ends the program after the tone.
+  Tree tree;
+  std::string deep;
+  for (int level = 0; level < 8; ++level)
+    deep += (level ? "/" : "") + std::string("deepdeep");
+  tree.Directory(deep);
+  tmux_ = std::make_unique<TmuxServer>(80, 25);
+  ASSERT_TRUE(tmux_->ok());
+  run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, kTrueColour);
+  run_->SetDirectory(tree.Path(deep));
+  ASSERT_TRUE(run_->Start());
+  ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
+  // A directory with more entries than the list can hold ends it the same way.
+  Tree full;
+  for (int i = 0; i < 1100; ++i)
+    full.File("f" + std::to_string(10000 + i), "");
+  StartAtTitle(full);
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Test support: a tmux capture with escapes (capture-pane -e) read back into cells, each with
+// its glyph (UTF-8), colours and attributes, so that end-to-end tests can compare what a
+// person sees. Rows and columns are 0-based; a row ends where tmux stopped writing it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct PaneCell {
+  std::string glyph;                   // UTF-8, one character
+  std::string foreground = "default";  // "38;2;r;g;b", "38;5;n", "31", "91", ... as tmux said
+  std::string background = "default";
+  bool bold = false;
+  bool underline = false;
+  bool blink = false;
+  bool reverse = false;
+
+  bool Blank() const { return glyph == " " || glyph == "\xc2\xa0"; }
+};
+
+using PaneCells = std::vector<std::vector<PaneCell>>;
+
+// Rows shorter than columns (tmux leaves out trailing blanks) are filled up with blanks in
+// the attributes in force where the row ended.
+PaneCells ParseCapture(const std::string& captureWithEscapes, size_t columns = 80);
+
+// Whether two screens look the same to a person: the same glyphs, backgrounds and
+// attributes everywhere, and the same foregrounds wherever a glyph is not blank (a blank
+// shows no foreground). Empty when they do; otherwise where they first differ.
+std::string VisibleDifference(const PaneCells& a, const PaneCells& b);
+
+}  // namespace testsupport
