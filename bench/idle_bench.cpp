@@ -67,7 +67,10 @@ void IdleAtTitle(benchmark::State& state) {
     }
     const size_t idleBytes = Drain(
         master, std::chrono::steady_clock::now() + std::chrono::seconds(kIdleSeconds), nullptr);
+    // Esc ends the title screen; once the list is up, Esc ends the program.
     const char esc = 0x1B;
+    if (write(master, &esc, 1) != 1) state.SkipWithError("cannot type Esc");
+    Drain(master, std::chrono::steady_clock::now() + std::chrono::milliseconds(300), nullptr);
     if (write(master, &esc, 1) != 1) state.SkipWithError("cannot type Esc");
     // The program ends after the key; it is killed if it does not within a few seconds.
     int status = 0;

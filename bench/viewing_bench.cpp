@@ -1,0 +1,138 @@
+// How long a viewing takes as a person sees it: the real program on a pseudo-terminal of
+// 80 x 25 (truecolor), in a folder holding one picture of about 100 KB. One figure is from
+// the Enter on the picture's line to the picture's last cell arriving on the terminal; the
+// other from the key that ends the viewing to the list being back on the terminal. Both are
+// wall-clock milliseconds per round, the median over the iterations.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kEndMarker = "END-OF-PICTURE";
+
+// A picture of about 100 KB: a cleared screen, then rows of coloured blocks and shades with
+// a colour change every few cells, over and over, and the marker in its last row.
+std::string MakePicture() {
+  std::string art = "\x1b[2J\x1b[H";
+  int n = 0;
+  while (art.size() < 100 * 1024) {
+    art += "\x1b[" + std::to_string(30 + n % 8) + ";" + std::to_string(40 + (n / 8) % 8) + "m";
+    art += n % 2 ? "\xDB\xB1\xB2" : "\xB0\xDC\xDF";
+    ++n;
+  }
+  art += "\x1b[0m\x1b[25;60H";
+  art += kEndMarker;
+  return art;
+}
+
+class Session {
+ public:
+  Session() {
+    char pattern[] = "/tmp/tsbXXXXXX";
+    directory_ = mkdtemp(pattern);
+    std::ofstream(directory_ + "/picture.ans", std::ios::binary) << MakePicture();
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("COLORTERM", "truecolor", 1);
+      if (chdir(directory_.c_str()) != 0) _exit(127);
+      execl(TERMSHOW_BINARY, TERMSHOW_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ok_ = pid_ > 0 && ReadUntil("Press any key", 10000) && Type("\x1b") &&
+          ReadUntil("picture.ans", 10000);
+  }
+  ~Session() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+  bool ok() const { return ok_; }
+
+  bool Type(const char* keys) {
+    size_t length = std::char_traits<char>::length(keys);
+    return write(master_, keys, length) == ssize_t(length);
+  }
+  // Reads the program's output until text has been seen (true) or the time is up.
+  bool ReadUntil(const std::string& text, int timeoutMs) {
+    seen_.clear();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buffer[65536];
+    while (seen_.find(text) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, int(left.count())) <= 0) continue;
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen_.append(buffer, size_t(n));
+    }
+    return true;
+  }
+  size_t BytesSeen() const { return seen_.size(); }
+
+ private:
+  std::string directory_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool ok_ = false;
+  std::string seen_;
+};
+
+void ViewAndComeBack(benchmark::State& state) {
+  Session session;
+  if (!session.ok()) {
+    state.SkipWithError("the program did not come up on the pseudo-terminal");
+    return;
+  }
+  double viewMs = 0, backMs = 0;
+  size_t viewBytes = 0, backBytes = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    if (!session.Type("\r") || !session.ReadUntil(kEndMarker, 10000)) {
+      state.SkipWithError("the picture did not arrive");
+      return;
+    }
+    auto shown = Clock::now();
+    viewBytes += session.BytesSeen();
+    if (!session.Type("a") || !session.ReadUntil("*.* ", 10000)) {
+      state.SkipWithError("the list did not come back");
+      return;
+    }
+    auto back = Clock::now();
+    backBytes += session.BytesSeen();
+    viewMs += std::chrono::duration<double, std::milli>(shown - start).count();
+    backMs += std::chrono::duration<double, std::milli>(back - shown).count();
+    ++rounds;
+    state.SetIterationTime(std::chrono::duration<double>(back - start).count());
+  }
+  state.counters["enter_to_picture_ms"] = viewMs / rounds;
+  state.counters["key_to_list_ms"] = backMs / rounds;
+  state.counters["picture_bytes_sent"] = double(viewBytes) / rounds;
+  state.counters["list_bytes_sent"] = double(backBytes) / rounds;
+}
+
+BENCHMARK(ViewAndComeBack)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
