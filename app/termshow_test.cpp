@@ -148,7 +148,7 @@ TEST(TitleScreen, IsShownCellForCellWithTheCursorHiddenAndAnyKeyEndsIt) {
 TEST(TitleScreen, OnTallerScreensTheShadeCoversRows1To25OnlyInColourAndMonochrome) {
   TempTree tree;
   tree.File("a.ans", "\x1b[0m");
-  for (MachineConfig config :
+  for (const MachineConfig& config :
        {MachineConfig{.rows = 40}, MachineConfig{.rows = 50}, MachineConfig{.monochrome = true}}) {
     Program p(tree, config);
     Frame title;

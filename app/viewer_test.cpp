@@ -26,7 +26,7 @@ constexpr uint16_t kKeyY = 0x1579, kKeyShiftN = 0x314E, kKeyEsc = 0x011B, kKeyA 
 // A machine rooted at a tree, its screen layer started and the list's interior (20,5)-(59,23)
 // as the current window in attribute 0x07, as the main loop leaves it.
 struct ViewerRig {
-  explicit ViewerRig(const TempTree& tree, MachineConfig config = {})
+  explicit ViewerRig(const TempTree& tree, const MachineConfig& config = {})
       : machine(front, WithRoot(config, tree)), screen(machine) {}
 
   static MachineConfig WithRoot(MachineConfig config, const TempTree& tree) {

@@ -346,7 +346,7 @@ TEST(AttributeTables, ComeFromTheItemPairsOfTheAttributeSetInBothMembers) {
   list.texts = {"a"};
   ASSERT_TRUE(list.Init(w.choices, 20, 5, 59, 14, set, kListOptions, 40, 1, TestList::Supply,
                         ArrangeByColumns, SingleChoiceMode));
-  auto fours = [](std::vector<uint8_t> entries) {
+  auto fours = [](const std::vector<uint8_t>& entries) {
     std::vector<uint8_t> table;
     for (uint8_t e : entries)
       table.insert(table.end(), 4, e);

@@ -29,7 +29,7 @@ void ChoiceList::ProcessList() {
   if (ItemCount > 0) Relayout();
   ListState |= Processing;
   Show();
-  if (TextWindow::FirstPendingError() != 0) {
+  if (TextPendingError() != 0) {
     ListState &= ~Processing;
     return;
   }

@@ -197,7 +197,9 @@ void EntryList::AddDriveItems() {
   platform::Machine& machine = screen_->Machine();
   const uint8_t own = DirPath.empty() ? 0 : screen::UpperChar(DirPath.Byte(0), screen_->caseMap);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (letter == own || ExcludedDrives.test(static_cast<size_t>(letter - 'A'))) continue;
+    if (static_cast<uint8_t>(letter) == own ||
+        ExcludedDrives.test(static_cast<size_t>(letter - 'A')))
+      continue;
     if (!DriveExists(machine, letter)) continue;
     if (!AddEntry(MadeUpEntry(kDriveItemAttr, std::string_view(&letter, 1)), false)) return;
   }

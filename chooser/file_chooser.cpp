@@ -77,8 +77,8 @@ void FileChooser::CommandLoop() {
   do {
     UpdateChooser(true);
     ReportEmpty();
-    if (TextWindow::FirstPendingError() == 0) ChoiceList::CommandLoop();
-    if (TextWindow::FirstPendingError() != 0) {
+    if (TextPendingError() == 0) ChoiceList::CommandLoop();
+    if (TextPendingError() != 0) {
       // An error ends the run as CmdError also when a directory was entered on the way, so
       // that the caller never takes the Enter that chose the directory for a chosen file.
       SetLastCommand(input::CmdError);
@@ -162,10 +162,10 @@ void FileChooser::UpdateChooser(bool reportOverflow) {
   if (e.TakePending(kFitPending)) {
     // Changing the window's size discards the window's pending errors; one reported by this
     // update (a full buffer) must still end the list.
-    const uint16_t pending = TextWindow::FirstPendingError();
+    const uint16_t pending = TextPendingError();
     if (e.Has(kFitWindowToList)) FitWindowToItems();
-    if (pending != 0 && TextWindow::FirstPendingError() == 0) status = pending;
-    if (TextWindow::FirstPendingError() != 0) return;
+    if (pending != 0 && TextPendingError() == 0) status = pending;
+    if (TextPendingError() != 0) return;
   }
   if (e.TakePending(kHeaderPending)) RefreshHeader();
 }

@@ -756,7 +756,7 @@ TEST_F(DosRulesTest, PathsWithAnyBytesGiveDosErrorsNeverACrash) {
       "\\\\server\\share",
       "C:\\*\\*",
       "\xff\xfe",
-      "C:\\T\\\x00X",
+      std::string("C:\\T\\\0X", 7),  // a NUL inside the path
       "C:\\T\\FILE.TXT\\..\\FILE.TXT",
       "..:",
       "C:\\T\\" + std::string(300, '?'),
@@ -844,7 +844,7 @@ TEST(DosPermissions, UnreadableDirectoriesAndUnwritableFiles) {
   tree.Directory("walk/Inner", 0755);
   tree.Directory("walk/INNER2", 0755);
   tree.File("walk/INNER2/x.txt", "x", 0644);
-  std::string root = tree.Root();
+  const std::string& root = tree.Root();
   std::string answer = testing::RunUnprivileged([root] {
     DosMachine m(root);
     DosFileSystem& dos = m.Dos();
@@ -929,7 +929,8 @@ void TakeSnapshot(const std::string& root, const std::string& relative, Snapshot
     }
     if (directory != nullptr) ::closedir(directory);
     for (const auto& name : names)
-      TakeSnapshot(root, relative.empty() ? name : relative + "/" + name, snapshot);
+      TakeSnapshot(root, relative.empty() ? name : std::string(relative).append("/").append(name),
+                   snapshot);
   }
 }
 

@@ -404,7 +404,9 @@ void TerminalPresenter::MoveTo(int row, int column) {
       } else if (dc < 0) {
         horizontal = -dc <= 3 ? std::string(size_t(-dc), '\b') : CsiCount(-dc, 'D');
       }
-      std::string candidate = (viaReturn ? "\r" : "") + vertical + horizontal;
+      std::string candidate = viaReturn ? "\r" : "";
+      candidate += vertical;
+      candidate += horizontal;
       if (candidate.size() < best.size()) best = candidate;
     }
   }

@@ -295,8 +295,8 @@ TEST_F(Presenter, SmallTerminalShowsOneCentredNoticeUntilItIsLargeEnough) {
   EXPECT_FALSE(p.ShowingNotice());
   const std::string whole = Take(p);
   EXPECT_EQ(whole.rfind(kClearDirect, 0), 0u);
-  EXPECT_NE(whole.find("X"), std::string::npos);
-  EXPECT_NE(whole.find("Y"), std::string::npos);
+  EXPECT_NE(whole.find('X'), std::string::npos);
+  EXPECT_NE(whole.find('Y'), std::string::npos);
 }
 
 TEST_F(Presenter, NoticeShortensItselfOnAVeryNarrowTerminal) {

@@ -128,6 +128,9 @@ class TextWindow : public WindowRect {
 
   // ---- other operations
   bool HasFocus() const;
+  // The first error pending at the Text level (the window's status, its frames and regions),
+  // not cleared, whatever later levels make of FirstPendingError.
+  uint16_t TextPendingError() { return TextWindow::FirstPendingError(); }
   // cursorType := type, shown at once when the window is current (0 thin, 1 thick, 2 full,
   // any other value hidden).
   void ChooseWindowCursor(uint8_t type);

@@ -120,7 +120,7 @@ std::string Check(const platform::Machine& machine, std::string_view statements,
   }
   auto cellAt = [&](int row, int column) -> uint8_t* {
     if (row < 0 || row >= frame.rows || column < 0 || column >= columns) return nullptr;
-    return &expected[static_cast<size_t>((row * columns + column) * 2)];
+    return &expected[(static_cast<size_t>(row) * columns + column) * 2];
   };
   const platform::ConsoleState& state = machine.Console().State();
   std::string errors;
