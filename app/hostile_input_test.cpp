@@ -17,6 +17,7 @@
 #include "app/termshow.h"
 #include "platform/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/hostile_files.h"
 
 namespace app {
 namespace {
@@ -26,6 +27,7 @@ using platform::HeadlessFrontEnd;
 using platform::Machine;
 using platform::MachineConfig;
 using platform::testing::TempTree;
+using testsupport::HostileFiles;
 
 constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kKeyA = 0x1E61,
                    kKeyY = 0x1579;
@@ -82,53 +84,8 @@ struct MachineFacts {
   bool operator==(const MachineFacts&) const = default;
 };
 
-std::string Repeat(const std::string& piece, size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i)
-    text += piece;
-  return text;
-}
-
-// Files a terminal would act on if their bytes reached it: each starts with ESC, so that it is
-// shown without the question.
-struct HostileFile {
-  const char* what;
-  std::string bytes;
-};
-
-std::vector<HostileFile> HostileFiles() {
-  return {
-      {"title and clipboard strings",
-       "\x1b]0;OWNED\x07\x1b]2;OWNED\x1b\\\x1b]52;c;b3duZWQ=\x1b\\\x1b]52;p;?\x07"},
-      {"device control strings",
-       "\x1bP1$qm\x1b\\\x1bP+q544e\x1b\\\x1bPtmux;\x1b\x1b]0;x\x07\x1b\\"},
-      {"status, position and attribute requests",
-       "\x1b[5n\x1b[6n\x1b[?6n\x1b[c\x1b[>c\x1b[=c\x1b[18t\x1b[21t\x1b[?996n"},
-      {"mode changes",
-       "\x1b[?1049h\x1b[?47h\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?1015h\x1b[?2004h"
-       "\x1b[?1004h\x1b[?25l\x1b[?12h\x1b[4h\x1b[20h\x1b[?1h\x1b=\x1b[?3h\x1b[?5h\x1b[?6h"},
-      {"a full reset and soft reset",
-       "\x1b"
-       "c\x1b[!p\x1b"
-       "7\x1b"
-       "8\x1b#8"},
-      {"8-bit C1 controls",
-       "\x1b[0m\x9b?1049h\x9d"
-       "0;OWNED\x07\x90q\x9c\x9b"
-       "6n\x9b"
-       "c\x84\x85\x8d"},
-      {"key reassignment",
-       "\x1b[0;59;\"dir\";13p\x1b[65;66p\x1b[\"y\";\"n\"p\x1b[0;68;\"\x1b[6n\";13p"},
-      {"a huge parameter list",
-       "\x1b[" + Repeat("99999;", 200000) + "m\x1b[" + Repeat("1", 100000) + "A"},
-      {"megabytes without a line end", "\x1b[0m" + Repeat("0123456789", 300000)},
-      {"megabytes of unfinished sequences", Repeat("\x1b[?1049;1000;2004", 100000) + "\x1b]0;x"},
-  };
-}
-
 TEST(HostileFiles, ChangeNothingButVideoMemoryAndTheListComesBackAsItWas) {
-  for (const HostileFile& file : HostileFiles()) {
+  for (const testsupport::HostileFile& file : HostileFiles()) {
     SCOPED_TRACE(file.what);
     TempTree tree;
     tree.File("a.ans", "\x1b[0mfirst");
@@ -156,7 +113,7 @@ TEST(HostileFiles, OnTallScreensAndMonochromeTheyStayOnTheScreen) {
   for (MachineConfig config : {MachineConfig{.rows = 255}, MachineConfig{.monochrome = true}}) {
     TempTree tree;
     std::string everything;
-    for (const HostileFile& file : HostileFiles())
+    for (const testsupport::HostileFile& file : HostileFiles())
       everything += file.bytes;
     tree.File("hostile.ans", everything);
     Program p(tree, config);
