@@ -49,6 +49,11 @@ int OpenForReading(int directoryFd, const char* name, int flags) {
   return fd;
 }
 
+uint32_t DosSize(const struct stat& status) {
+  return static_cast<uint32_t>(
+      std::min<uint64_t>(static_cast<uint64_t>(std::max<off_t>(status.st_size, 0)), kMaxDosSize));
+}
+
 bool NeverShownType(uint8_t type) {
   return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
 }
@@ -272,8 +277,7 @@ bool DosDrive::Describe(const HostDirectory& directory, const std::string& hostN
     info.size = 0;
   } else if (S_ISREG(status.st_mode)) {
     info.attributes = UserMayWrite(directory, hostName, status) ? 0x20 : 0x21;
-    info.size = static_cast<uint32_t>(
-        std::min<uint64_t>(static_cast<uint64_t>(std::max<off_t>(status.st_size, 0)), kMaxDosSize));
+    info.size = DosSize(status);
   } else {
     return false;
   }
@@ -297,7 +301,7 @@ DosEntryInfo DosDrive::DescribeDirectory(const HostDirectory& directory) const {
 }
 
 uint16_t DosDrive::OpenFile(const HostDirectory& directory, const std::string& hostName,
-                            UniqueFd& file) const {
+                            UniqueFd& file, uint32_t* size) const {
   struct stat before {};
   if (::fstatat(directory.fd.Get(), hostName.c_str(), &before, 0) != 0) {
     return DosErrorFromHost(errno, dos_error::kFileNotFound);
@@ -316,6 +320,7 @@ uint16_t DosDrive::OpenFile(const HostDirectory& directory, const std::string& h
   int flags = ::fcntl(opened.Get(), F_GETFL);
   if (flags >= 0) ::fcntl(opened.Get(), F_SETFL, flags & ~O_NONBLOCK);
   file = std::move(opened);
+  *size = DosSize(after);
   return dos_error::kNone;
 }
 

@@ -106,11 +106,12 @@ class DosDrive {
   // How DOS shows the directory itself (for its "." and ".." entries).
   DosEntryInfo DescribeDirectory(const HostDirectory& directory) const;
 
-  // Opens a regular file of the directory for reading, never blocking and never changing it.
-  // Errors: kFileNotFound (not there, or not a regular file), kAccessDenied (a directory, or
-  // the user may not read it), kTooManyOpenFiles.
-  uint16_t OpenFile(const HostDirectory& directory, const std::string& hostName,
-                    UniqueFd& file) const;
+  // Opens a regular file of the directory for reading, never blocking and never changing it,
+  // and answers its size in *size (at most the largest DOS size). Errors: kFileNotFound (not
+  // there, or not a regular file), kAccessDenied (a directory, or the user may not read it),
+  // kTooManyOpenFiles.
+  uint16_t OpenFile(const HostDirectory& directory, const std::string& hostName, UniqueFd& file,
+                    uint32_t* size) const;
 
  private:
   // The DOS name of a host name in a directory; empty when it cannot be found out.

@@ -316,7 +316,7 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
   auto free = std::find_if(handles_.begin() + kFirstFileHandle, handles_.end(),
                            [](const Handle& h) { return !h.file.Valid(); });
   if (free == handles_.end()) return DosValue<uint16_t>::Failure(dos_error::kTooManyOpenFiles);
-  if (uint16_t error = drive_.OpenFile(directory, hostName, free->file)) {
+  if (uint16_t error = drive_.OpenFile(directory, hostName, free->file, &free->bytesLeft)) {
     return DosValue<uint16_t>::Failure(error);
   }
   // As on DOS, a file with the read-only attribute cannot be opened for writing, although
@@ -341,14 +341,16 @@ DosValue<uint16_t> DosFileSystem::Read(uint16_t handle, std::span<uint8_t> buffe
   if (handle >= kHandles || !handles_[handle].file.Valid()) {
     return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
   }
-  const Handle& h = handles_[handle];
+  Handle& h = handles_[handle];
   if (h.accessMode == 1) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
-  size_t wanted = std::min<size_t>(buffer.size(), 0xFFFF);
+  size_t wanted = std::min<size_t>({buffer.size(), 0xFFFF, h.bytesLeft});
+  if (wanted == 0) return DosValue<uint16_t>::Success(0);
   ssize_t n;
   do {
     n = ::read(h.file.Get(), buffer.data(), wanted);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  h.bytesLeft -= static_cast<uint32_t>(n);
   return DosValue<uint16_t>::Success(static_cast<uint16_t>(n));
 }
 

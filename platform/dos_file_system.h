@@ -135,8 +135,11 @@ class DosFileSystem {
   // kInvalidAccessCode.
   DosValue<uint16_t> Open(std::string_view path, uint8_t accessMode);
   // Function 3Fh: reads up to buffer.size() bytes (at most 65535) and answers the count, 0 at
-  // the end of the file. Errors: kInvalidHandle, kAccessDenied (a handle opened for writing
-  // only, a standard device, a host read error).
+  // the end of the file. As on DOS, a file is as long as it was when it was opened: a file
+  // that grows meanwhile ends there all the same (and a host file whose size says nothing,
+  // such as one of /proc, is empty), one that shrinks ends where it now ends. Errors:
+  // kInvalidHandle, kAccessDenied (a handle opened for writing only, a standard device, a
+  // host read error).
   DosValue<uint16_t> Read(uint16_t handle, std::span<uint8_t> buffer);
   // Function 40h: handle 1 writes to standard output and answers the count it took; a file
   // handle answers kAccessDenied (files are never written). Errors: kInvalidHandle,
@@ -155,6 +158,7 @@ class DosFileSystem {
   struct Handle {
     UniqueFd file;
     uint8_t accessMode = 0;
+    uint32_t bytesLeft = 0;  // of the size the file had when it was opened
   };
 
   // Splits a path into the names of its directory, resolved against the current directory

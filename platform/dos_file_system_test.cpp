@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -820,6 +822,62 @@ TEST(DosChangingTree, ADirectoryThatVanishesEndsItsSearchAndItsPath) {
   EXPECT_EQ(m.Dos().CurrentDirectory(0).value, "GONE");
   EXPECT_EQ(m.Dos().Open("F1", 0).error, dos_error::kPathNotFound);
   EXPECT_TRUE(m.Dos().ChangeDirectory("..").Ok());
+}
+
+TEST(DosChangingTree, AFileEndsAtTheSizeItHadWhenItWasOpenedOrWhereItNowEndsIfShorter) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> change;  // after the first 10 bytes
+    size_t expected;
+  } cases[] = {
+      {"grows",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::app) << std::string(100000, 'g');
+       },
+       1000},
+      {"shrinks", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 20), 0); }, 20},
+      {"is emptied", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); },
+       10},
+      {"is replaced",
+       [](const std::string& path) {
+         ASSERT_EQ(::unlink(path.c_str()), 0);
+         std::ofstream(path) << std::string(5000, 'r');
+       },
+       1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.File("f.ans", std::string(1000, 'o'));
+    DosMachine m(tree.Root());
+    auto handle = m.Dos().Open("C:\\F.ANS", 0);
+    ASSERT_TRUE(handle.Ok());
+    std::vector<uint8_t> buffer(10);
+    ASSERT_EQ(m.Dos().Read(handle.value, buffer).value, 10);
+    c.change(tree.Path("f.ans"));
+    size_t total = 10;
+    buffer.resize(4096);
+    for (int reads = 0; reads < 1000; ++reads) {
+      auto n = m.Dos().Read(handle.value, buffer);
+      ASSERT_TRUE(n.Ok());
+      if (n.value == 0) break;
+      EXPECT_EQ(buffer[0], 'o');
+      total += n.value;
+    }
+    EXPECT_EQ(total, c.expected);
+    EXPECT_TRUE(m.Dos().Close(handle.value).Ok());
+  }
+}
+
+TEST(DosChangingTree, AHostFileWhoseSizeSaysNothingIsEmpty) {
+  // Files of /proc say 0 and go on giving (or wait for) more; DOS sees what the size says.
+  TempTree tree;
+  tree.Link("/proc/self/status", "status.txt");
+  DosMachine m(tree.Root());
+  auto byName = ByName(ListAll(m.Dos(), "C:\\*.*", 0));
+  ASSERT_EQ(byName.count("STATUS.TXT"), 1u);
+  EXPECT_EQ(byName["STATUS.TXT"].size, 0u);
+  EXPECT_EQ(ReadWhole(m.Dos(), "C:\\STATUS.TXT"), "");
 }
 
 TEST(DosChangingTree, AnUpperCaseTwinTakesTheNameFromTheLowerCaseFile) {

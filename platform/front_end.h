@@ -25,6 +25,13 @@ class FrontEnd {
   // (blinking cells, resizes) from the last Present.
   virtual void PumpInput(Machine& machine, int timeoutMs) = 0;
 
+  // The program is busy for a while without looking at the keyboard: the console device draws
+  // a long file, or redirected standard output takes its bytes slowly. Acts on what cannot
+  // wait for the next key check (a signal that ends or stops the process); when writableFd is
+  // not -1, waits until that descriptor can take more, acting on such signals meanwhile.
+  // Cheap when nothing is pending.
+  virtual void WhileBusy(const Machine& machine, int writableFd) = 0;
+
   // Rings the terminal bell once.
   virtual void Bell() = 0;
 

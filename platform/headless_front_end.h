@@ -68,6 +68,8 @@ class HeadlessFrontEnd : public FrontEnd {
   // ---- FrontEnd
   void Present(const Machine& machine) override;
   void PumpInput(Machine& machine, int timeoutMs) override;
+  // Nothing arrives while the program is busy; a descriptor is written to as it comes.
+  void WhileBusy(const Machine&, int) override {}
   void Bell() override { ++bellCount_; }
   uint64_t NowMs() override { return nowMs_; }
   void Sleep(uint32_t delayMs) override;

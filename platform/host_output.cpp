@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 namespace platform {
 
-size_t WriteWithoutSigpipe(int fd, std::span<const uint8_t> bytes) {
+size_t WriteWithoutSigpipe(int fd, std::span<const uint8_t> bytes,
+                           const std::function<void()>& waitWritable) {
   // SIGPIPE is blocked for the write, and one that the write raises is taken away before it
   // is unblocked, unless one was already pending from elsewhere.
   sigset_t pipeOnly;
@@ -24,7 +27,12 @@ size_t WriteWithoutSigpipe(int fd, std::span<const uint8_t> bytes) {
 
   size_t written = 0;
   while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    size_t chunk = bytes.size() - written;
+    if (waitWritable) {
+      waitWritable();
+      chunk = std::min<size_t>(chunk, PIPE_BUF);
+    }
+    ssize_t n = ::write(fd, bytes.data() + written, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A descriptor left non-blocking by whoever handed it over: wait until it takes more.

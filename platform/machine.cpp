@@ -482,8 +482,15 @@ void Machine::Bell() {
 
 uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
   uint16_t count = static_cast<uint16_t>(std::min<size_t>(bytes.size(), 0xFFFF));
-  if (config_.standardOutputIsTerminal) return console_.Write(bytes.first(count));
-  return static_cast<uint16_t>(WriteWithoutSigpipe(config_.standardOutputFd, bytes.first(count)));
+  const int fd = config_.standardOutputFd;
+  if (config_.standardOutputIsTerminal) {
+    // A long file is drawn write by write: a signal that ends or stops the program is acted
+    // on between them, not only once the whole file is drawn.
+    frontEnd_.WhileBusy(*this, -1);
+    return console_.Write(bytes.first(count));
+  }
+  return static_cast<uint16_t>(
+      WriteWithoutSigpipe(fd, bytes.first(count), [this, fd] { frontEnd_.WhileBusy(*this, fd); }));
 }
 
 // ---- program end

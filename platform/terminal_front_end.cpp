@@ -116,29 +116,44 @@ void TerminalFrontEnd::Flush() {
   }
 }
 
-void TerminalFrontEnd::ServiceSignals() {
+TerminalFrontEnd::Redraw TerminalFrontEnd::TakeSignals() {
   State& s = *state_;
-  if (!TerminalSession::SignalPending() || s.restored) return;
+  if (!TerminalSession::SignalPending() || s.restored) return Redraw::kNone;
   const TerminalSession::Events events = s.session->TakeEvents();
   if (events.terminate != 0) {
     s.restored = true;
     s.session->DieBySignal(events.terminate);
   }
-  bool redraw = events.resized;
+  Redraw redraw = events.resized ? Redraw::kWithTheNextFrame : Redraw::kNone;
   if (events.stop) {
     s.session->Suspend();
-    redraw = true;
+    redraw = Redraw::kNow;
   } else if (events.continued) {
     s.session->Reassert();
-    redraw = true;
+    redraw = Redraw::kNow;
   }
-  if (!redraw) return;
+  if (redraw == Redraw::kNone) return redraw;
   int columns = 80;
   int rows = 25;
   s.session->Size(&columns, &rows);
   s.presenter.SetTerminalSize(columns, rows);
-  s.presenter.Refresh(NowMs());
+  return redraw;
+}
+
+void TerminalFrontEnd::ServiceSignals() {
+  if (TakeSignals() == Redraw::kNone) return;
+  state_->presenter.Refresh(NowMs());
   Flush();
+}
+
+void TerminalFrontEnd::WhileBusy(const Machine& machine, int writableFd) {
+  State& s = *state_;
+  for (;;) {
+    // After a stop the screen comes back as video memory is now, not as it was last shown; a
+    // storm of resizes costs nothing until the next frame.
+    if (TakeSignals() == Redraw::kNow) Present(machine);
+    if (writableFd < 0 || s.restored || s.session->WaitWritable(writableFd)) return;
+  }
 }
 
 void TerminalFrontEnd::Present(const Machine& machine) {

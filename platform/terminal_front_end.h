@@ -2,9 +2,10 @@
 // (/dev/tty). It shows video memory through the presenter, decodes the terminal's input into
 // BIOS key words, and gives the terminal back exactly as it found it on every way out.
 //
-// Signals are acted on at the next Present or PumpInput: SIGTERM, SIGHUP and SIGQUIT end the
-// process by that signal with the terminal given back; SIGTSTP stops it, SIGCONT and
-// SIGWINCH send the whole screen again; SIGINT stands for Ctrl-Break.
+// Signals are acted on at the next Present, PumpInput or WhileBusy: SIGTERM, SIGHUP and SIGQUIT
+// end the process by that signal with the terminal given back; SIGTSTP stops it, SIGCONT and
+// SIGWINCH send the whole screen again (a resize while the program is busy waits for its next
+// frame); SIGINT stands for Ctrl-Break and waits for PumpInput.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,7 @@ class TerminalFrontEnd : public FrontEnd {
 
   void Present(const Machine& machine) override;
   void PumpInput(Machine& machine, int timeoutMs) override;
+  void WhileBusy(const Machine& machine, int writableFd) override;
   void Bell() override;
   uint64_t NowMs() override;
   void Sleep(uint32_t delayMs) override;
@@ -39,8 +41,12 @@ class TerminalFrontEnd : public FrontEnd {
  private:
   TerminalFrontEnd() = default;
   struct State;
-  // Acts on the signals that came: ends, stops, redraws. Ctrl-Break needs the machine and
-  // waits for PumpInput.
+  // When the screen must be sent again after the signals that came.
+  enum class Redraw : uint8_t { kNone, kNow, kWithTheNextFrame };
+  // Acts on the signals that came: ends, stops, takes the terminal's new size. Ctrl-Break
+  // needs the machine and waits for PumpInput.
+  Redraw TakeSignals();
+  // TakeSignals, then the last frame again when it must be sent.
   void ServiceSignals();
   // Writes what the presenter has to say in one write.
   void Flush();

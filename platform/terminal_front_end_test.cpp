@@ -228,5 +228,59 @@ TEST(TerminalFrontEnd, ResizeSendsTheWholeScreenAgain) {
   EXPECT_EQ(Finish(child), 0);
 }
 
+// A child that keeps writing blocks to DOS standard output and never looks at the keyboard:
+// to the console device, or to outputFd when it is not -1 (standard output redirected).
+Child StartBusyWriter(int outputFd) {
+  return StartOnTerminal("xterm-256color", 80, 25, [=](int report) {
+    std::string error;
+    auto front = TerminalFrontEnd::Open(&error);
+    if (!front) return 98;
+    MachineConfig config = front->MachineSetup();
+    if (outputFd >= 0) {
+      config.standardOutputIsTerminal = false;
+      config.standardOutputFd = outputFd;
+    }
+    Machine machine(*front, config);
+    machine.Present();
+    Report(report, "busy");
+    const std::vector<uint8_t> block(4096, 'x');
+    for (;;)
+      machine.WriteStandardOutput(block);
+  });
+}
+
+TEST(TerminalFrontEnd, SignalsThatEndTheProgramAreActedOnWhileItIsBusyWriting) {
+  for (bool redirected : {false, true}) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) {
+      SCOPED_TRACE(std::string(redirected ? "to a pipe nobody reads, " : "to the console, ") +
+                   strsignal(signalNumber));
+      int output[2] = {-1, -1};
+      if (redirected) {
+        ASSERT_EQ(pipe(output), 0);
+      }
+      Child child = StartBusyWriter(output[1]);
+      if (redirected) close(output[1]);
+      char busy[4];
+      ASSERT_EQ(read(child.report, busy, sizeof busy), 4);
+      if (redirected) {
+        // The pipe fills up and the writer waits for a reader that never comes.
+        int queued = 0;
+        for (int i = 0; i < 500 && queued < 60000; ++i) {
+          ReadUntil(child.master, "\x01never", 10);
+          ioctl(output[0], FIONREAD, &queued);
+        }
+        ASSERT_GE(queued, 60000);
+      } else {
+        ReadUntil(child.master, "\x01never", 50);
+      }
+      ASSERT_EQ(kill(child.pid, signalNumber), 0);
+      const std::string given = ReadUntil(child.master, "\x1b[?1049l", 5000);
+      EXPECT_NE(given.find("\x1b[?1049l"), std::string::npos);
+      EXPECT_EQ(Finish(child), 128 + signalNumber);
+      if (redirected) close(output[0]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -265,11 +265,7 @@ bool TerminalSession::Write(std::string_view bytes) {
         return false;
       }
       if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
-      if (p[1].revents & POLLIN) {
-        char drain[64];
-        while (read(wakeRead_, drain, sizeof drain) > 0) {
-        }
-      }
+      if (p[1].revents & POLLIN) DrainWakes();
       continue;
     }
     gone_ = true;
@@ -289,6 +285,22 @@ int TerminalSession::Read(uint8_t* buffer, int capacity) {
   }
 }
 
+void TerminalSession::DrainWakes() {
+  char drain[64];
+  while (read(wakeRead_, drain, sizeof drain) > 0) {
+  }
+}
+
+bool TerminalSession::WaitWritable(int fd) {
+  pollfd p[2] = {{fd, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+  if (poll(p, 2, -1) < 0) return errno != EINTR;
+  if (p[1].revents & POLLIN) {
+    DrainWakes();
+    return false;
+  }
+  return true;
+}
+
 TerminalSession::Wake TerminalSession::Wait(int timeoutMs) {
   if (gone_) return Wake::kHangup;
   pollfd p[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
@@ -296,9 +308,7 @@ TerminalSession::Wake TerminalSession::Wait(int timeoutMs) {
   if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kHangup;
   if (ready == 0) return Wake::kTimeout;
   if (p[1].revents & POLLIN) {
-    char drain[64];
-    while (read(wakeRead_, drain, sizeof drain) > 0) {
-    }
+    DrainWakes();
     return Wake::kSignal;
   }
   if (p[0].revents & POLLIN) return Wake::kInput;

@@ -46,6 +46,10 @@ class TerminalSession {
   // when the terminal has gone.
   int Read(uint8_t* buffer, int capacity);
 
+  // Waits until another descriptor can be written to (true; also when it has failed, so that
+  // the write reports it) or a signal comes (false).
+  bool WaitWritable(int fd);
+
   enum class Wake : uint8_t { kInput, kSignal, kTimeout, kHangup };
   // Waits until input arrives, a signal comes, or timeoutMs passes (-1: no limit).
   Wake Wait(int timeoutMs);
@@ -82,6 +86,8 @@ class TerminalSession {
   void EnterRawMode();
   // Writes the restore bytes and the saved settings; the terminal then is as it was found.
   void GiveBack();
+  // Empties the pipe the signal handlers wake the waits with.
+  void DrainWakes();
 
   int fd_;
   int wakeRead_;

@@ -1,6 +1,8 @@
 // End-to-end test support: the private tmux server and the scripted run of the program.
 #include "tests/support/tmux.h"
 
+#include "tests/support/pane_cells.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +129,32 @@ bool TmuxServer::WaitForText(const std::string& text, int timeoutMs) {
   return PollUntil([&] { return Capture().find(text) != std::string::npos; }, timeoutMs);
 }
 
+std::string TmuxServer::Settled(int timeoutMs) {
+  std::string last = Capture(true);
+  PollUntil(
+      [&] {
+        usleep(50 * 1000);
+        std::string now = Capture(true);
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+      },
+      timeoutMs);
+  return last;
+}
+
+std::string TmuxServer::WaitToLookLike(const std::string& screen, int timeoutMs) {
+  const PaneCells expected = ParseCapture(screen);
+  std::string difference;
+  PollUntil(
+      [&] {
+        difference = VisibleDifference(ParseCapture(Capture(true)), expected);
+        return difference.empty();
+      },
+      timeoutMs);
+  return difference;
+}
+
 bool TmuxServer::KillPane() {
   return Tmux({"kill-pane", "-t", "main"}).status == 0;
 }
@@ -136,6 +164,14 @@ std::string TmuxServer::Format(const std::string& format) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
     out.pop_back();
   return out;
+}
+
+bool TmuxServer::PipeOutputTo(const std::string& path) {
+  return Tmux({"pipe-pane", "-O", "-t", "main", "cat >> '" + path + "'"}).status == 0;
+}
+
+bool TmuxServer::StopPipe() {
+  return Tmux({"pipe-pane", "-t", "main"}).status == 0;
 }
 
 ScriptedRun::ScriptedRun(TmuxServer& tmux, const std::string& program,

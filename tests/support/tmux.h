@@ -54,10 +54,21 @@ class TmuxServer {
   // The text of one row of the pane.
   std::string Row(int row);
   bool WaitForText(const std::string& text, int timeoutMs = kDefaultTimeoutMs);
+  // The pane with escapes once two captures 50 ms apart agree (or after timeoutMs).
+  std::string Settled(int timeoutMs = 5000);
+  // Waits until the pane looks to a person as a capture with escapes did (see
+  // VisibleDifference); empty then, else the last difference.
+  std::string WaitToLookLike(const std::string& screen, int timeoutMs = 10000);
   // Closes the pane: the terminal hangs up under the programs in it.
   bool KillPane();
   // A tmux format of the pane, for instance "#{alternate_on}".
   std::string Format(const std::string& format);
+  // Every byte the pane's program writes from now on is appended to the file (pipe-pane);
+  // StopPipe ends that. The file fills asynchronously: poll it.
+  bool PipeOutputTo(const std::string& path);
+  bool StopPipe();
+  // Any tmux command on this server, for instance {"set-option", "-g", "set-clipboard", "on"}.
+  CommandResult Command(const std::vector<std::string>& arguments) { return Tmux(arguments); }
 
  private:
   CommandResult Tmux(std::vector<std::string> arguments);
