@@ -110,7 +110,8 @@ TEST(HostileFiles, ChangeNothingButVideoMemoryAndTheListComesBackAsItWas) {
 }
 
 TEST(HostileFiles, OnTallScreensAndMonochromeTheyStayOnTheScreen) {
-  for (MachineConfig config : {MachineConfig{.rows = 255}, MachineConfig{.monochrome = true}}) {
+  for (const MachineConfig& config :
+       {MachineConfig{.rows = 255}, MachineConfig{.monochrome = true}}) {
     TempTree tree;
     std::string everything;
     for (const testsupport::HostileFile& file : HostileFiles())
@@ -133,17 +134,11 @@ TEST(HostileFiles, OnTallScreensAndMonochromeTheyStayOnTheScreen) {
 TEST(HostileNames, ControlCharactersInNamesNeverReachTheScreenAndEachFileIsViewed) {
   TempTree tree;
   const std::vector<std::string> names = {
-      "\x1b]0;OWNED\x07.ans",
-      "new\nline.ans",
-      "\x1b[2J\x1b[31mred",
-      "tab\there.ans",
-      "bell\x07\x07.ans",
-      "c1\x9b"
-      "6n.ans",
-      "del\x7f.ans",
-      "cr\rback.ans",
-      "\xe2\x80\xae"
-      "txt.exe",  // a right-to-left override
+      "\x1b]0;OWNED\x07.ans", "new\nline.ans",    "\x1b[2J\x1b[31mred",
+      "tab\there.ans",        "bell\x07\x07.ans",
+      "c1\2336n.ans",  // octal: 0x9B, then "6n"
+      "del\x7f.ans",          "cr\rback.ans",
+      "\342\200\256txt.exe",  // octal: a right-to-left override
   };
   for (size_t i = 0; i < names.size(); ++i)
     tree.File(names[i], "\x1b[0mfile " + std::to_string(i));
@@ -163,7 +158,7 @@ TEST(HostileNames, ControlCharactersInNamesNeverReachTheScreenAndEachFileIsViewe
     const std::string line = Row(list, 5 + static_cast<int>(i), 20, 40);
     for (char c : line)
       EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "row " << i << ": " << line;
-    EXPECT_NE(line.find("~"), std::string::npos) << line;
+    EXPECT_NE(line.find('~'), std::string::npos) << line;
   }
   EXPECT_EQ(list.CharAt(4 + static_cast<int>(names.size()), 18), 0xD4);  // the bottom border
   // Every file was opened through its alias.
@@ -265,7 +260,7 @@ TEST(Permissions, AFileThatMayNotBeReadAsksAndShowsNothing) {
   TempTree tree;
   tree.File("secret.ans", "\x1b[0mSECRET", 0000);
   tree.File("open.ans", "\x1b[0mOPEN", 0644);
-  std::string root = tree.Root();
+  const std::string& root = tree.Root();
   std::string answer = platform::testing::RunUnprivileged([root] {
     HeadlessFrontEnd front;
     MachineConfig config;

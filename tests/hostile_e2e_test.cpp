@@ -57,9 +57,7 @@ TEST(TerminalOutputAudit, TakesTheProgramsOwnBytesAndFlagsWhatATerminalWouldObey
             "");
   for (const char* foreign :
        {"\x1b]0;OWNED\x07", "\x1bP1$qm\x1b\\", "\x1b[6n", "\x1b[c", "\x1b[?1000h", "\x1b[?2004h",
-        "\x1b"
-        "c",
-        "\xc2\x9b", "\x9b", "\x1b[0;59;\"dir\";13p", "\x1b[2;10r", "\x01", "\x1b[18t",
+        "\033c", "\xc2\x9b", "\x9b", "\x1b[0;59;\"dir\";13p", "\x1b[2;10r", "\x01", "\x1b[18t",
         "\xe2\x80\xae", "\xc0\xaf"}) {
     EXPECT_NE(FirstForeignOutput(std::string("ok") + foreign + "ok"), "")
         << testsupport::Printable(foreign);
