@@ -178,7 +178,7 @@ std::string DosDrive::DosNameOf(const HostDirectory& directory, const std::strin
   if (ReadNames(directory, read) != dos_error::kNone) return {};
   auto at = std::find(read.names.begin(), read.names.end(), hostName);
   if (at == read.names.end()) return {};
-  return DosNameMap(read.names).DosName(static_cast<size_t>(at - read.names.begin()));
+  return NameMapOf(directory, read.names).DosName(static_cast<size_t>(at - read.names.begin()));
 }
 
 uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
@@ -242,11 +242,31 @@ uint16_t DosDrive::FindHostName(const HostDirectory& directory, std::string_view
   if (uint16_t error = ReadNames(directory, read); error != dos_error::kNone) {
     return error == dos_error::kPathNotFound ? dos_error::kFileNotFound : error;
   }
-  DosNameMap map(read.names);
+  DosNameMap map = NameMapOf(directory, read.names);
   auto index = map.Find(upper);
   if (!index) return dos_error::kFileNotFound;
   hostName = std::move(read.names[*index]);
   return dos_error::kNone;
+}
+
+DosNameMap DosDrive::NameMapOf(const HostDirectory& directory,
+                               const std::vector<std::string>& hostNames) const {
+  struct stat status {};
+  if (::fstat(directory.fd.Get(), &status) != 0) return DosNameMap(hostNames);
+  RememberedAliases& remembered = givenAliases_[{status.st_dev, status.st_ino}];
+  remembered.lastUse = ++aliasUses_;
+  DosNameMap map(hostNames, &remembered.aliases);
+  // Only the names there now are remembered: one that has gone and comes back is numbered
+  // anew, and what is kept never outgrows the directory.
+  remembered.aliases.clear();
+  map.AddAliasesTo(hostNames, remembered.aliases);
+  if (givenAliases_.size() > kRememberedDirectories) {
+    auto oldest = std::min_element(
+        givenAliases_.begin(), givenAliases_.end(),
+        [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    givenAliases_.erase(oldest);
+  }
+  return map;
 }
 
 bool DosDrive::UserMayWrite(const HostDirectory& directory, const std::string& hostName,

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "platform/dos_names.h"
 
 namespace platform {
 
@@ -98,6 +100,13 @@ class DosDrive {
   uint16_t FindHostName(const HostDirectory& directory, std::string_view dosName,
                         std::string& hostName) const;
 
+  // The DOS names of the directory's host names (see DosNameMap): an alias given in this
+  // directory earlier in the run keeps naming its entry while that is there, so that a path
+  // the program holds (a directory it is in, a file it chose) never comes to mean another
+  // entry when names are added or removed beside it.
+  DosNameMap NameMapOf(const HostDirectory& directory,
+                       const std::vector<std::string>& hostNames) const;
+
   // How DOS shows an entry of the directory; false when it is not shown: not a directory or
   // regular file (links are followed), gone, a dangling or looping link. typeHint is the
   // name's d_type; kinds that are never shown are passed over without asking the host.
@@ -121,6 +130,15 @@ class DosDrive {
 
   std::string rootPath_;
   UniqueFd root_;
+  // The aliases given so far, by directory (device and inode), for the directories used
+  // last: a walk through many directories keeps those of the last few hundred.
+  struct RememberedAliases {
+    GivenAliases aliases;
+    uint64_t lastUse = 0;
+  };
+  static constexpr size_t kRememberedDirectories = 256;
+  mutable std::map<std::pair<dev_t, ino_t>, RememberedAliases> givenAliases_;
+  mutable uint64_t aliasUses_ = 0;
   std::vector<std::string> startNames_;
   uid_t effectiveUser_ = 0;
   std::vector<gid_t> groups_;

@@ -220,7 +220,7 @@ DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
   auto search = std::make_unique<Search>();
   if (uint16_t error = drive_.OpenDirectory(names, search->directory)) return {error};
   if (uint16_t error = drive_.ReadNames(search->directory, search->names)) return {error};
-  search->map = DosNameMap(search->names.names);
+  search->map = drive_.NameMapOf(search->directory, search->names.names);
   search->pattern = *field;
   search->attributes = attributes;
   search->pathLength = names.empty() ? 0 : DosPathLength(names);

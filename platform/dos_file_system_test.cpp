@@ -890,6 +890,28 @@ TEST(DosChangingTree, AnUpperCaseTwinTakesTheNameFromTheLowerCaseFile) {
   EXPECT_EQ(ReadWhole(m.Dos(), "C:\\PICTUR~1.ANS"), "p");
 }
 
+TEST(DosChangingTree, AnAliasKeepsNamingItsEntryWhileNamesComeAndGoBesideIt) {
+  TempTree tree;
+  tree.File("long name b.ans", "b");
+  tree.Directory("Picture dir b");
+  tree.File("Picture dir b/inside.ans", "inside b");
+  DosMachine m(tree.Root());
+  DosFileSystem& dos = m.Dos();
+  ASSERT_EQ(ByName(ListAll(dos, "C:\\*.*", 0x10)).count("LONGNA~1.ANS"), 1u);
+  ASSERT_TRUE(dos.ChangeDirectory("C:\\PICTUR~1").Ok());
+  // Names that sort earlier appear, as another program writes beside the one being viewed.
+  tree.File("long name a.ans", "a");
+  tree.Directory("Picture dir a");
+  EXPECT_EQ(ReadWhole(dos, "C:\\LONGNA~1.ANS"), "b");
+  EXPECT_EQ(ReadWhole(dos, "C:\\LONGNA~2.ANS"), "a");
+  EXPECT_EQ(dos.CurrentDirectory(0).value, "PICTUR~1");
+  EXPECT_EQ(ReadWhole(dos, "INSIDE.ANS"), "inside b");
+  // The first one goes again: the second keeps its number.
+  ASSERT_EQ(::unlink(tree.Path("long name b.ans").c_str()), 0);
+  EXPECT_EQ(ReadWhole(dos, "C:\\LONGNA~2.ANS"), "a");
+  EXPECT_FALSE(dos.Open("C:\\LONGNA~1.ANS", 0).Ok());
+}
+
 // ---- permissions: as the user "nobody" when the tests run as root
 
 TEST(DosPermissions, UnreadableDirectoriesAndUnwritableFiles) {
@@ -946,58 +968,11 @@ TEST(DosPermissions, AStartDirectoryWhoseDosFormCannotBeReadBecomesTheRoot) {
 
 // ---- nothing on disk ever changes
 
-struct Snapshot {
-  std::map<std::string, std::string> entries;  // relative path -> facts and contents
-};
-
-void TakeSnapshot(const std::string& root, const std::string& relative, Snapshot& snapshot) {
-  std::string path = relative.empty() ? root : root + "/" + relative;
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return;
-  std::string facts =
-      std::to_string(status.st_mode) + " " + std::to_string(status.st_size) + " " +
-      std::to_string(status.st_nlink) + " m" + std::to_string(status.st_mtim.tv_sec) + "." +
-      std::to_string(status.st_mtim.tv_nsec) + " c" + std::to_string(status.st_ctim.tv_sec) + "." +
-      std::to_string(status.st_ctim.tv_nsec);
-  // Access times too, for files and directories, which are read without updating them.
-  // Following a symbolic link is reading it, and the kernel notes that on the link itself
-  // whatever the reader asks.
-  if (!S_ISLNK(status.st_mode)) {
-    facts +=
-        " a" + std::to_string(status.st_atim.tv_sec) + "." + std::to_string(status.st_atim.tv_nsec);
-  }
-  if (S_ISREG(status.st_mode) && status.st_size < (1 << 20)) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOATIME | O_CLOEXEC);
-    char buffer[4096];
-    ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
-      facts.append(buffer, static_cast<size_t>(n));
-    if (fd >= 0) ::close(fd);
-  }
-  snapshot.entries[relative] = facts;
-  if (S_ISDIR(status.st_mode)) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
-    DIR* directory = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    std::vector<std::string> names;
-    while (directory != nullptr) {
-      const dirent* entry = ::readdir(directory);
-      if (entry == nullptr) break;
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    if (directory != nullptr) ::closedir(directory);
-    for (const auto& name : names)
-      TakeSnapshot(root, relative.empty() ? name : std::string(relative).append("/").append(name),
-                   snapshot);
-  }
-}
-
 TEST_F(DosViewTest, EveryServiceLeavesTheTreeAsItWas) {
   tree.File("readonly.txt", "r", 0444);
   tree.Directory("sub/deeper");
   tree.File("sub/deeper/last.ans", "\x1b[0mlast");
-  Snapshot before;
-  TakeSnapshot(tree.Root(), "", before);
+  testing::TreeSnapshot before = testing::TakeSnapshot(tree.Root());
 
   DosMachine m(tree.Root());
   DosFileSystem& dos = m.Dos();
@@ -1030,8 +1005,7 @@ TEST_F(DosViewTest, EveryServiceLeavesTheTreeAsItWas) {
     for (uint8_t mode : {0, 1, 2})
       dos.Open(name, mode);
 
-  Snapshot after;
-  TakeSnapshot(tree.Root(), "", after);
+  testing::TreeSnapshot after = testing::TakeSnapshot(tree.Root());
   EXPECT_EQ(before.entries.size(), after.entries.size());
   for (const auto& [path, facts] : before.entries)
     EXPECT_EQ(after.entries[path], facts) << path;

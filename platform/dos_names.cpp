@@ -179,7 +179,8 @@ std::string MakeAlias(std::string_view hostName, uint32_t n) {
   return ComposeAlias(AliasPartsOf(hostName), n);
 }
 
-DosNameMap::DosNameMap(const std::vector<std::string>& hostNames) : dosNames_(hostNames.size()) {
+DosNameMap::DosNameMap(const std::vector<std::string>& hostNames, const GivenAliases* given)
+    : dosNames_(hostNames.size()) {
   std::vector<size_t> order(hostNames.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(),
@@ -196,6 +197,19 @@ DosNameMap::DosNameMap(const std::vector<std::string>& hostNames) : dosNames_(ho
     }
   }
 
+  if (given != nullptr && !given->empty()) {
+    std::vector<size_t> stillNeeding;
+    for (size_t index : needAlias) {
+      auto earlier = given->find(hostNames[index]);
+      if (earlier != given->end() && byDosName_.emplace(earlier->second, index).second) {
+        dosNames_[index] = earlier->second;
+      } else {
+        stillNeeding.push_back(index);
+      }
+    }
+    needAlias = std::move(stillNeeding);
+  }
+
   // The next number to try for each base and extension, so that a directory of many
   // similar names is numbered in one pass.
   std::unordered_map<std::string, uint32_t> nextNumber;
@@ -210,6 +224,15 @@ DosNameMap::DosNameMap(const std::vector<std::string>& hostNames) : dosNames_(ho
         ++n;
         break;
       }
+    }
+  }
+}
+
+void DosNameMap::AddAliasesTo(const std::vector<std::string>& hostNames,
+                              GivenAliases& given) const {
+  for (size_t i = 0; i < dosNames_.size() && i < hostNames.size(); ++i) {
+    if (!dosNames_[i].empty() && dosNames_[i] != ValidDosName(hostNames[i])) {
+      given[hostNames[i]] = dosNames_[i];
     }
   }
 }

@@ -68,11 +68,22 @@ std::string MakeAlias(std::string_view hostName, uint32_t n);
 // smallest number whose alias is not taken yet. So the names do not depend on the host's
 // directory order and do not change from run to run while the directory's names stay the
 // same. Every host name takes part, whatever kind of entry it is.
+//
+// Aliases given earlier (host name -> alias) can be handed in: a name among them that needs an
+// alias keeps the one it had unless a name that is its own DOS name now has it, so that an
+// alias once given goes on naming the same entry while names come and go beside it, as DOS
+// keeps a short name once it is on the disk.
+using GivenAliases = std::unordered_map<std::string, std::string>;
+
 class DosNameMap {
  public:
   DosNameMap() = default;
   // hostNames in any order; "." and ".." must not be among them.
-  explicit DosNameMap(const std::vector<std::string>& hostNames);
+  explicit DosNameMap(const std::vector<std::string>& hostNames,
+                      const GivenAliases* given = nullptr);
+
+  // The aliases of this map (host name -> alias), to hand in to a later map of the directory.
+  void AddAliasesTo(const std::vector<std::string>& hostNames, GivenAliases& given) const;
 
   // The DOS name of hostNames[index]; empty only when no alias number was left for it.
   const std::string& DosName(size_t index) const { return dosNames_[index]; }

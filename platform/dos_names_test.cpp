@@ -167,6 +167,22 @@ TEST(DosNameMap, NamesDoNotDependOnTheHostsOrder) {
     EXPECT_EQ(forward[i], backward[hosts.size() - 1 - i]) << hosts[i];
 }
 
+TEST(DosNameMap, AliasesGivenEarlierAreKeptUnlessARealNameNowHasThem) {
+  const std::vector<std::string> first = {"picture two.ans", "picture one.ans"};
+  DosNameMap earlier(first);
+  GivenAliases given;
+  earlier.AddAliasesTo(first, given);
+  ASSERT_EQ(given.at("picture two.ans"), "PICTUR~2.ANS");
+  // "picture a.ans" sorts first but takes the next free number; "pictur~1.ans" is its own
+  // DOS name and so takes PICTUR~1.ANS from "picture one.ans", which is numbered anew.
+  const std::vector<std::string> now = {"picture a.ans", "picture two.ans", "picture one.ans",
+                                        "pictur~1.ans"};
+  EXPECT_EQ(DosNameMap(now, &given).DosName(0), "PICTUR~3.ANS");
+  EXPECT_EQ(DosNameMap(now, &given).DosName(1), "PICTUR~2.ANS");
+  EXPECT_EQ(DosNameMap(now, &given).DosName(2), "PICTUR~4.ANS");
+  EXPECT_EQ(DosNameMap(now, &given).DosName(3), "PICTUR~1.ANS");
+}
+
 TEST(DosNameMap, EveryNameIsUniqueValidAndFoundAgainInAnyCase) {
   std::vector<std::string> hosts;
   for (int i = 0; i < 300; ++i)

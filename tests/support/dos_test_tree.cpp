@@ -2,6 +2,7 @@
 // and running checks as an unprivileged user.
 #include "tests/support/dos_test_tree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
@@ -132,6 +133,58 @@ DosMachine::DosMachine(const std::string& root, const std::string& start)
     : DosMachine(MachineConfig{.dos = {.driveRoot = root, .startDirectory = start}}) {}
 
 DosMachine::DosMachine(const MachineConfig& config) : machine(front, config) {}
+
+namespace {
+
+void AddToSnapshot(const std::string& root, const std::string& relative, TreeSnapshot& snapshot) {
+  std::string path = relative.empty() ? root : root + "/" + relative;
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return;
+  std::string facts =
+      std::to_string(status.st_mode) + " " + std::to_string(status.st_size) + " " +
+      std::to_string(status.st_nlink) + " m" + std::to_string(status.st_mtim.tv_sec) + "." +
+      std::to_string(status.st_mtim.tv_nsec) + " c" + std::to_string(status.st_ctim.tv_sec) + "." +
+      std::to_string(status.st_ctim.tv_nsec);
+  // Access times too, for files and directories, which are read without updating them.
+  // Following a symbolic link is reading it, and the kernel notes that on the link itself
+  // whatever the reader asks.
+  if (!S_ISLNK(status.st_mode)) {
+    facts +=
+        " a" + std::to_string(status.st_atim.tv_sec) + "." + std::to_string(status.st_atim.tv_nsec);
+  }
+  if (S_ISREG(status.st_mode) && status.st_size < (1 << 20)) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOATIME | O_CLOEXEC);
+    char buffer[4096];
+    ssize_t n;
+    while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+      facts.append(buffer, static_cast<size_t>(n));
+    if (fd >= 0) ::close(fd);
+  }
+  snapshot.entries[relative] = facts;
+  if (S_ISDIR(status.st_mode)) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
+    DIR* directory = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    std::vector<std::string> names;
+    while (directory != nullptr) {
+      const dirent* entry = ::readdir(directory);
+      if (entry == nullptr) break;
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (directory != nullptr) ::closedir(directory);
+    for (const auto& name : names)
+      AddToSnapshot(root, relative.empty() ? name : std::string(relative).append("/").append(name),
+                    snapshot);
+  }
+}
+
+}  // namespace
+
+TreeSnapshot TakeSnapshot(const std::string& root) {
+  TreeSnapshot snapshot;
+  AddToSnapshot(root, "", snapshot);
+  return snapshot;
+}
 
 bool RunningAsRoot() {
   return ::geteuid() == 0;

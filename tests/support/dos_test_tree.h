@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,14 @@ struct DosMachine {
   Machine machine;
   DosFileSystem& Dos() { return machine.Dos(); }
 };
+
+// What a tree is on disk, entry by entry: for each path relative to the root ("" for the
+// root itself) its kind and mode, size, link count, modification, change and (but for links)
+// access times, and the contents of files under 1 MiB.
+struct TreeSnapshot {
+  std::map<std::string, std::string> entries;
+};
+TreeSnapshot TakeSnapshot(const std::string& root);
 
 // Runs body as the user "nobody" in a child process when the tests run as root (as the
 // current user otherwise) and answers the text body produced, or a line saying why it could
