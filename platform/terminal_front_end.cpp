@@ -176,6 +176,12 @@ void TerminalFrontEnd::ReadInput() {
   if (!s.pendingKeys.empty()) return;
   uint8_t buffer[kReadBytes];
   const int n = s.session->Read(buffer, kReadBytes);
+  if (n < 0 && !s.session->InForeground()) {
+    // In the background the terminal is another job's until this one is brought back.
+    s.session->WaitForForeground();
+    s.presenter.Invalidate();
+    return;
+  }
   if (n < 0) {
     // The terminal has gone without a hangup signal: end as the hangup would.
     s.restored = true;

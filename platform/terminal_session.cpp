@@ -203,7 +203,9 @@ void TerminalSession::GiveBack() {
   // stopped reading gets a short wait at most.
   const uint64_t deadline = MonotonicMs() + kReleaseWaitMs;
   size_t done = 0;
-  while (done < gRestoreLength && !gone_) {
+  // A terminal that has really gone fails the write at once, so it is tried whatever an
+  // earlier read or write made of it.
+  while (done < gRestoreLength) {
     ssize_t n = write(fd_, gRestoreBytes + done, gRestoreLength - done);
     if (n > 0) {
       done += size_t(n);
@@ -231,6 +233,10 @@ void TerminalSession::Release() {
 
 void TerminalSession::Reassert() {
   if (!taken_) return;
+  if (!InForeground()) {
+    StopUntilForeground(SIGTTIN);
+    return;
+  }
   const struct termios raw = RawSettings();
   tcsetattr(fd_, TCSANOW, &raw);
 }
@@ -280,7 +286,8 @@ int TerminalSession::Read(uint8_t* buffer, int capacity) {
     if (n > 0) return int(n);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return 0;
-    gone_ = true;
+    // A read in the background fails (EIO) with the terminal still there.
+    if (InForeground()) gone_ = true;
     return -1;
   }
 }
@@ -354,13 +361,37 @@ void TerminalSession::DieBySignal(int signalNumber) {
 }
 
 void TerminalSession::Suspend() {
+  StopUntilForeground(SIGTSTP);
+}
+
+void TerminalSession::WaitForForeground() {
+  StopUntilForeground(SIGTTIN);
+}
+
+bool TerminalSession::InForeground() const {
+  const pid_t foreground = tcgetpgrp(fd_);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+void TerminalSession::StopUntilForeground(int stopSignal) {
   GiveBack();
-  SetDefaultAndUnblock(SIGTSTP);
-  raise(SIGTSTP);
-  // Continued.
-  InstallFlagHandler(SIGTSTP, nullptr);
+  struct sigaction previousTtin {};
+  sigaction(SIGTTIN, nullptr, &previousTtin);
+  int signalNumber = stopSignal;
+  while (!gTerminate) {
+    SetDefaultAndUnblock(signalNumber);
+    raise(signalNumber);
+    if (InForeground()) break;
+    // Continued in the background, where the terminal belongs to another job: stop again as
+    // a background reader does. Where the kernel does not stop the process (its group has no
+    // shell to continue it), it looks again now and then.
+    signalNumber = SIGTTIN;
+    poll(nullptr, 0, 100);
+  }
+  if (stopSignal != SIGTTIN) InstallFlagHandler(stopSignal, nullptr);
+  sigaction(SIGTTIN, &previousTtin, nullptr);
   gContinue = 0;
-  EnterRawMode();
+  if (!gTerminate) EnterRawMode();
 }
 
 }  // namespace platform

@@ -43,7 +43,7 @@ class TerminalSession {
   bool Write(std::string_view bytes);
 
   // Reads what has arrived, without waiting: the byte count, 0 when nothing is there, -1
-  // when the terminal has gone.
+  // when the terminal has gone or the process is in the background (see InForeground).
   int Read(uint8_t* buffer, int capacity);
 
   // Waits until another descriptor can be written to (true; also when it has failed, so that
@@ -72,11 +72,22 @@ class TerminalSession {
   // default action, so that the parent sees it.
   [[noreturn]] void DieBySignal(int signalNumber);
   // Stops the process as SIGTSTP would, with the terminal given back; when the process is
-  // continued, takes the terminal again (the caller then sends the whole screen).
+  // continued in the foreground, takes the terminal again (the caller then sends the whole
+  // screen). Continued in the background (a shell's bg), it leaves the terminal to the job
+  // that has it and stops again as a background job that wants its terminal does, until it
+  // is brought to the foreground; a SIGTERM, SIGHUP or SIGQUIT meanwhile ends the wait, the
+  // terminal not taken.
   void Suspend();
   // After a SIGCONT that was not preceded by Suspend: puts raw mode back, in case the shell
-  // changed the settings while the process was stopped.
+  // changed the settings while the process was stopped; in the background, gives the
+  // terminal back and waits for the foreground as Suspend does.
   void Reassert();
+  // Whether the process's group is the terminal's foreground group (true when the terminal
+  // does not say). A read in the background fails without the terminal having gone.
+  bool InForeground() const;
+  // Reading failed in the background: gives the terminal back and waits for the foreground
+  // as Suspend does.
+  void WaitForForeground();
 
  private:
   TerminalSession(int fd, int wakeRead, int wakeWrite);
@@ -86,6 +97,9 @@ class TerminalSession {
   void EnterRawMode();
   // Writes the restore bytes and the saved settings; the terminal then is as it was found.
   void GiveBack();
+  // Gives the terminal back, stops by stopSignal (its default action), and takes the
+  // terminal again once continued in the foreground.
+  void StopUntilForeground(int stopSignal);
   // Empties the pipe the signal handlers wake the waits with.
   void DrainWakes();
 

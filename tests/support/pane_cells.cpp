@@ -113,6 +113,15 @@ PaneCells ParseCapture(const std::string& capture, size_t columns) {
   return rows;
 }
 
+PaneCells WithClearedCellsBlack(PaneCells cells, const std::string& black) {
+  for (auto& row : cells) {
+    for (PaneCell& cell : row) {
+      if (cell.Blank() && cell.background == "default" && !cell.reverse) cell.background = black;
+    }
+  }
+  return cells;
+}
+
 std::string VisibleDifference(const PaneCells& a, const PaneCells& b) {
   const size_t rowCount = std::max(a.size(), b.size());
   for (size_t r = 0; r < rowCount; ++r) {

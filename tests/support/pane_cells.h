@@ -26,6 +26,11 @@ using PaneCells = std::vector<std::vector<PaneCell>>;
 // the attributes in force where the row ended.
 PaneCells ParseCapture(const std::string& captureWithEscapes, size_t columns = 80);
 
+// tmux reports a cell that an erase cleared in a background colour (the terminal's background
+// colour erase) as a cell of the default colours. The program clears only in black: such
+// cells are made black blanks (black as tmux writes it, for instance "48;2;0;0;0").
+PaneCells WithClearedCellsBlack(PaneCells cells, const std::string& black);
+
 // Whether two screens look the same to a person: the same glyphs, backgrounds and
 // attributes everywhere, and the same foregrounds wherever a glyph is not blank (a blank
 // shows no foreground). Empty when they do; otherwise where they first differ.

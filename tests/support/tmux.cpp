@@ -144,11 +144,13 @@ std::string TmuxServer::Settled(int timeoutMs) {
 }
 
 std::string TmuxServer::WaitToLookLike(const std::string& screen, int timeoutMs) {
-  const PaneCells expected = ParseCapture(screen);
+  constexpr const char* kBlack = "48;2;0;0;0";
+  const PaneCells expected = WithClearedCellsBlack(ParseCapture(screen), kBlack);
   std::string difference;
   PollUntil(
       [&] {
-        difference = VisibleDifference(ParseCapture(Capture(true)), expected);
+        difference =
+            VisibleDifference(WithClearedCellsBlack(ParseCapture(Capture(true)), kBlack), expected);
         return difference.empty();
       },
       timeoutMs);
@@ -198,7 +200,45 @@ bool ScriptedRun::Start() {
   if (directory_.empty()) return false;
   const std::string d = directory_;
   std::ofstream script(d + "/run.sh");
-  script << "ulimit -c 0\n"
+  // With job control a program stopped by SIGTSTP, SIGTTIN or SIGTTOU gives the shell the
+  // status 128 + that signal; the shell then waits for the word to go on: continue (fg), or
+  // background (bg, then fg at the word continue). fg must not be redirected: bash then keeps
+  // the terminal to itself.
+  const auto marker = [&](const std::string& name) { return "'" + d + "/" + name + "'"; };
+  const std::string waitWhileStopped =
+      !jobControl_
+          ? ""
+          : "while [ \"$st\" -ge 148 ] && [ \"$st\" -le 150 ]; do\n"
+            "  stty -g > " +
+                marker("stty.stopped") +
+                "\n"
+                "  : > " +
+                marker("stopped") +
+                "\n"
+                "  until [ -e " +
+                marker("continue") + " ] || [ -e " + marker("background") +
+                " ]; do sleep 0.05; done\n"
+                "  if [ -e " +
+                marker("background") +
+                " ]; then\n"
+                "    rm -f " +
+                marker("background") + " " + marker("stopped") +
+                "\n"
+                "    bg\n"
+                "    : > " +
+                marker("backgrounded") +
+                "\n"
+                "    until [ -e " +
+                marker("continue") +
+                " ]; do sleep 0.05; done\n"
+                "  fi\n"
+                "  rm -f " +
+                marker("continue") + " " + marker("stopped") + " " + marker("backgrounded") +
+                "\n"
+                "  fg\n"
+                "  st=$?\n"
+                "done\n";
+  script << (jobControl_ ? "set -m\n" : "") << "ulimit -c 0\n"
          << "printf '%s\\n' " << kBeforeMarker << "\n"
          << "stty -g > '" << d << "/stty.before'\n"
          << (workingDirectory_.empty() ? "" : "cd '" + workingDirectory_ + "' || exit 1\n")
@@ -206,7 +246,8 @@ bool ScriptedRun::Start() {
          << " sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && exec \"$2\"' sh '" << d
          << "/pid' '" << program_ << "'" << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'")
          << "\n"
-         << "echo $? > '" << d << "/status.tmp'\n"
+         << "st=$?\n"
+         << waitWhileStopped << "echo $st > '" << d << "/status.tmp'\n"
          << "stty -g > '" << d << "/stty.after'\n"
          << "mv '" << d << "/status.tmp' '" << d << "/status'\n"
          << "printf '%s\\n' " << kAfterMarker
@@ -214,7 +255,7 @@ bool ScriptedRun::Start() {
          // A pane that has died is no longer as the program left it: keep it alive.
          << "exec sleep 100000\n";
   script.close();
-  return script.good() && tmux_.Run("sh '" + d + "/run.sh'");
+  return script.good() && tmux_.Run((jobControl_ ? "bash '" : "sh '") + d + "/run.sh'");
 }
 
 pid_t ScriptedRun::WaitForPid(int timeoutMs) {
@@ -249,6 +290,25 @@ std::string ScriptedRun::SttyBefore() const {
 
 std::string ScriptedRun::SttyAfter() const {
   return File("stty.after");
+}
+
+bool ScriptedRun::WaitForStop(int timeoutMs) {
+  return PollUntil([&] { return std::filesystem::exists(directory_ + "/stopped"); }, timeoutMs);
+}
+
+std::string ScriptedRun::SttyWhileStopped() const {
+  return File("stty.stopped");
+}
+
+bool ScriptedRun::Continue() {
+  std::ofstream marker(directory_ + "/continue");
+  return marker.good();
+}
+
+bool ScriptedRun::ContinueInBackground(int timeoutMs) {
+  std::ofstream(directory_ + "/background").close();
+  return PollUntil([&] { return std::filesystem::exists(directory_ + "/backgrounded"); },
+                   timeoutMs);
 }
 
 }  // namespace testsupport

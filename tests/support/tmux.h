@@ -57,7 +57,8 @@ class TmuxServer {
   // The pane with escapes once two captures 50 ms apart agree (or after timeoutMs).
   std::string Settled(int timeoutMs = 5000);
   // Waits until the pane looks to a person as a capture with escapes did (see
-  // VisibleDifference); empty then, else the last difference.
+  // VisibleDifference, both with cells cleared in black taken as black blanks: see
+  // WithClearedCellsBlack); empty then, else the last difference.
   std::string WaitToLookLike(const std::string& screen, int timeoutMs = 10000);
   // Closes the pane: the terminal hangs up under the programs in it.
   bool KillPane();
@@ -94,6 +95,11 @@ class ScriptedRun {
   // file its standard output is redirected to (the terminal when empty). Set before Start.
   void SetDirectory(const std::string& directory) { workingDirectory_ = directory; }
   void SetOutputFile(const std::string& path) { outputFile_ = path; }
+  // Runs the program as a job of a shell with job control (bash, set -m), as an interactive
+  // shell would: in a process group of its own that a stop really stops. While the program is
+  // stopped the shell saves `stty -g` and waits for Continue (then brings the job back with
+  // fg) or ContinueInBackground.
+  void SetJobControl(bool on) { jobControl_ = on; }
 
   bool Start();
   // The program's process id once it runs; -1 after the deadline.
@@ -102,6 +108,14 @@ class ScriptedRun {
   std::optional<int> WaitForExit(int timeoutMs = kDefaultTimeoutMs);
   std::string SttyBefore() const;
   std::string SttyAfter() const;
+  // With job control: whether the shell has seen the program stop (waits up to timeoutMs),
+  // the settings while it is stopped, and the word to bring it back.
+  bool WaitForStop(int timeoutMs = kDefaultTimeoutMs);
+  std::string SttyWhileStopped() const;
+  bool Continue();
+  // With job control, while stopped: the shell continues the program in the background (bg),
+  // and brings it to the foreground at the next Continue. True once bg has run.
+  bool ContinueInBackground(int timeoutMs = kDefaultTimeoutMs);
 
  private:
   std::string File(const std::string& name) const;
@@ -112,6 +126,7 @@ class ScriptedRun {
   std::string directory_;
   std::string workingDirectory_;
   std::string outputFile_;
+  bool jobControl_ = false;
 };
 
 }  // namespace testsupport

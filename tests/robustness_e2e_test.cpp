@@ -1,0 +1,544 @@
+// End-to-end robustness of the real program in tmux: every way out in the list and during a
+// view (while a large file is being drawn and while the program waits for the key) gives the
+// terminal back exactly; a stop and continue brings the whole screen back; storms of resizes
+// and every size from 1x1 to 300x100 end in a right screen; bursts of typed, pasted and random
+// input neither crash nor block it nor reach the wrong place; a 1 GB sparse file is viewed
+// with bounded memory; an unreadable file is asked about and shows nothing; and a session that
+// views every file leaves the tree exactly as it was. Skipped where tmux is missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/dos_test_tree.h"
+#include "tests/support/pane_cells.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using platform::testing::TempTree;
+using testsupport::PollUntil;
+using testsupport::ScriptedRun;
+using testsupport::TmuxServer;
+
+constexpr const char* kPressAnyKey = " Press any key ";
+constexpr const char* kTopLeft = "\xe2\x95\x92";  // the list frame's corner, character 0xD5
+constexpr const char* kShade = "\xe2\x96\x91";    // the title's shade, character 0xB0
+constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
+constexpr const char* kPicture = "END-OF-THE-PICTURE";
+
+// The large file: 1 GiB where the program is built for speed, less where sanitizers or a
+// debug build make every byte many times slower to draw.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr off_t kLargeFileBytes = off_t{64} << 20;
+#else
+constexpr off_t kLargeFileBytes = off_t{1} << 30;
+#endif
+// Drawing the large file, however slow the build.
+constexpr int kDrawingTimeoutMs = 100000;
+
+// A sparse file of zeros of the given size, with head at its start and tail at its end.
+void SparseFile(const std::string& path, off_t size, const std::string& head,
+                const std::string& tail) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - off_t(tail.size())),
+            ssize_t(tail.size()));
+  ::close(fd);
+}
+
+// A line of /proc/<pid>/<file> that starts with key, as its number; -1 when there is none.
+int64_t ProcNumber(pid_t pid, const std::string& file, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + key.size());
+  }
+  return -1;
+}
+int64_t BytesRead(pid_t pid) {
+  return ProcNumber(pid, "io", "rchar:");
+}
+int64_t PeakResidentKb(pid_t pid) {
+  return ProcNumber(pid, "status", "VmHWM:");
+}
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+// Whether the process has ended (a zombie that nobody reaps has ended too).
+bool ProcessEnded(pid_t pid) {
+  return kill(pid, 0) != 0 || ProcessState(pid) == 'Z';
+}
+
+class Robustness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Starts the program in the tree in a window of the given size and leaves the title for
+  // the list.
+  void StartInList(const TempTree& tree, bool jobControl = false,
+                   const std::string& program = TERMSHOW_BINARY) {
+    tmux_ = std::make_unique<TmuxServer>(80, 25);
+    ASSERT_TRUE(tmux_->ok());
+    run_ = std::make_unique<ScriptedRun>(*tmux_, program, kTrueColour);
+    run_->SetDirectory(tree.Root());
+    run_->SetJobControl(jobControl);
+    ASSERT_TRUE(run_->Start());
+    pid_ = run_->WaitForPid();
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+  }
+
+  // Enter on the highlighted file; answers once the program draws it (the bytes read have
+  // passed those of a few blocks) or has drawn it (the picture's end is on the screen).
+  void StartViewing(bool untilDrawn) {
+    const int64_t before = BytesRead(pid_);
+    ASSERT_TRUE(tmux_->SendKey("Enter"));
+    if (untilDrawn) {
+      ASSERT_TRUE(tmux_->WaitForText(kPicture, kDrawingTimeoutMs)) << tmux_->Capture();
+    } else {
+      ASSERT_TRUE(PollUntil([&] { return BytesRead(pid_) > before + (4 << 20); },
+                            testsupport::kDefaultTimeoutMs));
+    }
+  }
+
+  // After the program has ended: the settings are exactly those it found, the main screen is
+  // back with the shell's line on it, the cursor is visible.
+  void ExpectTerminalGivenBack() {
+    EXPECT_FALSE(run_->SttyBefore().empty());
+    EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
+    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kAfterMarker));
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+    const std::string screen = tmux_->Capture();
+    EXPECT_NE(screen.find(ScriptedRun::kBeforeMarker), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(kTopLeft), std::string::npos) << screen;
+  }
+
+  void EndWithEsc() {
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    EXPECT_EQ(run_->WaitForExit(), 0);
+    ExpectTerminalGivenBack();
+  }
+
+  std::unique_ptr<TmuxServer> tmux_;
+  std::unique_ptr<ScriptedRun> run_;
+  pid_t pid_ = -1;
+};
+
+// A tree with a small picture and a large sparse one that ends with a picture.
+void PictureTree(const TempTree& tree) {
+  tree.File("a.ans", std::string("\x1b[2J\x1b[1;33mA small picture\x1b[25;1H") + kPicture);
+  SparseFile(tree.Path("b.ans"), kLargeFileBytes, "\x1b[0m",
+             std::string("\x1b[2J\x1b[H\x1b[1;36mThe large picture\x1b[25;1H") + kPicture);
+}
+
+enum class Moment { kList, kDrawing, kWaiting };
+const char* NameOf(Moment m) {
+  return m == Moment::kList      ? "in the list"
+         : m == Moment::kDrawing ? "while drawing"
+                                 : "while waiting";
+}
+
+TEST_F(Robustness, SignalsEndTheProgramByThatSignalInTheListAndDuringAView) {
+  for (Moment moment : {Moment::kList, Moment::kDrawing, Moment::kWaiting}) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+      SCOPED_TRACE(std::string(NameOf(moment)) + ", " + strsignal(signalNumber));
+      TempTree tree;
+      PictureTree(tree);
+      StartInList(tree);
+      if (moment == Moment::kDrawing) {
+        ASSERT_TRUE(tmux_->SendKey("Down"));
+      }
+      if (moment != Moment::kList) StartViewing(moment == Moment::kWaiting);
+      ASSERT_EQ(kill(pid_, signalNumber), 0);
+      EXPECT_EQ(run_->WaitForExit(), 128 + signalNumber);
+      ExpectTerminalGivenBack();
+    }
+  }
+}
+
+TEST_F(Robustness, SigintDuringAViewIsCtrlBreakWhichEndsTheViewAndLaterTheProgramWith255) {
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree);
+  const std::string list = tmux_->Settled();
+  StartViewing(true);
+  ASSERT_EQ(kill(pid_, SIGINT), 0);
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(run_->WaitForExit(), 255);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(Robustness, ATerminalThatGoesAwayDuringAViewEndsTheProgramWithoutBlocking) {
+  for (Moment moment : {Moment::kDrawing, Moment::kWaiting}) {
+    SCOPED_TRACE(NameOf(moment));
+    TempTree tree;
+    PictureTree(tree);
+    StartInList(tree);
+    if (moment == Moment::kDrawing) {
+      ASSERT_TRUE(tmux_->SendKey("Down"));
+    }
+    StartViewing(moment == Moment::kWaiting);
+    ASSERT_TRUE(tmux_->KillPane());
+    EXPECT_TRUE(PollUntil([&] { return ProcessEnded(pid_); }, testsupport::kDefaultTimeoutMs));
+  }
+}
+
+TEST_F(Robustness, AStopGivesTheTerminalBackAndContinuingBringsTheWholeScreenBack) {
+  for (Moment moment : {Moment::kList, Moment::kDrawing, Moment::kWaiting}) {
+    SCOPED_TRACE(NameOf(moment));
+    TempTree tree;
+    PictureTree(tree);
+    StartInList(tree, /*jobControl=*/true);
+    if (moment == Moment::kDrawing) {
+      ASSERT_TRUE(tmux_->SendKey("Down"));
+    }
+    const std::string list = tmux_->Settled();
+    if (moment != Moment::kList) StartViewing(moment == Moment::kWaiting);
+    const std::string before = moment == Moment::kDrawing ? "" : tmux_->Settled();
+    ASSERT_EQ(kill(pid_, SIGTSTP), 0);
+    ASSERT_TRUE(run_->WaitForStop());
+    EXPECT_EQ(ProcessState(pid_), 'T');
+    if (moment == Moment::kDrawing) {
+      EXPECT_LT(BytesRead(pid_), int64_t{kLargeFileBytes});
+    }
+    // Stopped: the shell has its terminal back as it was, on the main screen.
+    EXPECT_EQ(run_->SttyWhileStopped(), run_->SttyBefore());
+    EXPECT_TRUE(PollUntil([&] { return tmux_->Format("#{alternate_on}") == "0"; }, 5000));
+    EXPECT_TRUE(tmux_->WaitForText(ScriptedRun::kBeforeMarker)) << tmux_->Capture();
+    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+    ASSERT_TRUE(run_->Continue());
+    if (moment == Moment::kDrawing) {
+      ASSERT_TRUE(tmux_->WaitForText(kPicture, kDrawingTimeoutMs)) << tmux_->Capture();
+    } else {
+      EXPECT_EQ(tmux_->WaitToLookLike(before), "");
+    }
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+    if (moment != Moment::kList) {
+      ASSERT_TRUE(tmux_->SendKey("a"));
+      EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+    }
+    EndWithEsc();
+  }
+}
+
+TEST_F(Robustness, ContinuedInTheBackgroundItLeavesTheTerminalAloneUntilBroughtBack) {
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree, /*jobControl=*/true);
+  const std::string list = tmux_->Settled();
+  ASSERT_EQ(kill(pid_, SIGTSTP), 0);
+  ASSERT_TRUE(run_->WaitForStop());
+  ASSERT_TRUE(run_->ContinueInBackground());
+  // In the background (bg) the terminal is the shell's: its settings and its main screen
+  // stay as they are, and the program waits, stopped again or not, without ending.
+  const std::string tty = tmux_->Format("#{pane_tty}");
+  for (int i = 0; i < 5; ++i) {
+    usleep(100 * 1000);
+    EXPECT_EQ(testsupport::RunCommand({"stty", "-F", tty, "-g"}).output, run_->SttyBefore());
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
+    EXPECT_FALSE(ProcessEnded(pid_));
+  }
+  ASSERT_TRUE(run_->Continue());
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+  EndWithEsc();
+}
+
+TEST_F(Robustness, AStopWithoutJobControlComesStraightBackWithTheWholeScreen) {
+  // Where the shell has no job control the kernel does not stop the program (its process
+  // group is orphaned): it gives the terminal back, takes it again and sends the screen.
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree);
+  const std::string list = tmux_->Settled();
+  // A short pause between the signals: a SIGCONT takes away a stop signal not yet delivered.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(kill(pid_, SIGTSTP), 0);
+    usleep(100 * 1000);
+    ASSERT_EQ(kill(pid_, SIGCONT), 0);
+    usleep(100 * 1000);
+  }
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+  EndWithEsc();
+}
+
+// Whether the pane shows what the program must show at its size: the 80x25 list at the top
+// left with nothing beside or below it, or, when the pane is smaller, nothing but the notice.
+bool RightScreenAtSize(TmuxServer& tmux, const std::string& list, int columns, int rows) {
+  const std::string text = tmux.Capture();
+  if (columns >= 80 && rows >= 25) {
+    testsupport::PaneCells shown = testsupport::ParseCapture(tmux.Capture(true), size_t(columns));
+    for (size_t r = 0; r < shown.size(); ++r) {
+      for (size_t c = 0; c < shown[r].size(); ++c) {
+        if ((r >= 25 || c >= 80) && !shown[r][c].Blank()) return false;
+      }
+      shown[r].resize(80);
+    }
+    shown.resize(25);
+    testsupport::PaneCells expected = testsupport::ParseCapture(list);
+    expected.resize(25);
+    constexpr const char* kBlack = "48;2;0;0;0";
+    return testsupport::VisibleDifference(testsupport::WithClearedCellsBlack(shown, kBlack),
+                                          testsupport::WithClearedCellsBlack(expected, kBlack))
+        .empty();
+  }
+  if (text.find(kTopLeft) != std::string::npos || text.find(kShade) != std::string::npos) {
+    return false;
+  }
+  const std::string have = std::to_string(columns) + "x" + std::to_string(rows);
+  if (columns >= 25)
+    return text.find("80x25") != std::string::npos && text.find(have) != std::string::npos;
+  return text.find('N') != std::string::npos;  // the notice as far as it fits
+}
+
+TEST_F(Robustness, EverySizeFrom1x1To300x100ShowsTheListOrTheSizeNotice) {
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree);
+  const std::string list = tmux_->Settled();
+  const std::vector<std::pair<int, int>> sizes = {
+      {1, 1},   {2, 1},   {1, 2},   {5, 3},    {19, 5},   {20, 10},   {40, 12},  {79, 25},
+      {80, 24}, {80, 25}, {81, 26}, {100, 40}, {200, 60}, {300, 100}, {299, 99}, {80, 25}};
+  for (const auto& size : sizes) {
+    const int columns = size.first;
+    const int rows = size.second;
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    ASSERT_TRUE(tmux_->Resize(columns, rows));
+    EXPECT_TRUE(PollUntil([&] { return RightScreenAtSize(*tmux_, list, columns, rows); }, 10000))
+        << tmux_->Capture();
+    EXPECT_FALSE(ProcessEnded(pid_));
+  }
+  EndWithEsc();
+}
+
+TEST_F(Robustness, ResizeStormsInTheListAndWhileAFileIsDrawnEndInTheRightScreen) {
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree);
+  const std::string list = tmux_->Settled();
+  std::mt19937 random(20240607);
+  const auto storm = [&](int resizes) {
+    for (int i = 0; i < resizes; ++i)
+      tmux_->Resize(1 + int(random() % 300), 1 + int(random() % 100));
+    ASSERT_TRUE(tmux_->Resize(80, 25));
+  };
+  storm(150);
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  const std::string onLarge = tmux_->Settled();
+  StartViewing(false);
+  // While the large file is drawn.
+  while (!ProcessEnded(pid_) && tmux_->Capture().find(kPicture) == std::string::npos &&
+         BytesRead(pid_) < int64_t{kLargeFileBytes} / 2) {
+    storm(20);
+  }
+  ASSERT_TRUE(tmux_->WaitForText(kPicture, kDrawingTimeoutMs)) << tmux_->Capture();
+  EXPECT_TRUE(tmux_->WaitForText("The large picture")) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(tmux_->WaitToLookLike(onLarge), "");
+  EndWithEsc();
+}
+
+TEST_F(Robustness, APasteAtTheQuestionIsNoAnswerUnlessItHoldsYOrN) {
+  TempTree tree;
+  tree.File("notes.txt", "plain words");
+  StartInList(tree);
+  const std::string list = tmux_->Settled();
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  ASSERT_TRUE(tmux_->WaitForText("anyway (Y/N)?")) << tmux_->Capture();
+  const std::string question = tmux_->Settled();
+  // Pasted text with Esc, Enter, arrows and control keys in it, but no y and no n.
+  std::string pasted;
+  for (int i = 0; i < 200; ++i)
+    pasted += "Pasted text: 0123456789 ABCDEFGHIJKLM opqrstuvwxz \x1b\r\x1b[A\x1b[B\x03\x1a\t";
+  ASSERT_EQ(tmux_->Command({"set-buffer", "-b", "burst", pasted}).status, 0);
+  ASSERT_EQ(tmux_->Command({"paste-buffer", "-r", "-b", "burst", "-t", "main"}).status, 0);
+  ASSERT_TRUE(tmux_->SendText("abcdefghijklmopqrstuvwxz"));
+  EXPECT_EQ(tmux_->WaitToLookLike(question), "");
+  EXPECT_EQ(tmux_->Settled(), question);
+  ASSERT_TRUE(tmux_->SendKey("n"));
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EndWithEsc();
+}
+
+TEST_F(Robustness, ABurstOfTypedTextEndsAViewAndNoneOfItReachesTheList) {
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree);
+  const std::string list = tmux_->Settled();
+  StartViewing(true);
+  std::string burst;
+  for (int i = 0; i < 100; ++i)
+    burst += "the quick brown fox jumps over the lazy dog 0123456789 ";
+  ASSERT_TRUE(tmux_->SendText(burst));
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  // Typed text has no meaning in the list: the highlight stays where it was.
+  ASSERT_TRUE(tmux_->SendText(burst));
+  tmux_->Settled();
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EndWithEsc();
+}
+
+TEST_F(Robustness, BurstsOfRandomBytesNeverCrashOrBlockTheProgram) {
+  TempTree tree;
+  PictureTree(tree);
+  tree.Directory("sub");
+  tree.File("sub/c.txt", "no escape here");
+  StartInList(tree);
+  // Any bytes, but an ESC always begins a sequence (CSI or SS3, with random parameters and
+  // final byte, or none): a lone Esc would end the program, and what comes after it would
+  // reach the shell.
+  std::mt19937 random(77);
+  for (int burst = 0; burst < 20; ++burst) {
+    std::vector<std::string> args = {"send-keys", "-t", "main", "-H"};
+    const auto add = [&](unsigned byte) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", byte & 0xFF);
+      args.push_back(hex);
+    };
+    while (args.size() < 400) {
+      const unsigned byte = random() % 256;
+      if (byte != 0x1B) {
+        add(byte);
+        continue;
+      }
+      add(0x1B);
+      add(random() % 2 ? '[' : 'O');
+      for (unsigned n = random() % 6; n > 0; --n)
+        add("0123456789;?"[random() % 12]);
+      add(0x40 + random() % 0x3F);
+    }
+    ASSERT_EQ(tmux_->Command(args).status, 0);
+    ASSERT_FALSE(ProcessEnded(pid_)) << "burst " << burst;
+  }
+  // Whatever state the bytes left it in, Esc and keys that end a view or answer the question
+  // lead out; it never hangs.
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        for (const char* key : {"n", "Escape"})
+          tmux_->SendKey(key);
+        return !run_->WaitForExit(300).has_value() ? false : true;
+      },
+      60000));
+  EXPECT_EQ(run_->WaitForExit(), 0);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(Robustness, ALargeSparseFileIsViewedToItsEndWithBoundedMemory) {
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree);
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  const std::string onLarge = tmux_->Settled();
+  const int64_t idleKb = PeakResidentKb(pid_);
+  ASSERT_GT(idleKb, 0);
+  const int64_t before = BytesRead(pid_);
+  StartViewing(true);
+  // Drawn to its end: every byte was read (once, but for the first block read twice by the
+  // look at its first byte), and the program's memory grew by no more than a little.
+  EXPECT_GE(BytesRead(pid_) - before, int64_t{kLargeFileBytes});
+  EXPECT_LT(BytesRead(pid_) - before, int64_t{kLargeFileBytes} + (1 << 20));
+  const int64_t viewedKb = PeakResidentKb(pid_);
+  EXPECT_LE(viewedKb - idleKb, 4096)
+      << "idle " << idleKb << " KB, after the view " << viewedKb << " KB";
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(tmux_->WaitToLookLike(onLarge), "");
+  EndWithEsc();
+}
+
+TEST_F(Robustness, AnUnreadableFileIsAskedAboutAndShowsNothingWhenRunAsAnotherUser) {
+  if (!platform::testing::RunningAsRoot()) GTEST_SKIP() << "needs root to run as nobody";
+  if (testsupport::RunCommand({"setpriv", "--version"}).status != 0) {
+    GTEST_SKIP() << "setpriv is not installed";
+  }
+  TempTree tree;
+  tree.File("open.ans", std::string("\x1b[0mOPEN-PICTURE"));
+  tree.File("secret.ans", "\x1b[0mSECRET-PICTURE", 0000);
+  TempTree elsewhere;
+  const std::string wrapper = elsewhere.Path("as-nobody");
+  std::ofstream(wrapper) << "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups '"
+                         << TERMSHOW_BINARY << "'\n";
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
+  StartInList(tree, false, wrapper);
+  const std::string list = tmux_->Settled();
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  const std::string onSecret = tmux_->Settled();
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  ASSERT_TRUE(tmux_->WaitForText("SECRET.ANS anyway (Y/N)?")) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->SendKey("y"));
+  tmux_->Settled();
+  EXPECT_EQ(tmux_->Capture().find("SECRET-PICTURE"), std::string::npos);
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(tmux_->WaitToLookLike(onSecret), "");
+  EndWithEsc();
+}
+
+TEST_F(Robustness, ASessionThatViewsEveryFileLeavesTheTreeExactlyAsItWas) {
+  TempTree tree;
+  tree.File("a.ans", "\x1b[0mfirst picture");
+  tree.File("b.txt", "no escape: the question comes first");
+  tree.File("c.ans", "\x1b[1;31mthird\x1a SAUCE after the end");
+  tree.File("readonly.ans", "\x1b[0mread only", 0444);
+  tree.File("Long Name Here.ans", "\x1b[0mlong name");
+  tree.Directory("sub");
+  tree.File("sub/d.ans", "\x1b[0minside");
+  tree.File("sub/e.txt", "inside, plain");
+  tree.Fifo("fifo.ans");
+  tree.Link("a.ans", "link.ans");
+  const std::string& root = tree.Root();
+  const platform::testing::TreeSnapshot before = platform::testing::TakeSnapshot(root);
+  // Time passes, so that any change made now would show in the times.
+  usleep(20 * 1000);
+  StartInList(tree);
+  // View every entry of the root, enter sub, view every entry there.
+  const auto viewAll = [&](int entries) {
+    for (int i = 0; i < entries; ++i) {
+      const std::string list = tmux_->Settled();
+      ASSERT_TRUE(tmux_->SendKey("Enter"));
+      PollUntil([&] { return tmux_->Capture(true) != list; }, 5000);
+      if (tmux_->Capture().find("anyway (Y/N)?") != std::string::npos) {
+        ASSERT_TRUE(tmux_->SendKey("y"));
+      }
+      tmux_->Settled();
+      ASSERT_TRUE(tmux_->SendKey("a"));
+      ASSERT_EQ(tmux_->WaitToLookLike(list), "") << i;
+      ASSERT_TRUE(tmux_->SendKey("Down"));
+    }
+  };
+  // The root by name: "..", a.ans, b.txt, c.ans, link.ans, longna~1.ans, readonly.ans, sub;
+  // the highlight starts on the first file and the last Down reaches sub.
+  viewAll(6);
+  ASSERT_TRUE(tmux_->SendKey("Enter"));  // into sub: "..", then d.ans and e.txt
+  ASSERT_TRUE(tmux_->WaitForText("\\SUB\\*.*")) << tmux_->Capture();
+  viewAll(2);
+  EndWithEsc();
+  const platform::testing::TreeSnapshot after = platform::testing::TakeSnapshot(root);
+  EXPECT_EQ(after.entries.size(), before.entries.size());
+  for (const auto& [path, facts] : before.entries) {
+    auto it = after.entries.find(path);
+    ASSERT_NE(it, after.entries.end()) << path;
+    EXPECT_EQ(it->second, facts) << path;
+  }
+}
+
+}  // namespace
