@@ -132,6 +132,12 @@ TerminalFrontEnd::Redraw TerminalFrontEnd::TakeSignals() {
     s.session->Reassert();
     redraw = Redraw::kNow;
   }
+  // A signal that ends the program may have come while it waited to be continued: it ends
+  // now, and the terminal, given back, gets nothing more.
+  if (const int signalNumber = TerminalSession::PendingTermination(); signalNumber != 0) {
+    s.restored = true;
+    s.session->DieBySignal(signalNumber);
+  }
   if (redraw == Redraw::kNone) return redraw;
   int columns = 80;
   int rows = 25;

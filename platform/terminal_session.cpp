@@ -253,6 +253,8 @@ void TerminalSession::Size(int* columns, int* rows) const {
 }
 
 bool TerminalSession::Write(std::string_view bytes) {
+  // Given back (stopped, or waiting in the background), the terminal is another job's.
+  if (!taken_) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     if (gone_) return false;
@@ -349,6 +351,10 @@ bool TerminalSession::TakeInterrupt() {
   return true;
 }
 
+int TerminalSession::PendingTermination() {
+  return gTerminate;
+}
+
 bool TerminalSession::SignalPending() {
   return gTerminate || gStop || gContinue || gResize || gInterrupt;
 }
@@ -379,6 +385,9 @@ void TerminalSession::StopUntilForeground(int stopSignal) {
   sigaction(SIGTTIN, nullptr, &previousTtin);
   int signalNumber = stopSignal;
   while (!gTerminate) {
+    // Waiting for the foreground, it may have come already (while the terminal was given
+    // back, which stops a background process until it is brought back).
+    if (signalNumber == SIGTTIN && InForeground()) break;
     SetDefaultAndUnblock(signalNumber);
     raise(signalNumber);
     if (InForeground()) break;

@@ -67,6 +67,8 @@ class TerminalSession {
   bool TakeInterrupt();
   // A cheap look: whether any signal is waiting to be acted on.
   static bool SignalPending();
+  // The signal that ends the program, when one has come and not been taken; 0 otherwise.
+  static int PendingTermination();
 
   // Ends the process by the signal: gives the terminal back, then raises the signal with its
   // default action, so that the parent sees it.

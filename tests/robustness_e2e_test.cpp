@@ -263,6 +263,53 @@ TEST_F(Robustness, ContinuedInTheBackgroundItLeavesTheTerminalAloneUntilBroughtB
   EndWithEsc();
 }
 
+TEST_F(Robustness, AfterAStopItCannotCatchBgThenFgBringTheWholeScreenBack) {
+  // SIGSTOP leaves the program no moment to give the terminal back. Continued in the
+  // background it gives it back then and waits; brought back, it draws the whole screen.
+  TempTree tree;
+  PictureTree(tree);
+  StartInList(tree, /*jobControl=*/true);
+  const std::string list = tmux_->Settled();
+  ASSERT_EQ(kill(pid_, SIGSTOP), 0);
+  ASSERT_TRUE(run_->WaitForStop());
+  ASSERT_TRUE(run_->ContinueInBackground());
+  EXPECT_TRUE(PollUntil([&] { return tmux_->Format("#{alternate_on}") == "0"; }, 5000));
+  // It waits stopped, as a background job that wants its terminal does.
+  EXPECT_TRUE(PollUntil([&] { return ProcessState(pid_) == 'T'; }, 5000));
+  usleep(300 * 1000);
+  EXPECT_FALSE(ProcessEnded(pid_));
+  ASSERT_TRUE(run_->Continue());
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  EXPECT_NE(tmux_->Settled(), list);  // it reads its keys again
+  EndWithEsc();
+}
+
+TEST_F(Robustness, EndedWhileItWaitsInTheBackgroundItLeavesTheShellsScreenAlone) {
+  // As a shell's kill does for a stopped job: the signal, then SIGCONT.
+  for (int signalNumber : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    TempTree tree;
+    PictureTree(tree);
+    StartInList(tree, /*jobControl=*/true);
+    ASSERT_EQ(kill(pid_, SIGTSTP), 0);
+    ASSERT_TRUE(run_->WaitForStop());
+    ASSERT_TRUE(run_->ContinueInBackground());
+    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kBeforeMarker)) << tmux_->Capture();
+    ASSERT_EQ(kill(pid_, signalNumber), 0);
+    ASSERT_EQ(kill(pid_, SIGCONT), 0);
+    EXPECT_TRUE(PollUntil([&] { return ProcessEnded(pid_); }, 5000));
+    usleep(200 * 1000);
+    const std::string screen = tmux_->Capture();
+    EXPECT_EQ(screen.find(kTopLeft), std::string::npos) << screen;
+    EXPECT_NE(screen.find(ScriptedRun::kBeforeMarker), std::string::npos) << screen;
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
+    EXPECT_EQ(testsupport::RunCommand({"stty", "-F", tmux_->Format("#{pane_tty}"), "-g"}).output,
+              run_->SttyBefore());
+  }
+}
+
 TEST_F(Robustness, AStopWithoutJobControlComesStraightBackWithTheWholeScreen) {
   // Where the shell has no job control the kernel does not stop the program (its process
   // group is orphaned): it gives the terminal back, takes it again and sends the screen.

@@ -200,7 +200,7 @@ bool ScriptedRun::Start() {
   if (directory_.empty()) return false;
   const std::string d = directory_;
   std::ofstream script(d + "/run.sh");
-  // With job control a program stopped by SIGTSTP, SIGTTIN or SIGTTOU gives the shell the
+  // With job control a program stopped by SIGSTOP, SIGTSTP, SIGTTIN or SIGTTOU gives the shell the
   // status 128 + that signal; the shell then waits for the word to go on: continue (fg), or
   // background (bg, then fg at the word continue). fg must not be redirected: bash then keeps
   // the terminal to itself.
@@ -208,7 +208,7 @@ bool ScriptedRun::Start() {
   const std::string waitWhileStopped =
       !jobControl_
           ? ""
-          : "while [ \"$st\" -ge 148 ] && [ \"$st\" -le 150 ]; do\n"
+          : "while [ \"$st\" -ge 147 ] && [ \"$st\" -le 150 ]; do\n"
             "  stty -g > " +
                 marker("stty.stopped") +
                 "\n"
