@@ -1,8 +1,6 @@
 // The termshow-render command, run as built: its four output forms, the screen size, the
 // viewer's way of copying (4096-byte blocks, stopping at a short count), the font of the
 // picture, and its exit codes.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +15,7 @@
 #include "tests/support/console_script.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -24,11 +23,7 @@ namespace fs = std::filesystem;
 using console_script::Bytes;
 using console_script::ReadFile;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = testsupport::ProgramResult;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -68,25 +63,7 @@ class RenderTool : public testing::Test {
 
   // Runs the command with the arguments; standard output and error go to files.
   Result Run(const std::vector<std::string>& args) {
-    const fs::path out = dir_ / "stdout";
-    const fs::path err = dir_ / "stderr";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(o, STDOUT_FILENO);
-      ::dup2(e, STDERR_FILENO);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(TERMSHOW_RENDER_BINARY));
-      for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(TERMSHOW_RENDER_BINARY, argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, dir_.string());
   }
 
   fs::path dir_;
