@@ -298,7 +298,7 @@ TEST_F(Robustness, EndedWhileItWaitsInTheBackgroundItLeavesTheShellsScreenAlone)
     ASSERT_TRUE(run_->ContinueInBackground());
     ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kBeforeMarker)) << tmux_->Capture();
     ASSERT_EQ(kill(pid_, signalNumber), 0);
-    ASSERT_EQ(kill(pid_, SIGCONT), 0);
+    kill(pid_, SIGCONT);  // it may have ended already, if it was not stopped
     EXPECT_TRUE(PollUntil([&] { return ProcessEnded(pid_); }, 5000));
     usleep(200 * 1000);
     const std::string screen = tmux_->Capture();

@@ -255,7 +255,8 @@ bool ScriptedRun::Start() {
          // A pane that has died is no longer as the program left it: keep it alive.
          << "exec sleep 100000\n";
   script.close();
-  return script.good() && tmux_.Run((jobControl_ ? "bash '" : "sh '") + d + "/run.sh'");
+  return script.good() &&
+         tmux_.Run((jobControl_ ? "bash --norc --noprofile -i '" : "sh '") + d + "/run.sh'");
 }
 
 pid_t ScriptedRun::WaitForPid(int timeoutMs) {

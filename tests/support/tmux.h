@@ -95,8 +95,9 @@ class ScriptedRun {
   // file its standard output is redirected to (the terminal when empty). Set before Start.
   void SetDirectory(const std::string& directory) { workingDirectory_ = directory; }
   void SetOutputFile(const std::string& path) { outputFile_ = path; }
-  // Runs the program as a job of a shell with job control (bash, set -m), as an interactive
-  // shell would: in a process group of its own that a stop really stops. While the program is
+  // Runs the program as a job of an interactive shell with job control (bash -i, set -m): in a
+  // process group of its own that a stop really stops, with the shell keeping its own terminal
+  // settings across the job's stops as a login shell does. While the program is
   // stopped the shell saves `stty -g` and waits for Continue (then brings the job back with
   // fg) or ContinueInBackground.
   void SetJobControl(bool on) { jobControl_ = on; }
