@@ -20,12 +20,17 @@
 
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/pane_cells.h"
+#include "tests/support/process_facts.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
 using platform::testing::TempTree;
+using testsupport::BytesRead;
+using testsupport::PeakResidentKb;
 using testsupport::PollUntil;
+using testsupport::ProcessEnded;
+using testsupport::ProcessState;
 using testsupport::ScriptedRun;
 using testsupport::TmuxServer;
 
@@ -55,31 +60,6 @@ void SparseFile(const std::string& path, off_t size, const std::string& head,
   ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - off_t(tail.size())),
             ssize_t(tail.size()));
   ::close(fd);
-}
-
-// A line of /proc/<pid>/<file> that starts with key, as its number; -1 when there is none.
-int64_t ProcNumber(pid_t pid, const std::string& file, const std::string& key) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + key.size());
-  }
-  return -1;
-}
-int64_t BytesRead(pid_t pid) {
-  return ProcNumber(pid, "io", "rchar:");
-}
-int64_t PeakResidentKb(pid_t pid) {
-  return ProcNumber(pid, "status", "VmHWM:");
-}
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
-}
-// Whether the process has ended (a zombie that nobody reaps has ended too).
-bool ProcessEnded(pid_t pid) {
-  return kill(pid, 0) != 0 || ProcessState(pid) == 'Z';
 }
 
 class Robustness : public ::testing::Test {

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process_facts.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
 using testsupport::PollUntil;
+using testsupport::ProcessEnded;
 using testsupport::ScriptedRun;
 using testsupport::TmuxServer;
 
@@ -136,15 +138,6 @@ TEST_F(TerminalEndToEnd, TerminatingSignalsEndTheProgramByThatSignalWithTheTermi
     EXPECT_EQ(run_->WaitForExit(), 128 + signalNumber);
     ExpectTerminalGivenBack();
   }
-}
-
-// Whether the process has ended (a zombie that nobody reaps has ended too).
-bool ProcessEnded(pid_t pid) {
-  if (kill(pid, 0) != 0) return true;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string pidText, name, state;
-  stat >> pidText >> name >> state;
-  return !stat || state == "Z";
 }
 
 TEST_F(TerminalEndToEnd, TerminalThatHangsUpEndsTheProgramWithoutBlocking) {
