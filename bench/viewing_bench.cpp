@@ -2,7 +2,9 @@
 // 80 x 25 (truecolor), in a folder holding one picture of about 100 KB. One figure is from
 // the Enter on the picture's line to the picture's last cell arriving on the terminal; the
 // other from the key that ends the viewing to the list being back on the terminal. Both are
-// wall-clock milliseconds per round, the median over the iterations.
+// wall-clock milliseconds per round, the median over the iterations. A second benchmark views
+// a sparse file of 1 GiB, timed the same way, with the program's peak resident memory before
+// and after.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -38,12 +40,30 @@ std::string MakePicture() {
   return art;
 }
 
+// A sparse file of 1 GiB of zeros that starts with an escape and ends with a cleared screen
+// and the marker.
+void MakeLargeFile(const std::string& path) {
+  constexpr off_t kSize = off_t{1} << 30;
+  const std::string tail = std::string("\x1b[2J\x1b[25;60H") + kEndMarker;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const bool ok =
+      write(fd, "\x1b[0m", 4) == 4 && ftruncate(fd, kSize) == 0 &&
+      pwrite(fd, tail.data(), tail.size(), kSize - off_t(tail.size())) == ssize_t(tail.size());
+  close(fd);
+  if (!ok) unlink(path.c_str());
+}
+
 class Session {
  public:
-  Session() {
+  explicit Session(bool largeFile = false) {
     char pattern[] = "/tmp/tsbXXXXXX";
     directory_ = mkdtemp(pattern);
-    std::ofstream(directory_ + "/picture.ans", std::ios::binary) << MakePicture();
+    if (largeFile) {
+      MakeLargeFile(directory_ + "/picture.ans");
+    } else {
+      std::ofstream(directory_ + "/picture.ans", std::ios::binary) << MakePicture();
+    }
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
@@ -90,6 +110,14 @@ class Session {
     return true;
   }
   size_t BytesSeen() const { return seen_.size(); }
+  // The program's peak resident memory so far, in KiB (-1 when it cannot be read).
+  long PeakResidentKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+  }
 
  private:
   std::string directory_;
@@ -134,5 +162,32 @@ void ViewAndComeBack(benchmark::State& state) {
 }
 
 BENCHMARK(ViewAndComeBack)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ViewOneGibibyte(benchmark::State& state) {
+  Session session(/*largeFile=*/true);
+  if (!session.ok()) {
+    state.SkipWithError("the program did not come up on the pseudo-terminal");
+    return;
+  }
+  const long idleKb = session.PeakResidentKb();
+  for (auto _ : state) {
+    auto start = Clock::now();
+    if (!session.Type("\r") || !session.ReadUntil(kEndMarker, 120000)) {
+      state.SkipWithError("the end of the file did not arrive");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!session.Type("a") || !session.ReadUntil("*.* ", 10000)) {
+      state.SkipWithError("the list did not come back");
+      return;
+    }
+  }
+  state.counters["idle_peak_kb"] = double(idleKb);
+  state.counters["viewed_peak_kb"] = double(session.PeakResidentKb());
+  state.counters["bytes_per_second"] = benchmark::Counter(
+      double(state.iterations()) * double(off_t{1} << 30), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(ViewOneGibibyte)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
