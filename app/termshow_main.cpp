@@ -1,5 +1,6 @@
 // main: runs the program on the terminal machine. The program browses the directory it is
 // started in and takes no arguments but --help and --version.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,17 +21,22 @@ constexpr char kHelp[] =
     "Keys: arrows, PgUp, PgDn, Home, End move; Enter views a file or enters a directory;\n"
     "any key ends a picture; Esc ends the program. See termshow(1).\n";
 
+// Writes text on standard output: 0, or 1 with a line on standard error when it cannot.
+int Answer(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return 0;
+  std::fprintf(stderr, "termshow: cannot write on standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return 0;
+    return Answer(std::string(kUsage) + kHelp);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("termshow %s\n", TERMSHOW_VERSION);
-    return 0;
+    return Answer(std::string("termshow ") + TERMSHOW_VERSION + "\n");
   }
   if (argc > 1) {
     // A directory given here would be ignored, which would surprise: say how to choose one.

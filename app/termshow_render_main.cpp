@@ -223,6 +223,10 @@ int main(int argc, char** argv) {
         "                (default %s)\n"
         "Without --text, --cells or --png the screen is printed in 24-bit colour.\n",
         render::kDefaultFontPath);
+    if (std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "termshow-render: cannot write the usage: %s\n", std::strerror(errno));
+      return 1;
+    }
     return 0;
   }
 
@@ -266,7 +270,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string out = Render(frame, options.output);
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
     return 1;
+  }
   return 0;
 }

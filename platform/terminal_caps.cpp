@@ -57,7 +57,8 @@ constexpr KeyCap kKeyCaps[] = {
 
 bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* error) {
   if (term == nullptr || *term == '\0') {
-    *error = "the terminal type is not set (TERM is empty)";
+    *error = term == nullptr ? "the terminal type is not set (TERM is unset)"
+                             : "the terminal type is not set (TERM is empty)";
     return false;
   }
   int status = 0;

@@ -172,7 +172,9 @@ TEST_F(SystemTerminfo, UnknownTerminalTypeIsNamedInTheReason) {
   EXPECT_FALSE(LoadTerminfo(fd_, "no-such-terminal-type", &e, &error));
   EXPECT_NE(error.find("no-such-terminal-type"), std::string::npos);
   EXPECT_FALSE(LoadTerminfo(fd_, "", &e, &error));
+  EXPECT_EQ(error, "the terminal type is not set (TERM is empty)");
   EXPECT_FALSE(LoadTerminfo(fd_, nullptr, &e, &error));
+  EXPECT_EQ(error, "the terminal type is not set (TERM is unset)");
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST_F(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
+  for (const char* option : {"--help", "--version"}) {
+    const auto r = testsupport::RunProgram(TERMSHOW_BINARY, {option}, dir_.string(), "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << option;
+    EXPECT_EQ(r.err, "termshow: cannot write on standard output: No space left on device\n");
+  }
+}
+
 TEST_F(CommandLine, AnyOtherArgumentIsRefusedWithTheUsageAndExitCode2) {
   const std::vector<std::vector<std::string>> refused = {
       {"."}, {"/tmp"}, {"art.ans"}, {"--bogus"}, {"--help", "--version"}, {"--version", "x"}, {""},

@@ -148,6 +148,19 @@ TEST_F(RenderTool, FileThatCannotBeReadIsExitCode1) {
   }
 }
 
+TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
+  const std::string file = File("a.ans", "x");
+  const std::vector<std::vector<std::string>> forms = {
+      {file}, {"--text", file}, {"--cells", file}, {"--help"}};
+  for (const auto& args : forms) {
+    const Result r =
+        testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, dir_.string(), "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << testing::PrintToString(args);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  }
+}
+
 TEST_F(RenderTool, BadOptionIsAUsageLineAndExitCode2) {
   const std::string file = File("a.ans", "x");
   const std::vector<std::vector<std::string>> bad = {

@@ -20,8 +20,8 @@ std::string Contents(const std::string& path) {
 }  // namespace
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& scratchDirectory) {
-  const std::string out = scratchDirectory + "/stdout";
+                         const std::string& scratchDirectory, const std::string& outputPath) {
+  const std::string out = outputPath.empty() ? scratchDirectory + "/stdout" : outputPath;
   const std::string err = scratchDirectory + "/stderr";
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -42,7 +42,8 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {};
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Contents(out), Contents(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          outputPath.empty() ? Contents(out) : std::string(), Contents(err)};
 }
 
 }  // namespace testsupport

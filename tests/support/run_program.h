@@ -15,9 +15,10 @@ struct ProgramResult {
 
 // Runs the program at path with the arguments, standard input from /dev/null and no
 // controlling terminal (a session of its own), its output and errors collected through
-// files in scratchDirectory.
+// files in scratchDirectory. With outputPath, standard output goes there instead (for
+// instance /dev/full) and out stays empty.
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& scratchDirectory);
+                         const std::string& scratchDirectory, const std::string& outputPath = {});
 
 }  // namespace testsupport
 
