@@ -156,8 +156,10 @@ void TerminalFrontEnd::WhileBusy(const Machine& machine, int writableFd) {
   State& s = *state_;
   for (;;) {
     // After a stop the screen comes back as video memory is now, not as it was last shown; a
-    // storm of resizes costs nothing until the next frame.
-    if (TakeSignals() == Redraw::kNow) Present(machine);
+    // storm of resizes costs nothing until the next frame. Held by an output that takes
+    // nothing, there is no next frame: a new size is shown at once.
+    const Redraw redraw = TakeSignals();
+    if (redraw == Redraw::kNow || (redraw != Redraw::kNone && writableFd >= 0)) Present(machine);
     if (writableFd < 0 || s.restored || s.session->WaitWritable(writableFd)) return;
   }
 }

@@ -307,6 +307,41 @@ TEST_F(Session, StandardOutputToAClosedPipeOrAFullDiskDoesNotStopTheProgram) {
   }
 }
 
+TEST_F(Session, HeldByAPipeThatIsNotReadItStillShowsANewSizeAndGoesOnOnceItIsRead) {
+  Tree tree;
+  // More than a pipe holds, so that the copy waits for the reader.
+  tree.File("big.ans", "\x1b[0m" + std::string(1 << 20, 'x'));
+  const std::string wrapper = tree.Path("run-it");
+  const std::string release = tree.Path("release");
+  const std::string drained = tree.Path("drained");
+  // The reader starts reading at the word release, and says when it has had the whole file.
+  std::ofstream(wrapper) << "#!/bin/sh\n'" << TERMSHOW_BINARY << "' | { while [ ! -e '" << release
+                         << "' ]; do sleep 0.05; done; head -c " << (1 << 20) + 4
+                         << " > /dev/null; : > '" << drained << "'; cat > /dev/null; }\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  tmux_ = std::make_unique<TmuxServer>(80, 25);
+  ASSERT_TRUE(tmux_->ok());
+  run_ = std::make_unique<ScriptedRun>(*tmux_, wrapper, kTrueColour);
+  run_->SetDirectory(tree.Root());
+  ASSERT_TRUE(run_->Start());
+  ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+  const std::string list = Settled();
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  usleep(300 * 1000);  // the copy now waits for the pipe
+  ASSERT_TRUE(tmux_->Resize(60, 20));
+  EXPECT_TRUE(tmux_->WaitForText("80x25")) << Text();
+  ASSERT_TRUE(tmux_->Resize(80, 25));
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  // Once the pipe is read the copy ends, and the key waited for brings the list back.
+  std::ofstream(release).close();
+  ASSERT_TRUE(PollUntil([&] { return fs::exists(drained); }, 10000));
+  PressQuietly("a");
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EndWithEsc();
+}
+
 TEST_F(Session, EveryCorpusFileIsViewedAndTheListComesBack) {
   const fs::path corpus = TERMSHOW_CORPUS_DIR;
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
