@@ -18,6 +18,7 @@
 #include "platform/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/program_fixture.h"
 
 namespace app {
 namespace {
@@ -29,37 +30,7 @@ using platform::MachineConfig;
 using platform::testing::TempTree;
 using testsupport::HostileFiles;
 
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kKeyA = 0x1E61,
-                   kKeyY = 0x1579;
-
-struct Program {
-  explicit Program(const TempTree& tree, MachineConfig config = {}) {
-    config.dos.driveRoot = tree.Root();
-    machine = std::make_unique<Machine>(front, config);
-  }
-  int Run() { return RunTermshow(*machine); }
-  Program& Press(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys)
-      front.Pause().Key(k);
-    return *this;
-  }
-  Program& Press(uint16_t key) { return Press({key}); }
-  Program& Capture(Frame& frame) {
-    front.Pause().Then([&frame](Machine& m) { frame = platform::CaptureFrame(m); });
-    return *this;
-  }
-  Program& Then(std::function<void(Machine&)> step) {
-    front.Pause().Then(std::move(step));
-    return *this;
-  }
-
-  HeadlessFrontEnd front;
-  std::unique_ptr<Machine> machine;
-};
-
-std::string Row(const Frame& f, int row, int column, int count) {
-  return f.RowText(row - 1).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
-}
+using namespace testing_support;  // Program, Row and the key words
 
 // What a viewed file may not touch: the adapter's mode and size, the active page, the cursor's
 // shape, and the keyboard buffer.

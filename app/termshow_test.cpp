@@ -16,42 +16,17 @@
 
 #include "platform/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/program_fixture.h"
 
 namespace app {
 namespace {
 
 using platform::Frame;
-using platform::HeadlessFrontEnd;
 using platform::Machine;
 using platform::MachineConfig;
 using platform::testing::TempTree;
 
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kEnd = 0x4F00,
-                   kHome = 0x4700, kKeyA = 0x1E61, kKeyY = 0x1579, kKeyN = 0x316E;
-
-// The program run on a machine whose drive C: is rooted at a tree.
-struct Program {
-  explicit Program(const TempTree& tree, MachineConfig config = {}) {
-    config.dos.driveRoot = tree.Root();
-    machine = std::make_unique<Machine>(front, config);
-  }
-  int Run() { return RunTermshow(*machine); }
-  // Keys typed one at a time, each after the program has waited for it.
-  Program& Press(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys)
-      front.Pause().Key(k);
-    return *this;
-  }
-  Program& Press(uint16_t key) { return Press({key}); }
-  // Keeps the screen as it is when the program next waits for a key.
-  Program& Capture(Frame& frame) {
-    front.Pause().Then([&frame](Machine& m) { frame = platform::CaptureFrame(m); });
-    return *this;
-  }
-
-  HeadlessFrontEnd front;
-  std::unique_ptr<Machine> machine;
-};
+using namespace testing_support;  // Program, Row and the key words
 
 // Seconds since 1970 of a local time, as the host stores a modification time.
 int64_t LocalTime(int year, int month, int day, int hour, int minute) {
@@ -63,10 +38,6 @@ int64_t LocalTime(int year, int month, int day, int hour, int minute) {
   t.tm_min = minute;
   t.tm_isdst = -1;
   return static_cast<int64_t>(std::mktime(&t));
-}
-
-std::string Row(const Frame& f, int row, int column, int count) {
-  return f.RowText(row - 1).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
 }
 
 // ---- the title screen

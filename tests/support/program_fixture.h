@@ -1,0 +1,55 @@
+// Test support: the whole program on the headless machine with drive C: rooted at a temporary
+// tree, scripted one key at a time, and a reader of its screen by 1-based row and column.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "app/termshow.h"
+#include "platform/headless_front_end.h"
+#include "platform/machine.h"
+#include "tests/support/dos_test_tree.h"
+
+namespace testing_support {
+
+// PC key words of the keys the tests press.
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kEnd = 0x4F00,
+                   kHome = 0x4700, kKeyA = 0x1E61, kKeyY = 0x1579, kKeyN = 0x316E;
+
+struct Program {
+  explicit Program(const platform::testing::TempTree& tree, platform::MachineConfig config = {}) {
+    config.dos.driveRoot = tree.Root();
+    machine = std::make_unique<platform::Machine>(front, config);
+  }
+  int Run() { return app::RunTermshow(*machine); }
+  // Keys typed one at a time, each after the program has waited for it.
+  Program& Press(std::initializer_list<uint16_t> keys) {
+    for (uint16_t k : keys)
+      front.Pause().Key(k);
+    return *this;
+  }
+  Program& Press(uint16_t key) { return Press({key}); }
+  // Keeps the screen as it is when the program next waits for a key.
+  Program& Capture(platform::Frame& frame) {
+    front.Pause().Then([&frame](platform::Machine& m) { frame = platform::CaptureFrame(m); });
+    return *this;
+  }
+  // Runs step on the machine when the program next waits for a key.
+  Program& Then(std::function<void(platform::Machine&)> step) {
+    front.Pause().Then(std::move(step));
+    return *this;
+  }
+
+  platform::HeadlessFrontEnd front;
+  std::unique_ptr<platform::Machine> machine;
+};
+
+// count characters of a frame's row from a column, both 1-based.
+inline std::string Row(const platform::Frame& f, int row, int column, int count) {
+  return f.RowText(row - 1).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
+}
+
+}  // namespace testing_support
