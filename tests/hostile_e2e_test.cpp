@@ -24,13 +24,13 @@ namespace {
 
 using platform::testing::TempTree;
 using testsupport::FirstForeignOutput;
+using testsupport::kPressAnyKey;
+using testsupport::kTopLeft;
+using testsupport::kTrueColour;
 using testsupport::PollUntil;
 using testsupport::ScriptedRun;
 using testsupport::TmuxServer;
 
-constexpr const char* kPressAnyKey = " Press any key ";
-constexpr const char* kTopLeft = "\xe2\x95\x92";  // the list frame's corner, character 0xD5
-constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
 constexpr const char* kEndMarker = "END-OF-";
 
 // What the pane's program can change about the pane besides its cells, in one line. Formats

@@ -27,6 +27,10 @@ namespace {
 
 using platform::testing::TempTree;
 using testsupport::BytesRead;
+using testsupport::kPressAnyKey;
+using testsupport::kShade;
+using testsupport::kTopLeft;
+using testsupport::kTrueColour;
 using testsupport::PeakResidentKb;
 using testsupport::PollUntil;
 using testsupport::ProcessEnded;
@@ -34,10 +38,6 @@ using testsupport::ProcessState;
 using testsupport::ScriptedRun;
 using testsupport::TmuxServer;
 
-constexpr const char* kPressAnyKey = " Press any key ";
-constexpr const char* kTopLeft = "\xe2\x95\x92";  // the list frame's corner, character 0xD5
-constexpr const char* kShade = "\xe2\x96\x91";    // the title's shade, character 0xB0
-constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
 constexpr const char* kPicture = "END-OF-THE-PICTURE";
 
 // The large file: 1 GiB where the program is built for speed, less where sanitizers or a
@@ -324,9 +324,10 @@ bool RightScreenAtSize(TmuxServer& tmux, const std::string& list, int columns, i
     shown.resize(25);
     testsupport::PaneCells expected = testsupport::ParseCapture(list);
     expected.resize(25);
-    constexpr const char* kBlack = "48;2;0;0;0";
-    return testsupport::VisibleDifference(testsupport::WithClearedCellsBlack(shown, kBlack),
-                                          testsupport::WithClearedCellsBlack(expected, kBlack))
+    using testsupport::kTrueColourBlack;
+    return testsupport::VisibleDifference(
+               testsupport::WithClearedCellsBlack(shown, kTrueColourBlack),
+               testsupport::WithClearedCellsBlack(expected, kTrueColourBlack))
         .empty();
   }
   if (text.find(kTopLeft) != std::string::npos || text.find(kShade) != std::string::npos) {

@@ -14,22 +14,23 @@
 #include <vector>
 
 #include "tests/support/pane_cells.h"
+#include "tests/support/run_program.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kPressAnyKey;
+using testsupport::kTopLeft;
+using testsupport::kTrueColour;
 using testsupport::ParseCapture;
 using testsupport::PollUntil;
 using testsupport::ScriptedRun;
 using testsupport::TmuxServer;
 using testsupport::VisibleDifference;
 
-constexpr const char* kPressAnyKey = " Press any key ";
-constexpr const char* kTopLeft = "\xe2\x95\x92";     // the list frame's corner, character 0xD5
 constexpr const char* kBottomLeft = "\xe2\x95\x98";  // character 0xD4
 constexpr const char* kVertical = "\xe2\x94\x82";    // character 0xB3
-constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
 constexpr const char* k256Colours = "TERM=xterm-256color";
 
 // A temporary folder with a short name, removed at the end.
@@ -68,13 +69,7 @@ class Tree {
   std::string root_;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using testsupport::Lines;
 
 class Session : public ::testing::Test {
  protected:
@@ -84,21 +79,29 @@ class Session : public ::testing::Test {
 
   // Starts the program in the tree and leaves the title screen for the list.
   void StartInList(const Tree& tree, int rows = 25, const std::string& environment = kTrueColour,
-                   const std::string& output = "") {
-    StartAtTitle(tree, rows, environment, output);
+                   const std::string& output = "", const std::string& program = TERMSHOW_BINARY) {
+    StartAtTitle(tree, rows, environment, output, program);
     ASSERT_TRUE(tmux_->SendKey("Escape"));
     ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
   }
   void StartAtTitle(const Tree& tree, int rows = 25, const std::string& environment = kTrueColour,
-                    const std::string& output = "") {
+                    const std::string& output = "", const std::string& program = TERMSHOW_BINARY) {
     tmux_ = std::make_unique<TmuxServer>(80, rows);
     ASSERT_TRUE(tmux_->ok());
-    run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, environment);
+    run_ = std::make_unique<ScriptedRun>(*tmux_, program, environment);
     run_->SetDirectory(tree.Root());
     if (!output.empty()) run_->SetOutputFile(output);
     ASSERT_TRUE(run_->Start());
     ASSERT_GT(run_->WaitForPid(), 0);
     ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+  }
+
+  // Starts, as StartInList does, a shell script written into the tree that runs the program.
+  void StartScriptInList(const Tree& tree, const std::string& script) {
+    const std::string path = tree.Path("run-it");
+    std::ofstream(path) << "#!/bin/sh\n" << script;
+    fs::permissions(path, fs::perms::owner_all);
+    StartInList(tree, 25, kTrueColour, "", path);
   }
 
   // Presses a key and waits until the screen has changed and then stays the same.
@@ -114,19 +117,7 @@ class Session : public ::testing::Test {
     return Settled();
   }
   // The screen once two captures in a row agree.
-  std::string Settled() {
-    std::string last = tmux_->Capture(true);
-    PollUntil(
-        [&] {
-          usleep(50 * 1000);
-          std::string now = tmux_->Capture(true);
-          bool same = now == last;
-          last = now;
-          return same;
-        },
-        5000);
-    return last;
-  }
+  std::string Settled() { return tmux_->Settled(); }
   std::string Text() { return tmux_->Capture(); }
   // Empty when the pane looks as the screen did (a capture with escapes).
   std::string DifferenceFrom(const std::string& screen) {
@@ -278,21 +269,13 @@ TEST_F(Session, StandardOutputToAClosedPipeOrAFullDiskDoesNotStopTheProgram) {
     SCOPED_TRACE(output);
     Tree tree;
     FillTree(tree);
-    // A wrapper runs the program with its standard output going nowhere, and ends with its
-    // exit status.
-    const std::string wrapper = tree.Path("run-it");
-    std::ofstream(wrapper) << "#!/bin/sh\n{ '" << TERMSHOW_BINARY << "'; echo $? > '"
-                           << tree.Path("status") << "'; } " << output << "\nexit $(cat '"
-                           << tree.Path("status") << "')\n";
-    fs::permissions(wrapper, fs::perms::owner_all);
-    tmux_ = std::make_unique<TmuxServer>(80, 25);
-    ASSERT_TRUE(tmux_->ok());
-    run_ = std::make_unique<ScriptedRun>(*tmux_, wrapper, kTrueColour);
-    run_->SetDirectory(tree.Root());
-    ASSERT_TRUE(run_->Start());
-    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
-    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+    // The program with its standard output going nowhere; the script ends with its exit
+    // status.
+    const std::string status = tree.Path("status");
+    std::ostringstream script;
+    script << "{ '" << TERMSHOW_BINARY << "'; echo $? > '" << status << "'; } " << output
+           << "\nexit $(cat '" << status << "')\n";
+    StartScriptInList(tree, script.str());
     const std::string list = Settled();
     PressQuietly("Enter");  // the copy stops at the first short write
     PressQuietly("a");
@@ -311,22 +294,14 @@ TEST_F(Session, HeldByAPipeThatIsNotReadItStillShowsANewSizeAndGoesOnOnceItIsRea
   Tree tree;
   // More than a pipe holds, so that the copy waits for the reader.
   tree.File("big.ans", "\x1b[0m" + std::string(1 << 20, 'x'));
-  const std::string wrapper = tree.Path("run-it");
   const std::string release = tree.Path("release");
   const std::string drained = tree.Path("drained");
   // The reader starts reading at the word release, and says when it has had the whole file.
-  std::ofstream(wrapper) << "#!/bin/sh\n'" << TERMSHOW_BINARY << "' | { while [ ! -e '" << release
-                         << "' ]; do sleep 0.05; done; head -c " << (1 << 20) + 4
-                         << " > /dev/null; : > '" << drained << "'; cat > /dev/null; }\n";
-  fs::permissions(wrapper, fs::perms::owner_all);
-  tmux_ = std::make_unique<TmuxServer>(80, 25);
-  ASSERT_TRUE(tmux_->ok());
-  run_ = std::make_unique<ScriptedRun>(*tmux_, wrapper, kTrueColour);
-  run_->SetDirectory(tree.Root());
-  ASSERT_TRUE(run_->Start());
-  ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
-  ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+  std::ostringstream script;
+  script << "'" << TERMSHOW_BINARY << "' | { while [ ! -e '" << release
+         << "' ]; do sleep 0.05; done; head -c " << (1 << 20) + 4 << " > /dev/null; : > '"
+         << drained << "'; cat > /dev/null; }\n";
+  StartScriptInList(tree, script.str());
   const std::string list = Settled();
   ASSERT_TRUE(tmux_->SendKey("Enter"));
   usleep(300 * 1000);  // the copy now waits for the pipe

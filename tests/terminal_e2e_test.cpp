@@ -15,27 +15,21 @@
 #include <vector>
 
 #include "tests/support/process_facts.h"
+#include "tests/support/run_program.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
+using testsupport::kPressAnyKey;
+using testsupport::kShade;
+using testsupport::kTopLeft;
+using testsupport::kTrueColour;
 using testsupport::PollUntil;
 using testsupport::ProcessEnded;
 using testsupport::ScriptedRun;
 using testsupport::TmuxServer;
 
-constexpr const char* kPressAnyKey = " Press any key ";
-constexpr const char* kShade = "\xe2\x96\x91";  // character 0xB0
-constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
-constexpr const char* kListCorner = "\xe2\x95\x92";  // the list frame's top-left corner, 0xD5
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using testsupport::Lines;
 
 // The parameters of every SGR sequence in a capture with escapes.
 std::vector<std::string> SgrParameters(const std::string& screen) {
@@ -93,7 +87,7 @@ class TerminalEndToEnd : public ::testing::Test {
   // Esc ends the title screen; once the directory list is up, Esc leaves the program.
   void LeaveTitleAndList() {
     ASSERT_TRUE(tmux_->SendKey("Escape"));
-    ASSERT_TRUE(tmux_->WaitForText(kListCorner)) << tmux_->Capture();
+    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
     ASSERT_TRUE(tmux_->SendKey("Escape"));
   }
 
@@ -151,7 +145,7 @@ TEST_F(TerminalEndToEnd, SigintIsCtrlBreakAndEndsWithExitCode255) {
   // Ctrl-Break is a key at the title screen; the break it leaves pending ends the program
   // with 255 when standard output is closed at the end.
   ASSERT_EQ(kill(pid_, SIGINT), 0);
-  ASSERT_TRUE(tmux_->WaitForText(kListCorner)) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
   ASSERT_TRUE(tmux_->SendKey("Escape"));
   EXPECT_EQ(run_->WaitForExit(), 255);
   ExpectTerminalGivenBack();

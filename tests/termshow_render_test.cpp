@@ -25,13 +25,7 @@ using console_script::ReadFile;
 
 using Result = testsupport::ProgramResult;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using testsupport::Lines;
 
 // 80 words of four lowercase hex digits, one space between them.
 bool IsCellsLine(const std::string& line) {

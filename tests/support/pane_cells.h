@@ -30,6 +30,8 @@ PaneCells ParseCapture(const std::string& captureWithEscapes, size_t columns = 8
 // colour erase) as a cell of the default colours. The program clears only in black: such
 // cells are made black blanks (black as tmux writes it, for instance "48;2;0;0;0").
 PaneCells WithClearedCellsBlack(PaneCells cells, const std::string& black);
+// Black as tmux writes a background of 24-bit colour.
+constexpr const char* kTrueColourBlack = "48;2;0;0;0";
 
 // Whether two screens look the same to a person: the same glyphs, backgrounds and
 // attributes everywhere, and the same foregrounds wherever a glyph is not blank (a blank

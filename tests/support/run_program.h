@@ -20,6 +20,9 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& scratchDirectory, const std::string& outputPath = {});
 
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
 }  // namespace testsupport
 
 #endif  // TERMSHOW_TESTS_SUPPORT_RUN_PROGRAM_H_

@@ -144,13 +144,12 @@ std::string TmuxServer::Settled(int timeoutMs) {
 }
 
 std::string TmuxServer::WaitToLookLike(const std::string& screen, int timeoutMs) {
-  constexpr const char* kBlack = "48;2;0;0;0";
-  const PaneCells expected = WithClearedCellsBlack(ParseCapture(screen), kBlack);
+  const PaneCells expected = WithClearedCellsBlack(ParseCapture(screen), kTrueColourBlack);
   std::string difference;
   PollUntil(
       [&] {
-        difference =
-            VisibleDifference(WithClearedCellsBlack(ParseCapture(Capture(true)), kBlack), expected);
+        difference = VisibleDifference(
+            WithClearedCellsBlack(ParseCapture(Capture(true)), kTrueColourBlack), expected);
         return difference.empty();
       },
       timeoutMs);

@@ -29,6 +29,13 @@ bool PollUntil(const std::function<bool()>& condition, int timeoutMs);
 
 constexpr int kDefaultTimeoutMs = 15000;
 
+// What the program's screens show, as a pane has it (UTF-8), and the environment of a
+// terminal of 24-bit colour.
+constexpr const char* kPressAnyKey = " Press any key ";  // the title's last line
+constexpr const char* kTopLeft = "\xe2\x95\x92";         // the list frame's corner, character 0xD5
+constexpr const char* kShade = "\xe2\x96\x91";           // the title's shade, character 0xB0
+constexpr const char* kTrueColour = "TERM=xterm-256color COLORTERM=truecolor";
+
 class TmuxServer {
  public:
   // Whether a usable tmux is installed.
