@@ -5,20 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "tests/support/console_script.h"
+
 namespace testsupport {
-
-namespace {
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& scratchDirectory, const std::string& outputPath) {
@@ -44,7 +35,8 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {};
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-          outputPath.empty() ? Contents(out) : std::string(), Contents(err)};
+          outputPath.empty() ? console_script::ReadFile(out) : std::string(),
+          console_script::ReadFile(err)};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
