@@ -180,7 +180,7 @@ std::string MakeAlias(std::string_view hostName, uint32_t n) {
 }
 
 DosNameMap::DosNameMap(const std::vector<std::string>& hostNames, const GivenAliases* given)
-    : dosNames_(hostNames.size()) {
+    : dosNames_(hostNames.size()), aliased_(hostNames.size(), false) {
   std::vector<size_t> order(hostNames.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(),
@@ -203,6 +203,7 @@ DosNameMap::DosNameMap(const std::vector<std::string>& hostNames, const GivenAli
       auto earlier = given->find(hostNames[index]);
       if (earlier != given->end() && byDosName_.emplace(earlier->second, index).second) {
         dosNames_[index] = earlier->second;
+        aliased_[index] = true;
       } else {
         stillNeeding.push_back(index);
       }
@@ -221,6 +222,7 @@ DosNameMap::DosNameMap(const std::vector<std::string>& hostNames, const GivenAli
       std::string alias = ComposeAlias(parts, n);
       if (byDosName_.emplace(alias, index).second) {
         dosNames_[index] = std::move(alias);
+        aliased_[index] = true;
         ++n;
         break;
       }
@@ -231,9 +233,7 @@ DosNameMap::DosNameMap(const std::vector<std::string>& hostNames, const GivenAli
 void DosNameMap::AddAliasesTo(const std::vector<std::string>& hostNames,
                               GivenAliases& given) const {
   for (size_t i = 0; i < dosNames_.size() && i < hostNames.size(); ++i) {
-    if (!dosNames_[i].empty() && dosNames_[i] != ValidDosName(hostNames[i])) {
-      given[hostNames[i]] = dosNames_[i];
-    }
+    if (aliased_[i]) given[hostNames[i]] = dosNames_[i];
   }
 }
 

@@ -82,7 +82,8 @@ class DosNameMap {
   explicit DosNameMap(const std::vector<std::string>& hostNames,
                       const GivenAliases* given = nullptr);
 
-  // The aliases of this map (host name -> alias), to hand in to a later map of the directory.
+  // The aliases of this map (host name -> alias), to hand in to a later map of the directory;
+  // hostNames as given to the constructor.
   void AddAliasesTo(const std::vector<std::string>& hostNames, GivenAliases& given) const;
 
   // The DOS name of hostNames[index]; empty only when no alias number was left for it.
@@ -94,6 +95,7 @@ class DosNameMap {
 
  private:
   std::vector<std::string> dosNames_;
+  std::vector<bool> aliased_;  // whether dosNames_[i] is an alias, not the host name itself
   std::unordered_map<std::string, size_t> byDosName_;
 };
 
