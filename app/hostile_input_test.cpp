@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/termshow.h"
-#include "platform/headless_front_end.h"
+#include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/program_fixture.h"
@@ -27,6 +27,7 @@ using platform::Frame;
 using platform::HeadlessFrontEnd;
 using platform::Machine;
 using platform::MachineConfig;
+using platform::Pc;
 using platform::testing::TempTree;
 using testsupport::HostileFiles;
 
@@ -43,7 +44,7 @@ struct MachineFacts {
   uint16_t cursorShape = 0;
   int keysWaiting = 0;
 
-  static MachineFacts Of(const Machine& m) {
+  static MachineFacts Of(const Pc& m) {
     return {m.BiosByte(platform::bda::kVideoMode),
             m.BiosByte(platform::bda::kLastRow),
             m.BiosWord(platform::bda::kColumns),
@@ -65,8 +66,8 @@ TEST(HostileFiles, ChangeNothingButVideoMemoryAndTheListComesBackAsItWas) {
     Program p(tree);
     Frame list, after;
     MachineFacts before, drawn;
-    p.Press({kEsc, kDown}).Capture(list).Then([&](Machine& m) { before = MachineFacts::Of(m); });
-    p.Press(kEnter).Then([&](Machine& m) { drawn = MachineFacts::Of(m); });
+    p.Press({kEsc, kDown}).Capture(list).Then([&](Pc& m) { before = MachineFacts::Of(m); });
+    p.Press(kEnter).Then([&](Pc& m) { drawn = MachineFacts::Of(m); });
     p.Press(kKeyA).Capture(after).Press(kEsc);
     EXPECT_EQ(p.Run(), 0);
     EXPECT_TRUE(p.front.ScriptDone());
@@ -91,8 +92,8 @@ TEST(HostileFiles, OnTallScreensAndMonochromeTheyStayOnTheScreen) {
     Program p(tree, config);
     Frame list, after;
     MachineFacts before, drawn;
-    p.Press({kEsc}).Capture(list).Then([&](Machine& m) { before = MachineFacts::Of(m); });
-    p.Press(kEnter).Then([&](Machine& m) { drawn = MachineFacts::Of(m); });
+    p.Press({kEsc}).Capture(list).Then([&](Pc& m) { before = MachineFacts::Of(m); });
+    p.Press(kEnter).Then([&](Pc& m) { drawn = MachineFacts::Of(m); });
     p.Press(kKeyA).Capture(after).Press(kEsc);
     EXPECT_EQ(p.Run(), 0) << config.rows;
     EXPECT_EQ(drawn, before) << config.rows;
@@ -153,7 +154,7 @@ TEST(ChangingTree, AFileThatVanishesAfterTheListAsksAndShowsNothing) {
   tree.File("gone.ans", "\x1b[0mGONE");
   Program p(tree);
   Frame list, question, view, after;
-  p.Press({kEsc}).Capture(list).Then([&](Machine&) { ::unlink(tree.Path("gone.ans").c_str()); });
+  p.Press({kEsc}).Capture(list).Then([&](Pc&) { ::unlink(tree.Path("gone.ans").c_str()); });
   p.Press(kEnter).Capture(question).Press(kKeyY).Capture(view).Press(kKeyA).Capture(after);
   p.Press(kEsc);
   EXPECT_EQ(p.Run(), 0);
@@ -169,7 +170,7 @@ TEST(ChangingTree, ADirectoryReplacedByAFileBeforeItIsEnteredShowsOnlyTheWayBack
   tree.File("top.ans", "\x1b[0m");
   Program p(tree);
   Frame list, inside, back;
-  p.Press({kEsc}).Capture(list).Then([&](Machine&) {
+  p.Press({kEsc}).Capture(list).Then([&](Pc&) {
     std::filesystem::remove(tree.Path("art"));
     tree.File("art", "now a file");
   });
@@ -192,7 +193,7 @@ TEST(ChangingTree, TheCurrentDirectoryRemovedUnderTheListLeavesThroughDotDot) {
   tree.File("top.ans", "\x1b[0m");
   Program p(tree);
   Frame inside, back;
-  p.Press({kEsc, kUp, kEnter}).Capture(inside).Then([&](Machine&) {
+  p.Press({kEsc, kUp, kEnter}).Capture(inside).Then([&](Pc&) {
     std::filesystem::remove_all(tree.Path("art"));
   });
   p.Press({kUp, kEnter}).Capture(back).Press(kEsc);
@@ -238,7 +239,9 @@ TEST(Permissions, AFileThatMayNotBeReadAsksAndShowsNothing) {
     config.dos.driveRoot = root;
     Machine machine(front, config);
     Frame question, view, list, after;
-    auto capture = [](Frame& f) { return [&f](Machine& m) { f = platform::CaptureFrame(m); }; };
+    auto capture = [](Frame& f) {
+      return [&f](platform::Pc& m) { f = platform::CaptureFrame(m); };
+    };
     front.Pause().Key(kEsc).Pause().Then(capture(list)).Pause().Key(kDown);
     front.Pause().Key(kEnter).Pause().Then(capture(question)).Pause().Key(kKeyY);
     front.Pause().Then(capture(view)).Pause().Key(kKeyA).Pause().Then(capture(after));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/termshow.h"
-#include "platform/terminal_front_end.h"
+#include "platform/terminal/terminal_front_end.h"
 
 #ifndef TERMSHOW_VERSION
 #define TERMSHOW_VERSION "unknown"
@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "termshow: %s\n", error.c_str());
     return 1;
   }
-  platform::Machine machine(*terminal, terminal->MachineSetup());
+  platform::Machine machine(
+      *terminal,
+      platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal()));
   int exitCode = app::RunTermshow(machine);
   terminal->Restore();
   if (!machine.RuntimeErrorText().empty()) {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/headless_front_end.h"
 #include "platform/machine.h"
+#include "platform/pc/cp437.h"
+#include "platform/terminal/headless_front_end.h"
 #include "render/font_lookup.h"
 #include "render/screen_picture.h"
 

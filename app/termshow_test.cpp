@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_front_end.h"
+#include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/program_fixture.h"
 

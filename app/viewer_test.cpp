@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/headless_front_end.h"
+#include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 
 namespace app {
@@ -19,6 +19,7 @@ namespace {
 using platform::HeadlessFrontEnd;
 using platform::Machine;
 using platform::MachineConfig;
+using platform::Pc;
 using platform::testing::TempTree;
 
 constexpr uint16_t kKeyY = 0x1579, kKeyShiftN = 0x314E, kKeyEsc = 0x011B, kKeyA = 0x1E61;
@@ -65,7 +66,7 @@ TEST(Viewer, AFileStartingWithEscapeIsPaintedAtOnceFromTheCursorAndTheKeyIsConsu
   tree.File("pic.ans", "\x1b[1;31mRED\x1b[0m\r\nnext");
   ViewerRig rig(tree);
   std::string seen;
-  rig.front.Then([&](Machine&) { seen = rig.Text(6, 21, 3) + "|" + rig.Text(7, 1, 4); }).Key(kKeyA);
+  rig.front.Then([&](Pc&) { seen = rig.Text(6, 21, 3) + "|" + rig.Text(7, 1, 4); }).Key(kKeyA);
   EXPECT_EQ(rig.View("C:\\PIC.ANS"), 0);
   EXPECT_EQ(seen, "RED|next");
   EXPECT_EQ(rig.Attr(6, 21), 0x0C);
@@ -79,8 +80,7 @@ TEST(Viewer, AFileWithoutEscapeAsksOnRow16OfTheListAndNLeavesWithoutCopying) {
   tree.File("notes.txt", "plain text");
   ViewerRig rig(tree);
   std::string prompt;
-  rig.front.Then([&](Machine&) { prompt = rig.Text(20, 1, 80); })
-      .Keys({kKeyA, kKeyEsc, kKeyShiftN});
+  rig.front.Then([&](Pc&) { prompt = rig.Text(20, 1, 80); }).Keys({kKeyA, kKeyEsc, kKeyShiftN});
   EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
   const std::string text = "   ANSI not detected!, View C:\\NOTES.TXT anyway (Y/N)?   ";
   // Centred on window row 16 (screen row 20) of columns 20..59 (0-based 19..58):
@@ -100,7 +100,7 @@ TEST(Viewer, LowerCaseYShowsTheFileAndTheNextKeyEndsTheViewing) {
   tree.File("notes.txt", "plain text");
   ViewerRig rig(tree);
   std::string shown;
-  rig.front.Key(kKeyY).Then([&](Machine&) { shown = rig.Text(5, 20, 10); }).Key(kKeyEsc);
+  rig.front.Key(kKeyY).Then([&](Pc&) { shown = rig.Text(5, 20, 10); }).Key(kKeyEsc);
   EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
   EXPECT_EQ(shown, "plain text");  // from the interior's top-left, where clearing left the cursor
   EXPECT_TRUE(rig.front.ScriptDone());
@@ -124,7 +124,7 @@ TEST(Viewer, AReadOnlyFileIsShown) {
   std::string answer = platform::testing::RunUnprivileged([&tree] {
     ViewerRig rig(tree);
     std::string shown;
-    rig.front.Then([&](Machine&) { shown = rig.Text(6, 21, 9); }).Key(kKeyA);
+    rig.front.Then([&](Pc&) { shown = rig.Text(6, 21, 9); }).Key(kKeyA);
     rig.View("C:\\RO.ANS");
     return shown;
   });

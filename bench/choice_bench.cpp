@@ -13,7 +13,7 @@
 
 #include "bench/ncurses_reference.h"
 #include "choice/choice_list.h"
-#include "platform/terminal_presenter.h"
+#include "platform/terminal/terminal_presenter.h"
 #include "tests/support/choice_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_front_end.h"
 #include "platform/machine.h"
+#include "platform/terminal/headless_front_end.h"
 
 #ifdef TERMSHOW_HAVE_LIBVTERM
 #include <vterm.h>

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/cp437.h"
-#include "platform/terminal_presenter.h"
+#include "platform/pc/cp437.h"
+#include "platform/terminal/terminal_presenter.h"
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>

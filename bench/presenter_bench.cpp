@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_presenter.h"
+#include "platform/terminal/terminal_presenter.h"
 
 namespace {
 

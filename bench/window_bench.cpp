@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_presenter.h"
+#include "platform/terminal/terminal_presenter.h"
 #include "tests/support/window_fixture.h"
 #include "window/window.h"
 

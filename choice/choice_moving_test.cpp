@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "choice/choice_list.h"
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 #include "tests/support/choice_fixture.h"
 
 namespace choice {
@@ -194,7 +194,7 @@ TEST(ShowMove, EachCommandRedrawsOnlyWhatChanged) {
     list.SetChoice(c.item, c.top);
     ScreenSnapshot before;
     int fetchesBefore = 0;
-    w.h.front.Then([&](platform::Machine&) {
+    w.h.front.Then([&](platform::Pc&) {
       before = w.Snapshot();
       fetchesBefore = list.textFetches;
     });
@@ -258,7 +258,7 @@ TEST(Unselectable, ACommandInAListWithNoSelectableItemLeavesTheScreenAlone) {
   list.kinds.assign(6, 2);
   Build(w, list, {6, 40, 6});
   ScreenSnapshot before;
-  w.h.front.Then([&](platform::Machine&) { before = w.Snapshot(); });
+  w.h.front.Then([&](platform::Pc&) { before = w.Snapshot(); });
   Browse(w, list, {kKeyDown, kKeyPageDown, kKeyUp});
   EXPECT_EQ((std::vector<int>{list.Choice, list.TopRow, list.CurrentRow, list.CurrentColumn}),
             (std::vector<int>{1, 1, 1, 1}));
@@ -277,7 +277,7 @@ TEST(ProcessList, EnterAndEscEndItAndTheCurrentItemStaysForTheNextRun) {
   // Processing again starts where it ended, with the highlight where it was left.
   const Interior left = ReadInterior(w, list);
   Interior atStart;
-  w.h.front.Then([&](platform::Machine&) { atStart = ReadInterior(w, list); });
+  w.h.front.Then([&](platform::Pc&) { atStart = ReadInterior(w, list); });
   Browse(w, list, {kKeyDown}, true);
   EXPECT_EQ(atStart, left);
   EXPECT_EQ(list.QueryLastCommand(), CmdQuit);
@@ -295,9 +295,9 @@ TEST(ProcessList, KeysWithoutAMoveChangeNothingAndDoNotEndIt) {
   Build(w, list, kForty);
   list.SetChoice(14, 11);
   ScreenSnapshot before;
-  w.h.front.Then([&](platform::Machine&) { before = w.Snapshot(); });
+  w.h.front.Then([&](platform::Pc&) { before = w.Snapshot(); });
   std::vector<input::CommandCode> seen;
-  auto see = [&](platform::Machine&) { seen.push_back(list.lastCommand); };
+  auto see = [&](platform::Pc&) { seen.push_back(list.lastCommand); };
   // Space, +, -, Ins, Del, F7, F8, Ctrl-J, Ctrl-K Ctrl-B, Ctrl-K k, Ctrl-K Ctrl-H, letters,
   // digits: characters to the list; F1: help; F2, Tab, Ctrl-A, Ctrl-Q X, Ctrl-Break: nothing.
   for (uint16_t key : {0x3920, 0x0D2B, 0x0C2D, 0x5200, 0x5300, 0x4100, 0x4200, 0x240A}) {

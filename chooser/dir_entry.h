@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dos_file_system.h"
+#include "platform/dos/dos_file_system.h"
 #include "screen/short_string.h"
 
 namespace chooser {

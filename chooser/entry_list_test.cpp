@@ -16,7 +16,7 @@
 #include "chooser/chooser_errors.h"
 #include "chooser/entry_formats.h"
 #include "chooser/entry_sort.h"
-#include "platform/headless_front_end.h"
+#include "platform/terminal/headless_front_end.h"
 #include "screen/objects.h"
 #include "tests/support/dos_test_tree.h"
 

@@ -202,7 +202,7 @@ TEST_F(FileChooserTest, FirstScreenShowsTheSortedEntriesWithTheFirstFileHighligh
   ASSERT_TRUE(Build());
   w.Pattern();
   const testing_support::ScreenSnapshot before = w.Snapshot();
-  w.h.front.Then([&](platform::Machine&) {
+  w.h.front.Then([&](platform::Pc&) {
     EXPECT_EQ(WindowRows(6), Framed(kRootLines, " C:\\*.* "));
     // Directories in the alternate colours, the first file highlighted, the border and the
     // header in theirs.
@@ -233,7 +233,7 @@ TEST_F(FileChooserTest, EnteringADirectoryAndItsParent) {
   tree.SetTime("", LocalTime(1995, 7, 4, 12, 0));
   ASSERT_TRUE(Build());
   w.h.front.Keys({kHome, kEnter})
-      .Then([&](platform::Machine&) {
+      .Then([&](platform::Pc&) {
         // C:\ART\ with DOS's "..", the first file highlighted, the window one row taller.
         EXPECT_EQ(WindowRows(7), Framed(kArtLines, " C:\\ART\\*.* "));
         EXPECT_EQ(w.AttrAt(6, 20), 0x70);
@@ -241,7 +241,7 @@ TEST_F(FileChooserTest, EnteringADirectoryAndItsParent) {
         EXPECT_EQ(chooser.y2, 9);
       })
       .Keys({kHome, kEnter})
-      .Then([&](platform::Machine&) {
+      .Then([&](platform::Pc&) {
         // Back in C:\ with its files and subdirectories; the highlight on the first file, the
         // row the window gave up restored.
         EXPECT_EQ(WindowRows(6), Framed(kRootLines, " C:\\*.* "));
@@ -262,12 +262,12 @@ TEST_F(FileChooserTest, EnteringADirectoryKeepsThePattern) {
   ArtTree();
   ASSERT_TRUE(Build());
   chooser.SetSearchMask("C:\\*.ANS", 0x3F);
-  w.h.front.Then([&](platform::Machine&) {
+  w.h.front.Then([&](platform::Pc&) {
     EXPECT_EQ(w.h.Text(4, 34, 12), "\xCD C:\\*.ANS \xCD");
     EXPECT_EQ(w.h.Text(7, 21, 11), "picture.ans");
     EXPECT_EQ(chooser.y2, 7);
   });
-  w.h.front.Keys({kHome, kEnter}).Then([&](platform::Machine&) {
+  w.h.front.Keys({kHome, kEnter}).Then([&](platform::Pc&) {
     EXPECT_EQ(w.h.Text(4, 32, 16), "\xCD C:\\ART\\*.ANS \xCD");
     EXPECT_EQ(w.h.Text(5, 21, 2), "..");
     EXPECT_EQ(w.h.Text(6, 21, 7), "cat.ans");
@@ -287,7 +287,7 @@ TEST_F(FileChooserTest, ChosenFileEndsTheListAndTheListComesBackAsItWas) {
   const testing_support::ScreenSnapshot shown = w.Snapshot();
   // The next run reads nothing again and shows the same screen, the same line highlighted.
   w.h.machine.EnableCallLog(true);
-  w.h.front.Then([&](platform::Machine&) {
+  w.h.front.Then([&](platform::Pc&) {
     EXPECT_EQ(DifferingCells(shown, w.Snapshot()), "");
     EXPECT_EQ(w.AttrAt(8, 20), 0x70);
   });
@@ -321,7 +321,7 @@ TEST_F(FileChooserTest, WindowFitsTheEntriesAndNeverCoversTheBottomRow) {
     ASSERT_TRUE(
         BuildAsTheProgram(fc, layers, c.screenRows, screen.h.machine.Heap().LargestFreeBlock()));
     screen.h.front.Keys({kEnd});
-    screen.h.front.Then([&](platform::Machine&) {
+    screen.h.front.Then([&](platform::Pc&) {
       EXPECT_EQ(screen.h.Text(c.y2 + 1, 19, 1), "\xD4") << c.files;
       EXPECT_EQ(screen.h.Text(c.screenRows, 1, 80), std::string(80, ' ')) << c.files;
       // The last entry is current in the last row after End.
@@ -505,9 +505,9 @@ TEST_F(FileChooserTest, DirectoryRemovedWhileListedShowsOnlyTheWayBack) {
   ASSERT_TRUE(Build());
   // Sorted: art, docs, gone, picture.ans, readme.txt; "gone" is item 3.
   w.h.front.Keys({kUp})
-      .Then([&](platform::Machine&) { ASSERT_EQ(::rmdir(tree.Path("gone").c_str()), 0); })
+      .Then([&](platform::Pc&) { ASSERT_EQ(::rmdir(tree.Path("gone").c_str()), 0); })
       .Key(kEnter)
-      .Then([&](platform::Machine&) {
+      .Then([&](platform::Pc&) {
         EXPECT_EQ(w.h.Text(4, 32, 15), "\xCD C:\\GONE\\*.* \xCD");
         EXPECT_EQ(w.h.Text(5, 20, 40), Line("..               <dir>"));
         EXPECT_EQ(chooser.y2, 5);
@@ -547,7 +547,7 @@ TEST_F(FileChooserTest, PathHeaderSetTwiceShowsOneHeader) {
   EXPECT_EQ(chooser.Entries().HeaderIndex, 1);
   // A 29-character mask: shortened to 28 between the two spaces.
   chooser.SetSearchMask("C:\\ABCDEFGH\\ABCDEFGH\\ABCD\\*.*", 0x3F);
-  w.h.front.Then([&](platform::Machine&) {
+  w.h.front.Then([&](platform::Pc&) {
     const std::string top = w.h.Text(4, 19, 42);
     EXPECT_EQ(top, "\xD5" + std::string(5, '\xCD') + " C:...DEFGH\\ABCDEFGH\\ABCD\\*.* " +
                        std::string(5, '\xCD') + "\xB8");
@@ -579,7 +579,7 @@ TEST_F(FileChooserTest, ChoosingADriveItemMovesToThatDrivesCurrentDirectory) {
   ASSERT_TRUE(BuildAsTheProgram(drives, choices, 25, 65521));
   drives.SetChooserOptions(kListDrives);
   w.h.front.Keys({kHome, kEnter})
-      .Then([&](platform::Machine&) {
+      .Then([&](platform::Pc&) {
         // The drive item first, in the alternate colours; the highlight passes over it.
         EXPECT_EQ(w.h.Text(5, 20, 40), Line("[C:]"));
         EXPECT_EQ(w.AttrAt(5, 21), 0x0F);
@@ -589,7 +589,7 @@ TEST_F(FileChooserTest, ChoosingADriveItemMovesToThatDrivesCurrentDirectory) {
         EXPECT_EQ(std::string_view(drives.EntryPath(1)), "C");
       })
       .Keys({kHome, kEnter})
-      .Then([&](platform::Machine&) { EXPECT_EQ(WindowRows(6), Framed(kRootLines, " C:\\*.* ")); });
+      .Then([&](platform::Pc&) { EXPECT_EQ(WindowRows(6), Framed(kRootLines, " C:\\*.* ")); });
   w.h.front.Key(kEsc);
   EXPECT_EQ(w.h.machine.Run([&] { drives.Interact(); }), 0);
   EXPECT_EQ(drives.QueryLastCommand(), CmdQuit);
@@ -617,7 +617,7 @@ TEST_F(FileChooserTest, DestroyGivesTheScreenAndTheHeapBack) {
   EXPECT_TRUE(e.Mask.empty());
   EXPECT_TRUE(e.DatePicture.empty());
   ASSERT_TRUE(Build());
-  w.h.front.Then([&](platform::Machine&) {
+  w.h.front.Then([&](platform::Pc&) {
     EXPECT_EQ(WindowRows(6), Framed(kRootLines, " C:\\*.* "));
     EXPECT_EQ(w.AttrAt(7, 20), 0x70);
   });

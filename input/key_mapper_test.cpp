@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 #include "tests/support/screen_fixture.h"
 
 namespace input {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_mouse.h"
+#include "platform/pc/headless_mouse.h"
 #include "tests/support/screen_fixture.h"
 
 namespace input {

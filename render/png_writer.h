@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace render {
 

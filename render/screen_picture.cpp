@@ -1,7 +1,7 @@
 // Painting cells into pixels, and the picture's PNG form.
 #include "render/screen_picture.h"
 
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 #include "render/png_writer.h"
 
 namespace render {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_front_end.h"
+#include "platform/pc/frame.h"
 #include "render/psf_font.h"
 
 namespace render {

@@ -37,7 +37,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 #include "screen/screen.h"
 
 namespace screen {

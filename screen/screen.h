@@ -17,8 +17,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/dos/text_file.h"
 #include "platform/machine.h"
-#include "platform/text_file.h"
 #include "screen/strings.h"
 
 namespace screen {

@@ -56,9 +56,9 @@ const std::array<uint8_t, 256> MonoAttributeMap = BuildMonoMap();
 
 Screen::Screen(platform::Machine& machine) : machine_(machine) {
   // The run-time opens the standard files on its own DOS device when the program starts.
-  platform::AssignStandardFile(Input, machine);
+  platform::AssignStandardFile(Input, machine.Dos());
   platform::OpenText(Input, false);
-  platform::AssignStandardFile(Output, machine);
+  platform::AssignStandardFile(Output, machine.Dos());
   platform::OpenText(Output, true);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_front_end.h"
+#include "platform/terminal/headless_front_end.h"
 
 namespace screen {
 namespace {

@@ -126,7 +126,7 @@ TEST(TextDeviceInput, LinesAreEditedOnTheScreen) {
   for (const auto& c : cases) {
     HeadlessScreen h;
     for (char ch : c.typed) {
-      uint16_t key = platform::KeyWordForChar(ch);
+      uint16_t key = platform::key::KeyWordForChar(ch);
       h.front.Key(key != 0 ? key : static_cast<uint8_t>(ch));
     }
     std::string line;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_mouse.h"
+#include "platform/pc/headless_mouse.h"
 #include "tests/support/window_fixture.h"
 #include "window/window.h"
 

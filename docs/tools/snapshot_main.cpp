@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/termshow.h"
-#include "platform/headless_front_end.h"
 #include "platform/machine.h"
+#include "platform/terminal/headless_front_end.h"
 #include "render/font_lookup.h"
 #include "render/screen_picture.h"
 
@@ -25,7 +25,7 @@ uint16_t KeyWord(const std::string& name) {
       {"esc", 0x011B},  {"enter", 0x1C0D}, {"up", 0x4800},   {"down", 0x5000},
       {"home", 0x4700}, {"end", 0x4F00},   {"pgup", 0x4900}, {"pgdn", 0x5100}};
   if (auto it = kNamed.find(name); it != kNamed.end()) return it->second;
-  return name.size() == 1 ? platform::KeyWordForChar(name[0]) : 0;
+  return name.size() == 1 ? platform::key::KeyWordForChar(name[0]) : 0;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[4];
   bool written = false;
-  front.Pause().Then([&](platform::Machine& machine) {
+  front.Pause().Then([&](platform::Pc& machine) {
     std::ofstream(out, std::ios::binary)
         << render::ScreenPng(render::PaintScreen(platform::CaptureFrame(machine), glyphs));
     written = true;

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/headless_front_end.h"
+#include "platform/terminal/headless_front_end.h"
 
 namespace console_script {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file_system.h"
-#include "platform/headless_front_end.h"
+#include "platform/dos/dos_file_system.h"
 #include "platform/machine.h"
+#include "platform/terminal/headless_front_end.h"
 
 namespace platform::testing {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/termshow.h"
-#include "platform/headless_front_end.h"
 #include "platform/machine.h"
+#include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 
 namespace testing_support {
@@ -34,11 +34,11 @@ struct Program {
   Program& Press(uint16_t key) { return Press({key}); }
   // Keeps the screen as it is when the program next waits for a key.
   Program& Capture(platform::Frame& frame) {
-    front.Pause().Then([&frame](platform::Machine& m) { frame = platform::CaptureFrame(m); });
+    front.Pause().Then([&frame](platform::Pc& m) { frame = platform::CaptureFrame(m); });
     return *this;
   }
   // Runs step on the machine when the program next waits for a key.
-  Program& Then(std::function<void(platform::Machine&)> step) {
+  Program& Then(std::function<void(platform::Pc&)> step) {
     front.Pause().Then(std::move(step));
     return *this;
   }

@@ -3,7 +3,7 @@
 
 #include <zlib.h>
 
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace testsupport {
 namespace {

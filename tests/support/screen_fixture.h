@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/headless_front_end.h"
 #include "platform/machine.h"
+#include "platform/terminal/headless_front_end.h"
 #include "screen/screen.h"
 
 namespace testing_support {

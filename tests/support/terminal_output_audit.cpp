@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace testsupport {
 namespace {

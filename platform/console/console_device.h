@@ -1,0 +1,54 @@
+// The DOS console device with its ANSI driver: where the bytes written to DOS handle 1 go
+// while standard output is the terminal. It draws into page 0 of the displayed text segment
+// (80 columns by the BIOS row count, the whole screen) at the BIOS cursor of page 0 and moves
+// that cursor. Its driver state (attribute, saved cursor, wrap mode, an unfinished sequence)
+// lasts as long as the machine. It never writes to the terminal and never answers: nothing
+// it receives reaches the keyboard buffer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/console/console_parser.h"
+#include "platform/console/console_state.h"
+
+namespace platform {
+
+class Pc;
+
+class ConsoleDevice {
+ public:
+  // The most rows the BIOS row count byte can give.
+  static constexpr int kMaxRows = 256;
+
+  // The PC must outlive the device; it is not used until the first write.
+  explicit ConsoleDevice(Pc& pc) : pc_(pc) {}
+  ConsoleDevice(const ConsoleDevice&) = delete;
+  ConsoleDevice& operator=(const ConsoleDevice&) = delete;
+
+  // Draws the bytes (at most 0xFFFF of them, what one DOS write can ask for) and answers the
+  // count taken: all of them, or the count before an end-of-file byte (Ctrl-Z), a short count
+  // that ends the writer's copy. The BIOS cursor of page 0 is read first (a position off the
+  // screen is taken as the nearest cell on it) and stored back at the end, with the CRT
+  // controller's cursor registers; a BEL rings the bell once per write, after the
+  // drawing.
+  uint16_t Write(std::span<const uint8_t> bytes);
+
+  // The text written so far has ended (the writer stopped and looks at the keyboard): an
+  // unfinished sequence or a lone ESC at its end is dropped, not carried into the next text.
+  void EndOfFile() { parser_.EndOfFile(); }
+
+  // The driver state, for tests and diagnostics.
+  const ConsoleState& State() const { return state_; }
+  bool ParserIdle() const { return parser_.Idle(); }
+
+ private:
+  Pc& pc_;
+  ConsoleParser parser_;
+  ConsoleState state_;
+  // Where the screen scrolls during a write (see ConsoleScreen).
+  std::vector<uint8_t> spare_ = std::vector<uint8_t>(ConsoleScreen::SpareBytes(kMaxRows));
+};
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+// The host side of drive C:, the one place where DOS paths meet the host file system. A
+// directory is reached by walking DOS names from the drive's root with descriptors (openat),
+// so no host path length limit applies and nothing depends on the process's working
+// directory. Host errors become DOS error numbers here and nowhere else. Nothing on disk is
+// ever written, created or changed: files are opened for reading only, FIFOs, sockets and
+// devices are never opened.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_names.h"
+
+namespace platform {
+
+// The longest DOS path of a directory after "C:": the leading backslash and the names with
+// the backslashes between them ("\ART\PICS" is 9).
+constexpr size_t kDosMaxDirectoryPath = 64;
+
+// Length of the DOS path of a directory given by its names from the root ("\" for the root).
+size_t DosPathLength(std::span<const std::string> names);
+
+// A host descriptor that is closed when it goes.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  void Reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// An entry as DOS shows it.
+struct DosEntryInfo {
+  uint8_t attributes = 0;
+  uint16_t time = 0;  // packed: hours << 11 | minutes << 5 | seconds / 2
+  uint16_t date = 0;  // packed: (year - 1980) << 9 | month << 5 | day
+  uint32_t size = 0;
+};
+
+// The DOS packed date (high word) and time (low word) of a host time in local time, clamped
+// to 1 January 1980 00:00:00 ... 31 December 2107 23:59:58.
+uint32_t PackDosDateTime(int64_t seconds);
+
+// The names read from a host directory in the host's order, and beside each the kind the
+// directory gave for it (a dirent d_type: DT_UNKNOWN when the file system does not say).
+struct HostNames {
+  std::vector<std::string> names;
+  std::vector<uint8_t> types;
+};
+
+// A directory of the drive, held open by a path descriptor (O_PATH): enough to look names up
+// and describe entries, whatever the directory's own permissions.
+struct HostDirectory {
+  UniqueFd fd;
+  dev_t device = 0;
+  bool readOnlyMount = false;
+};
+
+class DosDrive {
+ public:
+  // Roots the drive at the host folder root ("" for "/") and takes startDirectory ("" for
+  // the process's working directory) as the current directory, in DOS form. When that form
+  // cannot be made (the folder is not below the root, a name on the way cannot be read) or
+  // is longer than kDosMaxDirectoryPath, the drive is rooted at startDirectory itself.
+  DosDrive(const std::string& root, const std::string& startDirectory);
+
+  // The host folder the drive is rooted at, and the DOS names of the start directory.
+  const std::string& RootPath() const { return rootPath_; }
+  const std::vector<std::string>& StartNames() const { return startNames_; }
+
+  // Opens the directory named by DOS names from the root (no "." or ".." among them).
+  // Errors: kPathNotFound (a name that is not there or not a directory, a path too long).
+  uint16_t OpenDirectory(std::span<const std::string> names, HostDirectory& directory) const;
+
+  // Reads a directory's names in the host's order, "." and ".." left out. Errors:
+  // kAccessDenied (the user may not read or search it), kPathNotFound (it is gone).
+  uint16_t ReadNames(const HostDirectory& directory, HostNames& names) const;
+
+  // The host name in the directory that a DOS name (upper case) stands for. Errors:
+  // kFileNotFound, kAccessDenied (the directory cannot be read to find out).
+  uint16_t FindHostName(const HostDirectory& directory, std::string_view dosName,
+                        std::string& hostName) const;
+
+  // The DOS names of the directory's host names (see DosNameMap): an alias given in this
+  // directory earlier in the run keeps naming its entry while that is there, so that a path
+  // the program holds (a directory it is in, a file it chose) never comes to mean another
+  // entry when names are added or removed beside it.
+  DosNameMap NameMapOf(const HostDirectory& directory,
+                       const std::vector<std::string>& hostNames) const;
+
+  // How DOS shows an entry of the directory; false when it is not shown: not a directory or
+  // regular file (links are followed), gone, a dangling or looping link. typeHint is the
+  // name's d_type; kinds that are never shown are passed over without asking the host.
+  bool Describe(const HostDirectory& directory, const std::string& hostName, uint8_t typeHint,
+                DosEntryInfo& info) const;
+  // How DOS shows the directory itself (for its "." and ".." entries).
+  DosEntryInfo DescribeDirectory(const HostDirectory& directory) const;
+
+  // Opens a regular file of the directory for reading, never blocking and never changing it,
+  // and answers its size in *size (at most the largest DOS size). Errors: kFileNotFound (not
+  // there, or not a regular file), kAccessDenied (a directory, or the user may not read it),
+  // kTooManyOpenFiles.
+  uint16_t OpenFile(const HostDirectory& directory, const std::string& hostName, UniqueFd& file,
+                    uint32_t* size) const;
+
+ private:
+  // The DOS name of a host name in a directory; empty when it cannot be found out.
+  std::string DosNameOf(const HostDirectory& directory, const std::string& hostName) const;
+  bool UserMayWrite(const HostDirectory& directory, const std::string& hostName,
+                    const struct stat& status) const;
+
+  std::string rootPath_;
+  UniqueFd root_;
+  // The aliases given so far, by directory (device and inode), for the directories used
+  // last: a walk through many directories keeps those of the last few hundred.
+  struct RememberedAliases {
+    GivenAliases aliases;
+    uint64_t lastUse = 0;
+  };
+  static constexpr size_t kRememberedDirectories = 256;
+  mutable std::map<std::pair<dev_t, ino_t>, RememberedAliases> givenAliases_;
+  mutable uint64_t aliasUses_ = 0;
+  std::vector<std::string> startNames_;
+  uid_t effectiveUser_ = 0;
+  std::vector<gid_t> groups_;
+};
+
+}  // namespace platform

@@ -1,0 +1,389 @@
+// The emulated DOS file services: paths, current directory, searches and file handles.
+#include "platform/dos/dos_file_system.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos/dos_names.h"
+
+namespace platform {
+namespace {
+
+constexpr uint16_t kFirstFileHandle = 5;
+constexpr uint8_t kSearchableBits = dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory;
+
+bool IsDelimiter(char c) {
+  return c == '\\' || c == '/';
+}
+
+// Whether an entry with these attributes is found by a search with the search attribute.
+bool PassesAttributeFilter(uint8_t entry, uint8_t search) {
+  if ((entry & dos_attr::kVolumeLabel) != 0) return (search & dos_attr::kVolumeLabel) != 0;
+  if (search == dos_attr::kVolumeLabel) return false;
+  return (entry & kSearchableBits & ~search) == 0;
+}
+
+void PutWord(std::array<uint8_t, FindRecord::kBytes>& bytes, size_t at, uint16_t value) {
+  bytes[at] = static_cast<uint8_t>(value);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void FillRecord(FindRecord& record, const DosEntryInfo& info, std::string_view name) {
+  auto& b = record.bytes;
+  std::fill(b.begin() + FindRecord::kEntryOffset, b.end(), uint8_t{0});
+  b[21] = info.attributes;
+  PutWord(b, 22, info.time);
+  PutWord(b, 24, info.date);
+  PutWord(b, 26, static_cast<uint16_t>(info.size));
+  PutWord(b, 28, static_cast<uint16_t>(info.size >> 16));
+  size_t length = std::min<size_t>(name.size(), kDosNameChars);
+  b[FindRecord::kNameOffset] = static_cast<uint8_t>(length);
+  std::copy_n(name.begin(), length, b.begin() + FindRecord::kNameOffset + 1);
+}
+
+// The reserved bytes: the drive number + 1 (as DOS keeps it there), then the search's id.
+uint32_t SearchIdOf(const FindRecord& record) {
+  const auto& b = record.bytes;
+  return static_cast<uint32_t>(b[1] | b[2] << 8 | b[3] << 16) | static_cast<uint32_t>(b[4]) << 24;
+}
+
+void SetSearchId(FindRecord& record, uint32_t id) {
+  auto& b = record.bytes;
+  std::fill(b.begin(), b.begin() + FindRecord::kEntryOffset, uint8_t{0});
+  b[0] = DosFileSystem::kDriveC + 1;
+  for (int i = 0; i < 4; ++i)
+    b[1 + i] = static_cast<uint8_t>(id >> (8 * i));
+}
+
+}  // namespace
+
+// One search going on: the directory's names read at find-first, with their DOS names;
+// each entry is looked at when its turn comes, so that entries gone meanwhile are passed.
+struct DosFileSystem::Search {
+  struct Made {  // the entries DOS makes up: the volume label, "." and ".."
+    DosEntryInfo info;
+    std::string name;
+  };
+  HostDirectory directory;
+  HostNames names;
+  DosNameMap map;
+  FieldName pattern{};
+  uint8_t attributes = 0;
+  size_t pathLength = 0;  // of the directory's DOS path, 0 for the root
+  std::vector<Made> made;
+  size_t nextMade = 0;
+  size_t next = 0;
+};
+
+DosFileSystem::DosFileSystem(const DosSetup& setup, StandardOutput standardOutput,
+                             CallLogger logger)
+    : drive_(setup.driveRoot, setup.startDirectory),
+      standardOutput_(std::move(standardOutput)),
+      logger_(std::move(logger)),
+      currentNames_(drive_.StartNames()) {}
+
+DosFileSystem::~DosFileSystem() = default;
+
+uint16_t DosFileSystem::ParsePath(std::string_view path, bool lastIsName,
+                                  std::vector<std::string>& names, std::string& last) const {
+  if (path.empty()) return lastIsName ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+  if (path.size() >= 2 && path[1] == ':') {
+    uint8_t letter = static_cast<uint8_t>(path[0]);
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<uint8_t>(letter - 'a' + 'A');
+    if (letter != 'A' + kDriveC) return dos_error::kInvalidDrive;
+    path.remove_prefix(2);
+  }
+  names.clear();
+  if (path.empty() || !IsDelimiter(path[0])) names = currentNames_;
+  last.clear();
+  if (lastIsName) {
+    size_t cut = path.find_last_of("\\/");
+    last = UpperAscii(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    path = cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut);
+  }
+  while (!path.empty()) {
+    size_t cut = std::min(path.find_first_of("\\/"), path.size());
+    std::string_view name = path.substr(0, cut);
+    path.remove_prefix(std::min(cut + 1, path.size()));
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (names.empty()) return dos_error::kPathNotFound;
+      names.pop_back();
+      continue;
+    }
+    names.push_back(UpperAscii(name));
+  }
+  return dos_error::kNone;
+}
+
+uint16_t DosFileSystem::LocateEntry(const std::vector<std::string>& names, const std::string& last,
+                                    HostDirectory& directory, std::string& hostName) const {
+  if (uint16_t error = drive_.OpenDirectory(names, directory)) return error;
+  return drive_.FindHostName(directory, last, hostName);
+}
+
+uint8_t DosFileSystem::CurrentDrive() {
+  logger_(0x1900);
+  return currentDrive_;
+}
+
+uint8_t DosFileSystem::SelectDrive(uint8_t drive) {
+  logger_(0x0E00);
+  if (drive == kDriveC) currentDrive_ = drive;
+  return kDriveC + 1;
+}
+
+DosValue<std::string> DosFileSystem::CurrentDirectory(uint8_t drive) {
+  logger_(0x4700);
+  if (drive != 0 && drive != kDriveC + 1) {
+    return DosValue<std::string>::Failure(dos_error::kInvalidDrive);
+  }
+  std::string path;
+  for (const auto& name : currentNames_) {
+    if (!path.empty()) path += '\\';
+    path += name;
+  }
+  return DosValue<std::string>::Success(std::move(path));
+}
+
+DosResult DosFileSystem::ChangeDirectory(std::string_view path) {
+  logger_(0x3B00);
+  std::vector<std::string> names;
+  std::string last;
+  if (uint16_t error = ParsePath(path, false, names, last)) return {error};
+  HostDirectory directory;
+  if (uint16_t error = drive_.OpenDirectory(names, directory)) return {error};
+  currentNames_ = std::move(names);
+  return {};
+}
+
+DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
+  logger_(0x4300);
+  std::vector<std::string> names;
+  std::string last;
+  if (uint16_t error = ParsePath(path, true, names, last)) {
+    return DosValue<uint8_t>::Failure(error);
+  }
+  // A path that names a directory by its delimiter, "." or "..": that directory's entry.
+  if (last.empty() || last == "." || last == "..") {
+    if (last == "..") {
+      if (names.empty()) return DosValue<uint8_t>::Failure(dos_error::kPathNotFound);
+      names.pop_back();
+    }
+    if (names.empty()) {
+      HostDirectory root;
+      if (uint16_t error = drive_.OpenDirectory(names, root)) {
+        return DosValue<uint8_t>::Failure(error);
+      }
+      return DosValue<uint8_t>::Success(dos_attr::kDirectory);
+    }
+    last = std::move(names.back());
+    names.pop_back();
+  }
+  HostDirectory directory;
+  std::string hostName;
+  if (uint16_t error = LocateEntry(names, last, directory, hostName)) {
+    return DosValue<uint8_t>::Failure(error);
+  }
+  DosEntryInfo info;
+  if (!drive_.Describe(directory, hostName, DT_UNKNOWN, info)) {
+    return DosValue<uint8_t>::Failure(dos_error::kFileNotFound);
+  }
+  names.push_back(last);
+  if ((info.attributes & dos_attr::kDirectory) != 0 &&
+      DosPathLength(names) > kDosMaxDirectoryPath) {
+    return DosValue<uint8_t>::Failure(dos_error::kFileNotFound);
+  }
+  return DosValue<uint8_t>::Success(info.attributes);
+}
+
+void DosFileSystem::DropSearch(const FindRecord& record) {
+  searches_.erase(SearchIdOf(record));
+}
+
+DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
+                                   FindRecord& record) {
+  logger_(static_cast<uint16_t>(0x4E00));
+  // A record used for a new search ends the search it was continuing.
+  DropSearch(record);
+  SetSearchId(record, 0);
+
+  std::vector<std::string> names;
+  std::string last;
+  if (uint16_t error = ParsePath(pattern, true, names, last)) return {error};
+  auto field = PatternToFieldName(last);
+  if (!field) return {dos_error::kFileNotFound};
+
+  auto search = std::make_unique<Search>();
+  if (uint16_t error = drive_.OpenDirectory(names, search->directory)) return {error};
+  if (uint16_t error = drive_.ReadNames(search->directory, search->names)) return {error};
+  search->map = drive_.NameMapOf(search->directory, search->names.names);
+  search->pattern = *field;
+  search->attributes = attributes;
+  search->pathLength = names.empty() ? 0 : DosPathLength(names);
+
+  auto makeUp = [&](const DosEntryInfo& info, std::string name) {
+    if (PassesAttributeFilter(info.attributes, attributes) &&
+        FieldNameMatches(search->pattern, ToFieldName(name))) {
+      search->made.push_back({info, std::move(name)});
+    }
+  };
+  if (names.empty()) {
+    DosEntryInfo label = drive_.DescribeDirectory(search->directory);
+    label.attributes = dos_attr::kVolumeLabel;
+    makeUp(label, std::string(kVolumeLabel));
+  } else {
+    makeUp(drive_.DescribeDirectory(search->directory), ".");
+    HostDirectory parent;
+    names.pop_back();
+    DosEntryInfo parentInfo;
+    if (drive_.OpenDirectory(names, parent) == dos_error::kNone) {
+      parentInfo = drive_.DescribeDirectory(parent);
+    } else {
+      parentInfo = drive_.DescribeDirectory(search->directory);
+    }
+    makeUp(parentInfo, "..");
+  }
+
+  if (!NextMatch(*search, record)) return {dos_error::kNoMoreFiles};
+  if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
+  uint32_t id = nextSearchId_++;
+  if (nextSearchId_ == 0) nextSearchId_ = 1;
+  SetSearchId(record, id);
+  searches_[id] = std::move(search);
+  return {};
+}
+
+DosResult DosFileSystem::FindNext(FindRecord& record) {
+  logger_(0x4F00);
+  auto found = searches_.find(SearchIdOf(record));
+  if (found == searches_.end()) return {dos_error::kNoMoreFiles};
+  if (!NextMatch(*found->second, record)) {
+    searches_.erase(found);
+    return {dos_error::kNoMoreFiles};
+  }
+  return {};
+}
+
+bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
+  if (search.nextMade < search.made.size()) {
+    const auto& made = search.made[search.nextMade++];
+    FillRecord(record, made.info, made.name);
+    return true;
+  }
+  if (search.attributes == dos_attr::kVolumeLabel) return false;
+  const bool directoriesWanted = (search.attributes & dos_attr::kDirectory) != 0;
+  while (search.next < search.names.names.size()) {
+    size_t i = search.next++;
+    const std::string& dosName = search.map.DosName(i);
+    if (dosName.empty() || !FieldNameMatches(search.pattern, ToFieldName(dosName))) continue;
+    uint8_t type = search.names.types[i];
+    if (type == DT_DIR && !directoriesWanted) continue;
+    DosEntryInfo info;
+    if (!drive_.Describe(search.directory, search.names.names[i], type, info)) continue;
+    if (!PassesAttributeFilter(info.attributes, search.attributes)) continue;
+    // A subdirectory whose DOS path would be too long for DOS is not there for DOS.
+    if ((info.attributes & dos_attr::kDirectory) != 0 &&
+        search.pathLength + 1 + dosName.size() > kDosMaxDirectoryPath) {
+      continue;
+    }
+    FillRecord(record, info, dosName);
+    return true;
+  }
+  return false;
+}
+
+DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode) {
+  logger_(static_cast<uint16_t>(0x3D00 | accessMode));
+  if ((accessMode & 0x07) > 2) return DosValue<uint16_t>::Failure(dos_error::kInvalidAccessCode);
+  std::vector<std::string> names;
+  std::string last;
+  if (uint16_t error = ParsePath(path, true, names, last)) {
+    return DosValue<uint16_t>::Failure(error);
+  }
+  if (last == "." || last == "..") return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  if (last.empty() || ValidDosName(last) != last) {
+    return DosValue<uint16_t>::Failure(dos_error::kFileNotFound);
+  }
+  HostDirectory directory;
+  std::string hostName;
+  if (uint16_t error = LocateEntry(names, last, directory, hostName)) {
+    return DosValue<uint16_t>::Failure(error);
+  }
+  auto free = std::find_if(handles_.begin() + kFirstFileHandle, handles_.end(),
+                           [](const Handle& h) { return !h.file.Valid(); });
+  if (free == handles_.end()) return DosValue<uint16_t>::Failure(dos_error::kTooManyOpenFiles);
+  if (uint16_t error = drive_.OpenFile(directory, hostName, free->file, &free->bytesLeft)) {
+    return DosValue<uint16_t>::Failure(error);
+  }
+  // As on DOS, a file with the read-only attribute cannot be opened for writing, although
+  // nothing would ever be written to it.
+  DosEntryInfo info;
+  if ((accessMode & 0x07) != 0 && drive_.Describe(directory, hostName, DT_UNKNOWN, info) &&
+      (info.attributes & dos_attr::kReadOnly) != 0) {
+    free->file = UniqueFd();
+    return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  }
+  free->accessMode = static_cast<uint8_t>(accessMode & 0x07);
+  return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
+}
+
+DosValue<uint16_t> DosFileSystem::Read(uint16_t handle, std::span<uint8_t> buffer) {
+  logger_(0x3F00);
+  if (handle < kFirstFileHandle) {
+    return DosValue<uint16_t>::Failure(handle == kStandardOutput && !standardOutputOpen_
+                                           ? dos_error::kInvalidHandle
+                                           : dos_error::kAccessDenied);
+  }
+  if (handle >= kHandles || !handles_[handle].file.Valid()) {
+    return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
+  }
+  Handle& h = handles_[handle];
+  if (h.accessMode == 1) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  size_t wanted = std::min<size_t>({buffer.size(), 0xFFFF, h.bytesLeft});
+  if (wanted == 0) return DosValue<uint16_t>::Success(0);
+  ssize_t n;
+  do {
+    n = ::read(h.file.Get(), buffer.data(), wanted);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  h.bytesLeft -= static_cast<uint32_t>(n);
+  return DosValue<uint16_t>::Success(static_cast<uint16_t>(n));
+}
+
+DosValue<uint16_t> DosFileSystem::Write(uint16_t handle, std::span<const uint8_t> bytes) {
+  logger_(0x4000);
+  if (handle == kStandardOutput) {
+    if (!standardOutputOpen_) return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
+    return DosValue<uint16_t>::Success(
+        standardOutput_(bytes.first(std::min<size_t>(bytes.size(), 0xFFFF))));
+  }
+  if (handle < kFirstFileHandle) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  if (handle >= kHandles || !handles_[handle].file.Valid()) {
+    return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
+  }
+  return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+}
+
+DosResult DosFileSystem::Close(uint16_t handle) {
+  logger_(0x3E00);
+  if (handle == kStandardOutput) {
+    if (!standardOutputOpen_) return {dos_error::kInvalidHandle};
+    standardOutputOpen_ = false;
+    return {};
+  }
+  if (handle < kFirstFileHandle) return {};
+  if (handle >= kHandles || !handles_[handle].file.Valid()) return {dos_error::kInvalidHandle};
+  handles_[handle].file.Reset();
+  return {};
+}
+
+size_t DosFileSystem::OpenFileCount() const {
+  return static_cast<size_t>(std::count_if(handles_.begin(), handles_.end(),
+                                           [](const Handle& h) { return h.file.Valid(); }));
+}
+
+}  // namespace platform

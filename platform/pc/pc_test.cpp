@@ -1,0 +1,200 @@
+// The emulated PC: BIOS data area, keyboard ring, video services, ports, heap and program end.
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/terminal/headless_front_end.h"
+
+namespace platform {
+namespace {
+
+TEST(Machine, StartsAsVgaColourTextModeWithTheConfiguredRows) {
+  HeadlessFrontEnd front;
+  Machine m(front, {.rows = 50});
+  EXPECT_EQ(m.BiosByte(bda::kVideoMode), 3);
+  EXPECT_EQ(m.BiosWord(bda::kColumns), 80);
+  EXPECT_EQ(m.BiosByte(bda::kLastRow), 49);
+  EXPECT_EQ(m.ScreenRows(), 50);
+  EXPECT_EQ(m.DisplayedSegment(), kColourTextSegment);
+  Registers r;
+  r.ax = 0x1A00;
+  m.Interrupt(0x10, r);
+  EXPECT_EQ(r.Al(), 0x1A);
+  EXPECT_EQ(r.Bl(), 0x08);
+}
+
+TEST(Machine, MonochromeTerminalAnswersAsMode7) {
+  HeadlessFrontEnd front;
+  Machine m(front, {.monochrome = true});
+  EXPECT_EQ(m.BiosByte(bda::kVideoMode), 7);
+  EXPECT_EQ(m.DisplayedSegment(), kMonoTextSegment);
+  Registers r;
+  r.ax = 0x0F00;
+  m.Interrupt(0x10, r);
+  EXPECT_EQ(r.Al(), 7);
+  EXPECT_EQ(r.Ah(), 80);
+}
+
+TEST(Machine, RowsAreClampedToWhatTheBiosCanHold) {
+  HeadlessFrontEnd front;
+  EXPECT_EQ(Machine(front, {.rows = 10}).ScreenRows(), 25);
+  EXPECT_EQ(Machine(front, {.rows = 300}).ScreenRows(), 255);
+}
+
+TEST(Machine, KeyboardRingHoldsFifteenKeysInOrder) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  for (uint16_t k = 1; k <= 15; ++k)
+    EXPECT_TRUE(m.PushKey(k));
+  EXPECT_FALSE(m.PushKey(16));
+  EXPECT_EQ(m.KeysWaiting(), 15);
+  for (uint16_t k = 1; k <= 15; ++k) {
+    Registers r;
+    r.ax = 0x0000;
+    m.Interrupt(0x16, r);
+    EXPECT_EQ(r.ax, k);
+  }
+  EXPECT_EQ(m.KeysWaiting(), 0);
+}
+
+TEST(Machine, KeyCheckDoesNotRemoveTheKey) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  m.PushKey(0x1E61);
+  Registers r;
+  r.ax = 0x0100;
+  m.Interrupt(0x16, r);
+  EXPECT_FALSE(r.zeroFlag);
+  EXPECT_EQ(r.ax, 0x1E61);
+  EXPECT_EQ(m.KeysWaiting(), 1);
+}
+
+TEST(Machine, RepeatedEmptyKeyChecksWaitButASingleOneDoesNot) {
+  HeadlessFrontEnd front;
+  front.Idle(100).Idle(100);
+  Machine m(front, {});
+  Registers r;
+  r.ax = 0x0100;
+  m.Interrupt(0x16, r);
+  EXPECT_TRUE(r.zeroFlag);
+  EXPECT_EQ(front.NowMs(), 0u);
+  r.ax = 0x0100;
+  m.Interrupt(0x16, r);
+  EXPECT_TRUE(r.zeroFlag);
+  EXPECT_EQ(front.NowMs(), 100u);
+}
+
+TEST(Machine, CtrlBreakStoresKeyZeroAndCallsTheBreakVector) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  int calls = 0;
+  m.SetVector(0x1B, [&](Registers&) { ++calls; });
+  m.CtrlBreak();
+  EXPECT_EQ(calls, 1);
+  Registers r;
+  r.ax = 0x0000;
+  m.PushKey(0x1E61);
+  m.Interrupt(0x16, r);
+  EXPECT_EQ(r.ax, 0x0000);
+}
+
+TEST(Machine, CursorServicesKeepTheBiosWordsAndCrtcRegisters) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  Registers r;
+  r.ax = 0x0200;
+  r.dx = 0x0409;  // row 4, column 9
+  m.Interrupt(0x10, r);
+  EXPECT_EQ(m.BiosWord(bda::kCursorPosition), 0x0409);
+  EXPECT_EQ(m.CrtcRegister(0x0E) * 256 + m.CrtcRegister(0x0F), 4 * 80 + 9);
+  r.ax = 0x0100;
+  r.cx = 0x2000;
+  m.Interrupt(0x10, r);
+  EXPECT_EQ(m.BiosWord(bda::kCursorShape), 0x2000);
+  r.ax = 0x0300;
+  r.bx = 0;
+  m.Interrupt(0x10, r);
+  EXPECT_EQ(r.dx, 0x0409);
+  EXPECT_EQ(r.cx, 0x2000);
+}
+
+TEST(Machine, ScrollUpMovesRowsAndBlanksTheBottomInTheAttribute) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  auto vram = m.VideoSegment(kColourTextSegment);
+  for (int row = 0; row < 25; ++row)
+    vram[row * 160] = static_cast<uint8_t>('A' + row);
+  Registers r;
+  r.ax = 0x0602;  // two rows
+  r.bx = 0x1E00;
+  r.cx = 0x0000;
+  r.dx = 0x184F;
+  m.Interrupt(0x10, r);
+  EXPECT_EQ(vram[0], 'C');
+  EXPECT_EQ(vram[22 * 160], 'Y');
+  EXPECT_EQ(vram[23 * 160], ' ');
+  EXPECT_EQ(vram[24 * 160 + 1], 0x1E);
+  r.ax = 0x0600;  // 0 clears
+  m.Interrupt(0x10, r);
+  EXPECT_EQ(vram[0], ' ');
+  EXPECT_EQ(vram[1], 0x1E);
+}
+
+TEST(Machine, SpeakerRingsTheBellWhenItTurnsOnFromSilence) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  m.Out(0x61, m.In(0x61) | 0x03);
+  m.Out(0x61, m.In(0x61) | 0x03);  // already sounding
+  EXPECT_EQ(front.BellCount(), 1);
+  m.Out(0x61, m.In(0x61) & 0xFC);
+  m.Out(0x61, m.In(0x61) | 0x03);
+  EXPECT_EQ(front.BellCount(), 2);
+}
+
+TEST(Machine, ExitHandlersRunInReverseOrderAndTheCodeComesBack) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  std::string order;
+  int code = m.Run([&] {
+    m.AddExitHandler([&] { order += 'a'; });
+    m.AddExitHandler([&] { order += 'b'; });
+    m.Halt(255);
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(order, "ba");
+}
+
+TEST(Machine, HeapFailureWithoutAnAnswerIsRuntimeError203) {
+  HeadlessFrontEnd front;
+  Machine m(front, {.heapBudgetBytes = 64});
+  int code = m.Run([&] { m.Heap().Allocate(100); });
+  EXPECT_EQ(code, 203);
+  EXPECT_EQ(m.RuntimeErrorText(), "Runtime error 203 at 0000:0000");
+}
+
+TEST(Machine, HeapAnswersNullWhenTheFailureAnswerSaysSo) {
+  HeadlessFrontEnd front;
+  Machine m(front, {.heapBudgetBytes = 4096});
+  m.Heap().SetFailureFunction([](uint32_t) { return RuntimeHeap::FailureAnswer::kReturnNull; });
+  EXPECT_EQ(m.Heap().LargestFreeBlock(), 4096u);
+  void* a = m.Heap().Allocate(4000);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(m.Heap().LargestFreeBlock(), 96u);
+  EXPECT_EQ(m.Heap().Allocate(97), nullptr);
+  m.Heap().Free(a, 4000);
+  EXPECT_EQ(m.Heap().LargestFreeBlock(), 4096u);
+}
+
+TEST(Machine, ScriptThatRunsOutEndsAWaitingProgram) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  int code = m.Run([&] {
+    Registers r;
+    r.ax = 0x0000;
+    m.Interrupt(0x16, r);
+  });
+  EXPECT_EQ(code, kExitScriptExhausted);
+}
+
+}  // namespace
+}  // namespace platform

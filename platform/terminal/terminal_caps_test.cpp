@@ -1,0 +1,181 @@
+// Terminal capabilities: what is decided from a terminfo entry and COLORTERM, and what the
+// system's terminfo entries give for the terminals this program meets.
+#include "platform/terminal/terminal_caps.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/terminal/terminal_keys.h"
+
+namespace platform {
+namespace {
+
+TerminfoEntry Entry(const char* name, int colours, bool rgb = false) {
+  TerminfoEntry e;
+  e.name = name;
+  e.colours = colours;
+  e.rgb = rgb;
+  e.canAddressCursor = true;
+  return e;
+}
+
+TEST(TerminalCaps, ColourDepthFromTheEntryAndColorterm) {
+  struct Case {
+    TerminfoEntry entry;
+    const char* colorterm;
+    ColourDepth depth;
+  } cases[] = {
+      {Entry("xterm-256color", 256), "", ColourDepth::k256},
+      {Entry("xterm-256color", 256), "truecolor", ColourDepth::kDirect},
+      {Entry("xterm-256color", 256), "24bit", ColourDepth::kDirect},
+      {Entry("xterm-256color", 256), "yes", ColourDepth::k256},
+      {Entry("xterm-direct", 0x1000000, true), "", ColourDepth::kDirect},
+      {Entry("tmux-256color", 256, true), "", ColourDepth::kDirect},
+      {Entry("xterm-16color", 16), "", ColourDepth::k16},
+      {Entry("rxvt-unicode", 88), "", ColourDepth::k16},
+      // 8-colour entries of terminals that take the bright SGR forms.
+      {Entry("xterm", 8), "", ColourDepth::k16},
+      {Entry("screen", 8), "", ColourDepth::k16},
+      {Entry("xterm", 8), "truecolor", ColourDepth::kDirect},
+      // The Linux console: 8 colours, bright foreground through bold.
+      {Entry("linux", 8), "", ColourDepth::k8},
+      {Entry("ansi", 8), "", ColourDepth::k8},
+      // No colour: monochrome, whatever an inherited COLORTERM says.
+      {Entry("vt100", -1), "", ColourDepth::kNone},
+      {Entry("vt100", -1), "truecolor", ColourDepth::kNone},
+      {Entry("xterm-mono", 2), "", ColourDepth::kNone},
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(DeriveTerminalCaps(c.entry, c.colorterm, &caps, &error));
+    EXPECT_EQ(static_cast<int>(caps.colours), static_cast<int>(c.depth))
+        << c.entry.name << " colors#" << c.entry.colours << " COLORTERM=" << c.colorterm;
+  }
+}
+
+TEST(TerminalCaps, TerminalThatCannotAddressItsCursorIsRefusedWithOneLine) {
+  TerminfoEntry dumb = Entry("dumb", -1);
+  dumb.canAddressCursor = false;
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_FALSE(DeriveTerminalCaps(dumb, "", &caps, &error));
+  EXPECT_NE(error.find("dumb"), std::string::npos);
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(TerminalCaps, CursorStyleFromSsOrTheXtermFormOrTheConsolesVeryVisibleCursor) {
+  TerminalCaps caps;
+  std::string error;
+
+  TerminfoEntry withSs = Entry("foot", 256);
+  withSs.styleBlock = "\x1b[1 q";
+  withSs.styleUnderline = "\x1b[3 q";
+  withSs.styleReset = "\x1b[2 q";
+  ASSERT_TRUE(DeriveTerminalCaps(withSs, "", &caps, &error));
+  EXPECT_EQ(caps.blockCursor, "\x1b[1 q");
+  EXPECT_EQ(caps.underlineCursor, "\x1b[3 q");
+  EXPECT_EQ(caps.resetCursorStyle, "\x1b[2 q");
+
+  ASSERT_TRUE(DeriveTerminalCaps(Entry("xterm", 8), "", &caps, &error));
+  EXPECT_EQ(caps.blockCursor, "\x1b[1 q");
+  EXPECT_EQ(caps.resetCursorStyle, "\x1b[0 q");
+
+  TerminfoEntry console = Entry("linux", 8);
+  console.cnorm = "\x1b[?25h\x1b[?0c";
+  console.cvvis = "\x1b[?25h\x1b[?8c";
+  ASSERT_TRUE(DeriveTerminalCaps(console, "", &caps, &error));
+  EXPECT_EQ(caps.blockCursor, console.cvvis);
+  EXPECT_EQ(caps.underlineCursor, console.cnorm);
+  EXPECT_EQ(caps.resetCursorStyle, console.cnorm);
+
+  ASSERT_TRUE(DeriveTerminalCaps(Entry("vt100", -1), "", &caps, &error));
+  EXPECT_TRUE(caps.blockCursor.empty());
+  EXPECT_TRUE(caps.resetCursorStyle.empty());
+}
+
+TEST(TerminalCaps, LastCellIsUnsafeOnlyWithImmediateWrap) {
+  TerminalCaps caps;
+  std::string error;
+  TerminfoEntry e = Entry("old", 8);
+  e.autoMargins = true;
+  ASSERT_TRUE(DeriveTerminalCaps(e, "", &caps, &error));
+  EXPECT_FALSE(caps.lastCellSafe);
+  e.deferredWrap = true;
+  ASSERT_TRUE(DeriveTerminalCaps(e, "", &caps, &error));
+  EXPECT_TRUE(caps.lastCellSafe);
+}
+
+// The system's terminfo entries (ncurses-base ships these).
+class SystemTerminfo : public ::testing::Test {
+ protected:
+  void SetUp() override { fd_ = open("/dev/null", O_RDWR); }
+  void TearDown() override { close(fd_); }
+  bool Load(const char* term, TerminfoEntry* entry) {
+    std::string error;
+    return LoadTerminfo(fd_, term, entry, &error);
+  }
+  int fd_ = -1;
+};
+
+TEST_F(SystemTerminfo, Xterm256ColorHasTheAlternateScreenAndItsKeysDecode) {
+  TerminfoEntry e;
+  if (!Load("xterm-256color", &e)) GTEST_SKIP() << "no xterm-256color entry";
+  EXPECT_EQ(e.colours, 256);
+  EXPECT_TRUE(e.canAddressCursor);
+  EXPECT_TRUE(e.backColourErase);
+  EXPECT_NE(e.smcup.find("1049h"), std::string::npos);
+  EXPECT_NE(e.rmcup.find("1049l"), std::string::npos);
+  EXPECT_EQ(e.civis, "\x1b[?25l");
+  TerminalCaps caps;
+  std::string error;
+  ASSERT_TRUE(DeriveTerminalCaps(e, "", &caps, &error));
+  EXPECT_EQ(caps.colours, ColourDepth::k256);
+  KeyDecoder decoder(caps.keys);
+  std::vector<uint16_t> out;
+  const std::string typed = "\x1bOA\x1bOP\x1b[3~\x7f";
+  decoder.Feed(std::span(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()), 0, out);
+  EXPECT_EQ(out, (std::vector<uint16_t>{0x4800, 0x3B00, 0x5300, 0x0E08}));
+}
+
+TEST_F(SystemTerminfo, LinuxConsoleHasEightColoursAndItsOwnFunctionKeys) {
+  TerminfoEntry e;
+  if (!Load("linux", &e)) GTEST_SKIP() << "no linux entry";
+  EXPECT_EQ(e.colours, 8);
+  EXPECT_TRUE(e.smcup.empty());
+  bool hasF1 = false;
+  for (const auto& key : e.keys)
+    hasF1 |= key.bytes == "\x1b[[A" && key.keyWord == 0x3B00;
+  EXPECT_TRUE(hasF1);
+  TerminalCaps caps;
+  std::string error;
+  ASSERT_TRUE(DeriveTerminalCaps(e, "", &caps, &error));
+  EXPECT_EQ(caps.colours, ColourDepth::k8);
+  EXPECT_FALSE(caps.blockCursor.empty());
+}
+
+TEST_F(SystemTerminfo, Vt100IsMonochromeAndDumbCannotRun) {
+  TerminfoEntry e;
+  if (!Load("vt100", &e)) GTEST_SKIP() << "no vt100 entry";
+  TerminalCaps caps;
+  std::string error;
+  ASSERT_TRUE(DeriveTerminalCaps(e, "truecolor", &caps, &error));
+  EXPECT_EQ(caps.colours, ColourDepth::kNone);
+  ASSERT_TRUE(Load("dumb", &e));
+  EXPECT_FALSE(DeriveTerminalCaps(e, "", &caps, &error));
+}
+
+TEST_F(SystemTerminfo, UnknownTerminalTypeIsNamedInTheReason) {
+  TerminfoEntry e;
+  std::string error;
+  EXPECT_FALSE(LoadTerminfo(fd_, "no-such-terminal-type", &e, &error));
+  EXPECT_NE(error.find("no-such-terminal-type"), std::string::npos);
+  EXPECT_FALSE(LoadTerminfo(fd_, "", &e, &error));
+  EXPECT_EQ(error, "the terminal type is not set (TERM is empty)");
+  EXPECT_FALSE(LoadTerminfo(fd_, nullptr, &e, &error));
+  EXPECT_EQ(error, "the terminal type is not set (TERM is unset)");
+}
+
+}  // namespace
+}  // namespace platform

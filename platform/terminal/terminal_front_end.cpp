@@ -1,0 +1,266 @@
+// The terminal front end: the session, the presenter and the key decoder joined.
+#include "platform/terminal/terminal_front_end.h"
+
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_presenter.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace platform {
+namespace {
+
+// The most bytes read from the terminal at once. Input is read only when every key read
+// before has gone into the BIOS buffer, so this bounds the keys held here; the rest waits
+// in the terminal.
+constexpr int kReadBytes = 256;
+
+// The earlier of two waits in milliseconds, where -1 is no limit.
+int EarlierWait(int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
+}
+
+// Whether the descriptor is the process's controlling terminal (what /dev/tty opens).
+bool IsControllingTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  const pid_t session = tcgetsid(fd);
+  return session >= 0 && session == getsid(0);
+}
+
+}  // namespace
+
+struct TerminalFrontEnd::State {
+  State(std::unique_ptr<TerminalSession> s, const TerminalCaps& c)
+      : session(std::move(s)), caps(c), presenter(c), decoder(c.keys) {}
+
+  std::unique_ptr<TerminalSession> session;
+  TerminalCaps caps;
+  TerminalPresenter presenter;
+  KeyDecoder decoder;
+  std::deque<uint16_t> pendingKeys;
+  int startColumns = 80;
+  int startRows = 25;
+  bool standardOutputIsTerminal = true;
+  bool restored = false;
+};
+
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
+  auto session = TerminalSession::Open(error);
+  if (!session) return nullptr;
+  TerminfoEntry entry;
+  if (!LoadTerminfo(session->Fd(), std::getenv("TERM"), &entry, error)) return nullptr;
+  TerminalCaps caps;
+  const char* colorterm = std::getenv("COLORTERM");
+  if (!DeriveTerminalCaps(entry, colorterm ? colorterm : "", &caps, error)) return nullptr;
+
+  std::unique_ptr<TerminalFrontEnd> front(new TerminalFrontEnd);
+  front->state_ = std::make_unique<State>(std::move(session), caps);
+  State& s = *front->state_;
+  s.session->Size(&s.startColumns, &s.startRows);
+  s.presenter.SetTerminalSize(s.startColumns, s.startRows);
+  s.standardOutputIsTerminal = IsControllingTerminal(STDOUT_FILENO);
+
+  // What gives the screen back, on every way out: plain attributes, the terminal's own
+  // cursor look, a visible cursor, the main screen (or, without one, a cleared screen).
+  std::string restore = "\x1b[0m" + caps.resetCursorStyle + caps.showCursor;
+  restore += caps.exitAltScreen.empty() ? "\x1b[H\x1b[2J" : caps.exitAltScreen;
+  s.session->Take(caps.enterAltScreen, restore);
+  return front;
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  if (state_) Restore();
+}
+
+PcConfig TerminalFrontEnd::PcSetup() const {
+  PcConfig config;
+  config.rows =
+      static_cast<uint16_t>(std::clamp<int>(state_->startRows, kMinScreenRows, kMaxScreenRows));
+  config.monochrome = state_->caps.colours == ColourDepth::kNone;
+  return config;
+}
+
+bool TerminalFrontEnd::StandardOutputIsTerminal() const {
+  return state_->standardOutputIsTerminal;
+}
+
+void TerminalFrontEnd::Restore() {
+  State& s = *state_;
+  if (s.restored) return;
+  s.restored = true;
+  s.session->Release();
+}
+
+void TerminalFrontEnd::Flush() {
+  State& s = *state_;
+  std::string& out = s.presenter.Output();
+  if (out.empty() || s.restored) {
+    out.clear();
+    return;
+  }
+  const bool written = s.session->Write(out);
+  out.clear();
+  if (!written) {
+    // Part of the frame may be missing: the next one is sent whole.
+    s.presenter.Invalidate();
+    if (TerminalSession::SignalPending()) ServiceSignals();
+  }
+}
+
+TerminalFrontEnd::Redraw TerminalFrontEnd::TakeSignals() {
+  State& s = *state_;
+  if (!TerminalSession::SignalPending() || s.restored) return Redraw::kNone;
+  const TerminalSession::Events events = s.session->TakeEvents();
+  if (events.terminate != 0) {
+    s.restored = true;
+    s.session->DieBySignal(events.terminate);
+  }
+  Redraw redraw = events.resized ? Redraw::kWithTheNextFrame : Redraw::kNone;
+  if (events.stop) {
+    s.session->Suspend();
+    redraw = Redraw::kNow;
+  } else if (events.continued) {
+    s.session->Reassert();
+    redraw = Redraw::kNow;
+  }
+  // A signal that ends the program may have come while it waited to be continued: it ends
+  // now, and the terminal, given back, gets nothing more.
+  if (const int signalNumber = TerminalSession::PendingTermination(); signalNumber != 0) {
+    s.restored = true;
+    s.session->DieBySignal(signalNumber);
+  }
+  if (redraw == Redraw::kNone) return redraw;
+  int columns = 80;
+  int rows = 25;
+  s.session->Size(&columns, &rows);
+  s.presenter.SetTerminalSize(columns, rows);
+  return redraw;
+}
+
+void TerminalFrontEnd::ServiceSignals() {
+  if (TakeSignals() == Redraw::kNone) return;
+  state_->presenter.Refresh(NowMs());
+  Flush();
+}
+
+void TerminalFrontEnd::WhileBusy(const Pc& machine, int writableFd) {
+  State& s = *state_;
+  for (;;) {
+    // After a stop the screen comes back as video memory is now, not as it was last shown; a
+    // storm of resizes costs nothing until the next frame. Held by an output that takes
+    // nothing, there is no next frame: a new size is shown at once.
+    const Redraw redraw = TakeSignals();
+    if (redraw == Redraw::kNow || (redraw != Redraw::kNone && writableFd >= 0)) Present(machine);
+    if (writableFd < 0 || s.restored || s.session->WaitWritable(writableFd)) return;
+  }
+}
+
+void TerminalFrontEnd::Present(const Pc& machine) {
+  ServiceSignals();
+  State& s = *state_;
+  const uint16_t rows = machine.ScreenRows();
+  const uint16_t segment = machine.DisplayedSegment();
+  ScreenImage image;
+  image.cells = machine.VideoSegment(segment).first(size_t{rows} * kScreenColumns * 2);
+  image.rows = rows;
+  image.cursorPosition = machine.BiosWord(bda::kCursorPosition);
+  image.cursorShape = machine.BiosWord(bda::kCursorShape);
+  image.monochrome = segment == kMonoTextSegment;
+  s.presenter.Present(image, NowMs());
+  Flush();
+}
+
+void TerminalFrontEnd::ReadInput() {
+  State& s = *state_;
+  if (!s.pendingKeys.empty()) return;
+  uint8_t buffer[kReadBytes];
+  const int n = s.session->Read(buffer, kReadBytes);
+  if (n < 0 && !s.session->InForeground()) {
+    // In the background the terminal is another job's until this one is brought back.
+    s.session->WaitForForeground();
+    s.presenter.Invalidate();
+    return;
+  }
+  if (n < 0) {
+    // The terminal has gone without a hangup signal: end as the hangup would.
+    s.restored = true;
+    s.session->DieBySignal(SIGHUP);
+  }
+  std::vector<uint16_t> keys;
+  if (n > 0) s.decoder.Feed(std::span<const uint8_t>(buffer, size_t(n)), NowMs(), keys);
+  s.decoder.Expire(NowMs(), keys);
+  s.pendingKeys.insert(s.pendingKeys.end(), keys.begin(), keys.end());
+}
+
+bool TerminalFrontEnd::DeliverKeys(Pc& machine) {
+  State& s = *state_;
+  bool delivered = false;
+  while (!s.pendingKeys.empty() && machine.PushKey(s.pendingKeys.front())) {
+    s.pendingKeys.pop_front();
+    delivered = true;
+  }
+  return delivered;
+}
+
+void TerminalFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
+  State& s = *state_;
+  const uint64_t start = NowMs();
+  for (;;) {
+    ServiceSignals();
+    if (s.session->TakeInterrupt()) {
+      machine.CtrlBreak();
+      return;
+    }
+    if (!s.pendingKeys.empty()) {
+      // Keys wait for room in the BIOS buffer; nothing more is read until they fit.
+      DeliverKeys(machine);
+      return;
+    }
+    ReadInput();
+    if (DeliverKeys(machine)) return;
+    const uint64_t now = NowMs();
+    if (timeoutMs >= 0 && now >= start + uint64_t(timeoutMs)) return;
+    int wait = timeoutMs < 0 ? -1 : int(start + uint64_t(timeoutMs) - now);
+    wait = EarlierWait(wait, s.decoder.MsUntilExpiry(now));
+    wait = EarlierWait(wait, s.presenter.MsUntilRefresh(now));
+    if (s.session->Wait(wait) == TerminalSession::Wake::kHangup) {
+      s.restored = true;
+      s.session->DieBySignal(SIGHUP);
+    }
+    // While the program waits, blinking cells go on blinking.
+    if (s.presenter.MsUntilRefresh(NowMs()) == 0) {
+      s.presenter.Refresh(NowMs());
+      Flush();
+    }
+  }
+}
+
+void TerminalFrontEnd::Bell() {
+  state_->session->Write("\a");
+}
+
+uint64_t TerminalFrontEnd::NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+void TerminalFrontEnd::Sleep(uint32_t delayMs) {
+  timespec remaining{time_t(delayMs / 1000), long(delayMs % 1000) * 1000000L};
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+// The presenter: shows the displayed page of video memory on the host terminal. It keeps its
+// own model of what the terminal shows (cells, cursor position and look, the current SGR
+// attributes) and sends only the difference, with the cheapest cursor motion and only the
+// attribute changes needed. It does no I/O: the bytes collect in Output() for the caller to
+// write.
+//
+// Coordinates are 0-based: rows from the top of the terminal, columns from its left. The
+// screen is always 80 columns wide and sits at the terminal's top left.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/pc/cp437.h"
+#include "platform/terminal/terminal_caps.h"
+
+namespace platform {
+
+// One frame of the emulated display.
+struct ScreenImage {
+  std::span<const uint8_t> cells;  // rows x 80 cells, character then attribute
+  uint16_t rows = 25;
+  uint16_t cursorPosition = 0;  // 0-based, row in the high byte, column in the low byte
+  uint16_t cursorShape = 0;     // start scan line in the high byte, end line in the low byte
+  bool monochrome = false;      // mode 7: attributes are normal, bright, underline, reverse
+};
+
+// How long each phase of a blinking cell lasts: shown, then without its foreground.
+constexpr int kBlinkPhaseMs = 250;
+
+enum class CursorLook : uint8_t { kHidden, kUnderline, kBlock };
+
+// How the terminal shows a BIOS cursor shape: hidden when the start line has bit 5 set (the
+// hidden shape 0x2000) or starts below its end, as on the VGA; a block when it covers at
+// least half the character cell (8 lines in the colour modes, 14 in mode 7); an underline
+// otherwise (the thin and the thick insert cursor).
+CursorLook CursorLookOf(uint16_t shape, bool monochrome);
+
+// The xterm 256-colour palette index nearest to an RGB value, among 16-255 (the colour cube
+// and the grey ramp; 0-15 are left out because terminal themes change them).
+uint8_t NearestXterm256(Rgb rgb);
+
+// The SGR parameters that set a PC colour (0-15) as foreground or background at a depth:
+// "38;2;170;0;0", "48;5;19", "94", "41"; empty for ColourDepth::kNone. At 8 colours a bright
+// colour is its dark form: the presenter adds bold to a bright foreground.
+std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background);
+
+class TerminalPresenter {
+ public:
+  explicit TerminalPresenter(const TerminalCaps& caps);
+
+  // The terminal's size in cells. The whole screen is sent again at the next Present or
+  // Refresh.
+  void SetTerminalSize(int columns, int rows);
+  // The terminal's contents can no longer be trusted: everything is sent again.
+  void Invalidate();
+
+  // Shows an image (copied) as it looks at nowMs (blinking cells by their phase).
+  void Present(const ScreenImage& image, uint64_t nowMs);
+  // Shows the last image again as it looks at nowMs: blinking cells that changed phase, or
+  // the whole screen after a resize or an invalidation.
+  void Refresh(uint64_t nowMs);
+  // Milliseconds until Refresh has something to show (a blink phase ends, a redraw is due);
+  // -1 when nothing will change by itself.
+  int MsUntilRefresh(uint64_t nowMs) const;
+
+  // The bytes to send to the terminal; the caller writes them and clears the string.
+  std::string& Output() { return out_; }
+
+  // Whether the terminal is too small and shows the size notice instead of the screen.
+  bool ShowingNotice() const { return noticeShown_; }
+
+ private:
+  // A cell as the terminal shows it. Colours are PC colours; in monochrome only the flags
+  // count.
+  struct Cell {
+    uint8_t glyph = 0;  // code page 437 character
+    uint8_t fg = 0;
+    uint8_t bg = 0;
+    uint8_t flags = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+  // The terminal's current SGR attributes. fg and bg are the colour codes set, kNoColour
+  // after a reset.
+  struct Pen {
+    bool known = false;
+    uint8_t fg = 0;
+    uint8_t bg = 0;
+    uint8_t flags = 0;
+  };
+
+  Cell RenderCell(uint8_t character, uint8_t attribute, bool blinkOff) const;
+  void Draw(uint64_t nowMs);
+  void DrawNotice();
+  void BeginFullRedraw();
+  void PaintOutsideScreen();
+  void PlaceCursor();
+  // Moves the cursor with the fewest bytes.
+  void MoveTo(int row, int column);
+  // The bytes that rewrite cells [from, to) of a row as they are, when the pen needs no
+  // change for any of them; false otherwise.
+  bool OverwriteBytes(int row, int from, int to, std::string& bytes) const;
+  // The SGR sequence that turns the pen into the one the cell needs (empty: none needed),
+  // and the pen after it.
+  std::string PenChange(const Cell& cell, Pen& pen) const;
+  void Put(int row, int column, const Cell& cell);
+  bool ColourMode() const;
+  uint8_t FgCode(uint8_t pcColour) const;
+
+  TerminalCaps caps_;
+  int termColumns_ = 80;
+  int termRows_ = 25;
+  // The last image presented.
+  std::vector<uint8_t> cells_;
+  uint16_t rows_ = 0;
+  uint16_t cursorPosition_ = 0;
+  uint16_t cursorShape_ = 0;
+  bool monochrome_ = false;
+  bool hasImage_ = false;
+  bool hasBlink_ = false;
+  uint64_t blinkPhaseShown_ = 0;  // the blink phase (time / kBlinkPhaseMs) last drawn
+  // The model of the terminal: the 80 x rows_ cells, the cursor, the pen.
+  std::vector<Cell> shown_;
+  int cursorRow_ = -1;     // -1: unknown
+  int cursorColumn_ = -1;  // -1: unknown (also after writing the last column)
+  int cursorVisible_ = -1;
+  int cursorStyle_ = -1;  // CursorLook, -1 unknown
+  Pen pen_;
+  bool redrawDue_ = true;
+  bool noticeShown_ = false;
+  int noticeColumns_ = 0;
+  int noticeRows_ = 0;
+  std::string out_;
+};
+
+}  // namespace platform

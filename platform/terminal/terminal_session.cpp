@@ -1,0 +1,406 @@
+// The controlling terminal: raw mode, signals, and giving the terminal back.
+#include "platform/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// How long giving the terminal back may wait for a slow terminal before it gives up.
+constexpr int kReleaseWaitMs = 300;
+
+constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// Shared with the signal handlers.
+volatile sig_atomic_t gTerminate = 0;
+volatile sig_atomic_t gStop = 0;
+volatile sig_atomic_t gContinue = 0;
+volatile sig_atomic_t gResize = 0;
+volatile sig_atomic_t gInterrupt = 0;
+volatile sig_atomic_t gTaken = 0;
+int gWakeWrite = -1;
+int gTtyFd = -1;
+struct termios gSaved;
+char gRestoreBytes[1024];
+size_t gRestoreLength = 0;
+
+bool gSessionOpen = false;
+struct sigaction gPrevious[NSIG];
+
+void OnSignal(int signalNumber) {
+  const int savedErrno = errno;
+  switch (signalNumber) {
+    case SIGINT:
+      gInterrupt = 1;
+      break;
+    case SIGTSTP:
+      gStop = 1;
+      break;
+    case SIGCONT:
+      gContinue = 1;
+      break;
+    case SIGWINCH:
+      gResize = 1;
+      break;
+    default:
+      gTerminate = signalNumber;
+      break;
+  }
+  if (gWakeWrite >= 0) {
+    const char byte = 0;
+    if (write(gWakeWrite, &byte, 1) < 0) {
+      // The pipe is full: a wake is pending anyway.
+    }
+  }
+  errno = savedErrno;
+}
+
+// The last resort: the program has crashed. Only async-signal-safe calls.
+void OnFatalSignal(int signalNumber) {
+  if (gTaken) {
+    gTaken = 0;
+    if (write(gTtyFd, gRestoreBytes, gRestoreLength) < 0) {
+      // Nothing more can be done for the screen.
+    }
+    tcsetattr(gTtyFd, TCSANOW, &gSaved);
+  }
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+uint64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+void SetDefaultAndUnblock(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+struct termios RawSettings() {
+  struct termios raw = gSaved;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+void InstallFlagHandler(int signalNumber, struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signalNumber, &action, previous);
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalSession> TerminalSession::Open(std::string* error) {
+  if (gSessionOpen) {
+    *error = "the terminal is taken already";
+    return nullptr;
+  }
+  // A descriptor of its own, so that non-blocking mode never reaches the shell's.
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "no controlling terminal (/dev/tty: " + std::string(std::strerror(errno)) + ")";
+    return nullptr;
+  }
+  if (tcgetattr(fd, &gSaved) != 0) {
+    *error = "/dev/tty is not a terminal (" + std::string(std::strerror(errno)) + ")";
+    close(fd);
+    return nullptr;
+  }
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *error = "cannot make a pipe (" + std::string(std::strerror(errno)) + ")";
+    close(fd);
+    return nullptr;
+  }
+  gSessionOpen = true;
+  gWakeWrite = wake[1];
+  gTtyFd = fd;
+  return std::unique_ptr<TerminalSession>(new TerminalSession(fd, wake[0], wake[1]));
+}
+
+TerminalSession::TerminalSession(int fd, int wakeRead, int wakeWrite)
+    : fd_(fd), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
+
+TerminalSession::~TerminalSession() {
+  Release();
+  gWakeWrite = -1;
+  gTtyFd = -1;
+  close(wakeRead_);
+  close(wakeWrite_);
+  close(fd_);
+  gSessionOpen = false;
+}
+
+void TerminalSession::InstallHandlers() {
+  if (handlersInstalled_) return;
+  handlersInstalled_ = true;
+  for (int s : kFlagSignals)
+    InstallFlagHandler(s, &gPrevious[s]);
+  for (int s : kFatalSignals) {
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(s, &action, &gPrevious[s]);
+  }
+  // Standard output may be a pipe whose reader has gone: the write fails instead.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void TerminalSession::RemoveHandlers() {
+  if (!handlersInstalled_) return;
+  handlersInstalled_ = false;
+  for (int s : kFlagSignals)
+    sigaction(s, &gPrevious[s], nullptr);
+  for (int s : kFatalSignals)
+    sigaction(s, &gPrevious[s], nullptr);
+}
+
+void TerminalSession::Take(std::string_view enterBytes, std::string_view restoreBytes) {
+  enterBytes_ = enterBytes;
+  gRestoreLength = std::min(restoreBytes.size(), sizeof gRestoreBytes);
+  std::memcpy(gRestoreBytes, restoreBytes.data(), gRestoreLength);
+  InstallHandlers();
+  EnterRawMode();
+}
+
+void TerminalSession::EnterRawMode() {
+  gTaken = 1;
+  taken_ = true;
+  const struct termios raw = RawSettings();
+  tcsetattr(fd_, TCSANOW, &raw);
+  Write(enterBytes_);
+}
+
+void TerminalSession::GiveBack() {
+  if (!taken_) return;
+  taken_ = false;
+  // The restore bytes go out before the settings change; a terminal that has gone or
+  // stopped reading gets a short wait at most.
+  const uint64_t deadline = MonotonicMs() + kReleaseWaitMs;
+  size_t done = 0;
+  // A terminal that has really gone fails the write at once, so it is tried whatever an
+  // earlier read or write made of it.
+  while (done < gRestoreLength) {
+    ssize_t n = write(fd_, gRestoreBytes + done, gRestoreLength - done);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      const uint64_t now = MonotonicMs();
+      if (now >= deadline) break;
+      pollfd p{fd_, POLLOUT, 0};
+      poll(&p, 1, int(deadline - now));
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) break;
+      continue;
+    }
+    break;
+  }
+  tcsetattr(fd_, TCSANOW, &gSaved);
+  gTaken = 0;
+}
+
+void TerminalSession::Release() {
+  GiveBack();
+  RemoveHandlers();
+}
+
+void TerminalSession::Reassert() {
+  if (!taken_) return;
+  if (!InForeground()) {
+    StopUntilForeground(SIGTTIN);
+    return;
+  }
+  const struct termios raw = RawSettings();
+  tcsetattr(fd_, TCSANOW, &raw);
+}
+
+void TerminalSession::Size(int* columns, int* rows) const {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+  } else {
+    *columns = 80;
+    *rows = 25;
+  }
+}
+
+bool TerminalSession::Write(std::string_view bytes) {
+  // Given back (stopped, or waiting in the background), the terminal is another job's.
+  if (!taken_) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    if (gone_) return false;
+    ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The terminal is slow: wait until it takes more, or a signal needs acting on.
+      if (gTerminate) return false;
+      pollfd p[2] = {{fd_, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+      if (poll(p, 2, -1) < 0 && errno != EINTR) {
+        gone_ = true;
+        return false;
+      }
+      if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
+      if (p[1].revents & POLLIN) DrainWakes();
+      continue;
+    }
+    gone_ = true;
+  }
+  return true;
+}
+
+int TerminalSession::Read(uint8_t* buffer, int capacity) {
+  if (gone_) return -1;
+  for (;;) {
+    ssize_t n = read(fd_, buffer, size_t(capacity));
+    if (n > 0) return int(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return 0;
+    // A read in the background fails (EIO) with the terminal still there.
+    if (InForeground()) gone_ = true;
+    return -1;
+  }
+}
+
+void TerminalSession::DrainWakes() {
+  char drain[64];
+  while (read(wakeRead_, drain, sizeof drain) > 0) {
+  }
+}
+
+bool TerminalSession::WaitWritable(int fd) {
+  pollfd p[2] = {{fd, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+  if (poll(p, 2, -1) < 0) return errno != EINTR;
+  if (p[1].revents & POLLIN) {
+    DrainWakes();
+    return false;
+  }
+  return true;
+}
+
+TerminalSession::Wake TerminalSession::Wait(int timeoutMs) {
+  if (gone_) return Wake::kHangup;
+  pollfd p[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+  int ready = poll(p, 2, timeoutMs);
+  if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kHangup;
+  if (ready == 0) return Wake::kTimeout;
+  if (p[1].revents & POLLIN) {
+    DrainWakes();
+    return Wake::kSignal;
+  }
+  if (p[0].revents & POLLIN) return Wake::kInput;
+  return Wake::kHangup;
+}
+
+TerminalSession::Events TerminalSession::TakeEvents() {
+  Events events;
+  if (gTerminate) {
+    events.terminate = gTerminate;
+    gTerminate = 0;
+  }
+  if (gStop) {
+    gStop = 0;
+    events.stop = true;
+  }
+  if (gContinue) {
+    gContinue = 0;
+    events.continued = true;
+  }
+  if (gResize) {
+    gResize = 0;
+    events.resized = true;
+  }
+  return events;
+}
+
+bool TerminalSession::TakeInterrupt() {
+  if (!gInterrupt) return false;
+  gInterrupt = 0;
+  return true;
+}
+
+int TerminalSession::PendingTermination() {
+  return gTerminate;
+}
+
+bool TerminalSession::SignalPending() {
+  return gTerminate || gStop || gContinue || gResize || gInterrupt;
+}
+
+void TerminalSession::DieBySignal(int signalNumber) {
+  Release();
+  SetDefaultAndUnblock(signalNumber);
+  raise(signalNumber);
+  _exit(128 + signalNumber);
+}
+
+void TerminalSession::Suspend() {
+  StopUntilForeground(SIGTSTP);
+}
+
+void TerminalSession::WaitForForeground() {
+  StopUntilForeground(SIGTTIN);
+}
+
+bool TerminalSession::InForeground() const {
+  const pid_t foreground = tcgetpgrp(fd_);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+void TerminalSession::StopUntilForeground(int stopSignal) {
+  GiveBack();
+  struct sigaction previousTtin {};
+  sigaction(SIGTTIN, nullptr, &previousTtin);
+  int signalNumber = stopSignal;
+  while (!gTerminate) {
+    // Waiting for the foreground, it may have come already (while the terminal was given
+    // back, which stops a background process until it is brought back).
+    if (signalNumber == SIGTTIN && InForeground()) break;
+    SetDefaultAndUnblock(signalNumber);
+    raise(signalNumber);
+    if (InForeground()) break;
+    // Continued in the background, where the terminal belongs to another job: stop again as
+    // a background reader does. Where the kernel does not stop the process (its group has no
+    // shell to continue it), it looks again now and then.
+    signalNumber = SIGTTIN;
+    poll(nullptr, 0, 100);
+  }
+  if (stopSignal != SIGTTIN) InstallFlagHandler(stopSignal, nullptr);
+  sigaction(SIGTTIN, &previousTtin, nullptr);
+  gContinue = 0;
+  if (!gTerminate) EnterRawMode();
+}
+
+}  // namespace platform
