@@ -35,7 +35,7 @@ void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list) {
   const uint8_t rows = static_cast<uint8_t>(screen.state.ScreenRows);
   screen::SavedRegion screenCopy = nullptr;
   if (!screen::SaveRegion(screen, 1, 1, columns, rows, true, screenCopy)) {
-    platform::WriteText(screen.Output, "");
+    platform::FlushText(screen.Output);
   }
   ViewFile(screen, list.SelectedPath());
   if (screenCopy != nullptr) screen::RestoreRegion(screen, 1, 1, columns, rows, true, screenCopy);

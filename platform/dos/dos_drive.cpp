@@ -344,4 +344,14 @@ uint16_t DosDrive::OpenFile(const HostDirectory& directory, const std::string& h
   return dos_error::kNone;
 }
 
+uint16_t DosDrive::ReadFile(const UniqueFd& file, std::span<uint8_t> buffer, size_t* count) const {
+  ssize_t n;
+  do {
+    n = ::read(file.Get(), buffer.data(), buffer.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return dos_error::kAccessDenied;
+  *count = static_cast<size_t>(n);
+  return dos_error::kNone;
+}
+
 }  // namespace platform

@@ -121,6 +121,9 @@ class DosDrive {
   // kTooManyOpenFiles.
   uint16_t OpenFile(const HostDirectory& directory, const std::string& hostName, UniqueFd& file,
                     uint32_t* size) const;
+  // Reads up to buffer.size() bytes of a file opened by OpenFile into *count (0 at its end).
+  // Error: kAccessDenied (the host could not read it).
+  uint16_t ReadFile(const UniqueFd& file, std::span<uint8_t> buffer, size_t* count) const;
 
  private:
   // The DOS name of a host name in a directory; empty when it cannot be found out.

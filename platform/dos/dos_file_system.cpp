@@ -2,10 +2,8 @@
 #include "platform/dos/dos_file_system.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/dos/dos_names.h"
 
@@ -345,11 +343,9 @@ DosValue<uint16_t> DosFileSystem::Read(uint16_t handle, std::span<uint8_t> buffe
   if (h.accessMode == 1) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
   size_t wanted = std::min<size_t>({buffer.size(), 0xFFFF, h.bytesLeft});
   if (wanted == 0) return DosValue<uint16_t>::Success(0);
-  ssize_t n;
-  do {
-    n = ::read(h.file.Get(), buffer.data(), wanted);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  size_t n = 0;
+  if (uint16_t error = drive_.ReadFile(h.file, buffer.first(wanted), &n); error != dos_error::kNone)
+    return DosValue<uint16_t>::Failure(error);
   h.bytesLeft -= static_cast<uint32_t>(n);
   return DosValue<uint16_t>::Success(static_cast<uint16_t>(n));
 }

@@ -50,6 +50,10 @@ int WriteText(TextFile& file, std::string_view text) {
   return result;
 }
 
+int FlushText(TextFile& file) {
+  return WriteText(file, {});
+}
+
 int WriteTextLine(TextFile& file, std::string_view text) {
   std::string line(text);
   line += "\r\n";

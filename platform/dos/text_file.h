@@ -46,6 +46,9 @@ int OpenText(TextFile& file, bool forWriting);
 // One write statement: the bytes go into the buffer, which is transferred whenever it fills;
 // afterwards the flush function runs, so that output is shown at once.
 int WriteText(TextFile& file, std::string_view text);
+// A write statement with nothing to write: only the flush function runs, so that what earlier
+// writes left in the buffer is shown now.
+int FlushText(TextFile& file);
 // A write statement ending the line with CR LF.
 int WriteTextLine(TextFile& file, std::string_view text);
 
