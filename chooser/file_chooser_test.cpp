@@ -431,7 +431,8 @@ TEST_F(FileChooserTest, NoRoomForTheBufferFailsTheConstructionWith8) {
       {0, kLargestBuffer, false, 0},    // no free block at all
       {100000, 0, false, 0},            // nothing allowed
       {100, kLargestBuffer, true, 96},  // the largest free block is taken
-      {100000, 5000, true, 5000},      {100000, 70000, true, 65521},
+      {100000, 5000, true, 5000},       // the allowance is taken
+      {100000, 70000, true, 65521},     // capped at the largest buffer
   };
   for (const Case& c : cases) {
     w.h.machine.Heap().SetBudget(used + windowBytes + c.budgetBeyondWindow);
