@@ -2,31 +2,14 @@
 #include "app/main_loop.h"
 
 #include "app/viewer.h"
-#include "chooser/entry_sort.h"
+#include "chooser/directory_list.h"
 #include "chooser/file_chooser.h"
-#include "chooser/list_attributes.h"
 #include "input/commands.h"
 #include "screen/regions.h"
 #include "screen/strings.h"
 
 namespace app {
 namespace {
-
-// The list's interior before it is fitted to the entries; its frame lies one cell outside.
-constexpr uint8_t kListLeft = 20, kListTop = 5, kListRight = 50, kListBottom = 20;
-// The default window options with WinBordered.
-constexpr window::WindowOptions kListOptions = 0x00000507;
-
-void ConfigureChooser(screen::Screen& screen, chooser::FileChooser& list) {
-  list.SetPositionLimits(1, 1, static_cast<uint8_t>(screen.state.ScreenColumns),
-                         static_cast<uint8_t>(screen.state.ScreenRows - 1));
-  list.SetPadding(1, 1);
-  list.SetChooserOptions(0x10);
-  list.SetPathHeader(true, 1, 30, 3);
-  list.SetSortProcedure(chooser::SortByName);
-  list.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
-  list.SetSearchMask("*.*", 0x3F);
-}
 
 // Shows the chosen file over a saved copy of the whole screen and puts the screen back, so
 // that the list reappears exactly as it was.
@@ -46,15 +29,13 @@ void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list) {
 void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices) {
   // The one chooser of the run: held here, not on the run-time heap.
   chooser::FileChooser list(screen);
-  if (!list.Init(choices, kListLeft, kListTop, kListRight, kListBottom,
-                 chooser::DirectoryListAttributes, kListOptions, screen.Heap().LargestFreeBlock(),
-                 choice::ArrangeByColumns, chooser::FileChooserProcedures)) {
+  if (!chooser::InitDirectoryList(list, choices, screen.Heap().LargestFreeBlock())) {
     platform::WriteTextLine(screen.Output, "Failed to Initialize Directory List,  Status = " +
                                                screen::NumberToString(screen.ConstructStatus));
     screen.UseThinCursor();
     screen.Machine().Halt(0);
   }
-  ConfigureChooser(screen, list);
+  chooser::ConfigureDirectoryList(list);
 
   bool finished = false;
   while (!finished) {

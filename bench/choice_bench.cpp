@@ -13,6 +13,7 @@
 
 #include "bench/ncurses_reference.h"
 #include "choice/choice_list.h"
+#include "chooser/directory_list.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "tests/support/choice_fixture.h"
 
@@ -55,15 +56,22 @@ class EntryList : public choice::ChoiceList {
   std::vector<std::string> lines;
 };
 
-// The chooser's window with the current item on the third line.
+// An item: an entry line of 38 characters with the padding on each side.
+constexpr uint8_t kItemWidth = 40;
+constexpr uint16_t kItems = 40;
+
+// The chooser's window as fitted to one column of items, with the current item on the third
+// line.
 struct Chooser {
   Chooser() : list(w.S()) {
-    list.lines = EntryLines(40);
-    list.Init(w.choices, 20, 5, 59, 20, ProgramAttributes(), 0x00000507, 40, 40, EntryList::Supply,
-              choice::ArrangeByColumns, choice::SingleChoiceMode);
+    list.lines = EntryLines(kItems);
+    list.Init(w.choices, chooser::kDirectoryListLeft, chooser::kDirectoryListTop,
+              chooser::kDirectoryListLeft + kItemWidth - 1, chooser::kDirectoryListBottom,
+              ProgramAttributes(), chooser::kDirectoryListOptions, kItemWidth, kItems,
+              EntryList::Supply, chooser::kDirectoryListArrangement, choice::SingleChoiceMode);
     list.SetPositionLimits(1, 1, 80, 24);
-    list.SetPadding(1, 1);
-    list.frame.AttachHeader(" C:\\ART\\*.* ", window::HeaderTopCentred);
+    list.SetPadding(chooser::kDirectoryListPadding, chooser::kDirectoryListPadding);
+    list.frame.AttachHeader(" C:\\ART\\*.* ", chooser::kPathHeaderKind);
     list.SetChoice(3, 1);
     list.Show();
   }
@@ -77,7 +85,8 @@ struct Chooser {
   std::vector<uint8_t> Cells() { return w.Snapshot().cells; }
   // Every line is a full entry line, padded.
   bool Sound() const {
-    return list.Has(window::WinShown) && list.ColumnWidth == 40 && list.lines[0].size() == 38;
+    return list.Has(window::WinShown) && list.ColumnWidth == kItemWidth &&
+           list.lines[0].size() == 38;
   }
   uint16_t Cursor() { return w.h.machine.BiosWord(platform::bda::kCursorPosition); }
 

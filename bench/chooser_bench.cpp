@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "choice/choice_layer.h"
+#include "chooser/directory_list.h"
 #include "chooser/entry_sort.h"
 #include "chooser/file_chooser.h"
-#include "chooser/list_attributes.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -60,24 +60,18 @@ ListTree& Tree() {
   return tree;
 }
 
-// The program's chooser on a headless machine whose C: is the tree.
+// The program's chooser, built and configured by the program's builder, on a headless
+// machine whose C: is the tree.
 struct Chooser {
   Chooser()
       : w(platform::MachineConfig{.dos = {.driveRoot = Tree().root, .startDirectory = ""}}),
         choices(w.layer),
         chooser(w.S()) {
     choices.StartChoiceLayer();
-    if (!chooser.Init(choices, 20, 5, 50, 20, chooser::DirectoryListAttributes, 0x00000507,
-                      w.h.machine.Heap().LargestFreeBlock(), choice::ArrangeByColumns,
-                      chooser::FileChooserProcedures)) {
+    if (!chooser::InitDirectoryList(chooser, choices, w.h.machine.Heap().LargestFreeBlock())) {
       std::abort();
     }
-    chooser.SetPositionLimits(1, 1, 80, 24);
-    chooser.SetPadding(1, 1);
-    chooser.SetChooserOptions(0x10);
-    chooser.SetPathHeader(true, 1, 30, 3);
-    chooser.SetSortProcedure(chooser::SortByName);
-    chooser.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
+    chooser::ConfigureDirectoryList(chooser);
   }
   ~Chooser() { chooser.Destroy(false); }
 
@@ -89,7 +83,7 @@ struct Chooser {
 void BM_ChooserEnterDirectory(benchmark::State& state) {
   Chooser c;
   for (auto _ : state) {
-    c.chooser.SetSearchMask("C:\\LIST\\*.*", 0x3F);
+    c.chooser.SetSearchMask("C:\\LIST\\*.*", chooser::kEveryEntryAttributes);
     c.chooser.UpdateChooser(true);
     if (c.chooser.TextWindow::FirstPendingError() != 0) state.SkipWithError("not read whole");
     benchmark::DoNotOptimize(c.chooser.Entries().SlotText(1055));
@@ -102,7 +96,7 @@ void BM_ChooserSortByName(benchmark::State& state) {
   Chooser c;
   chooser::EntryList& entries = c.chooser.Entries();
   c.chooser.SetSortProcedure(chooser::NoSort);
-  c.chooser.SetSearchMask("C:\\LIST\\*.*", 0x3F);
+  c.chooser.SetSearchMask("C:\\LIST\\*.*", chooser::kEveryEntryAttributes);
   c.chooser.UpdateChooser(true);
   const std::vector<uint8_t> dosOrder(entries.EntryBuffer,
                                       entries.EntryBuffer + entries.EntryCount * 22);

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "choice/choice_layer.h"
+#include "chooser/directory_list.h"
 #include "chooser/entry_sort.h"
-#include "chooser/list_attributes.h"
 #include "input/commands.h"
+#include "platform/pc/key_words.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/window_fixture.h"
 
@@ -25,14 +26,13 @@ namespace {
 using input::CmdError;
 using input::CmdQuit;
 using input::CmdSelect;
+using platform::key::kDown;
+using platform::key::kEnd;
+using platform::key::kEnter;
+using platform::key::kEsc;
+using platform::key::kHome;
+using platform::key::kUp;
 using platform::testing::TempTree;
-
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kHome = 0x4700;
-constexpr uint16_t kEnd = 0x4F00;
 
 // Seconds since 1970 of a local time, as a file's modification time.
 int64_t LocalTime(int year, int month, int day, int hours, int minutes) {
@@ -69,21 +69,11 @@ std::string Line(const std::string& text) {
   return " " + text + std::string(38 - text.size(), ' ') + " ";
 }
 
-// The construction and configuration of the program's directory list, on a screen of
-// screenRows rows, with a heap allowance; true when it was built.
-bool BuildAsTheProgram(FileChooser& fc, choice::ChoiceLayer& layers, uint16_t screenRows,
-                       uint32_t allowance) {
-  if (!fc.Init(layers, 20, 5, 50, 20, DirectoryListAttributes, 0x00000507, allowance,
-               choice::ArrangeByColumns, FileChooserProcedures)) {
-    return false;
-  }
-  fc.SetPositionLimits(1, 1, 80, static_cast<uint8_t>(screenRows - 1));
-  fc.SetPadding(1, 1);
-  fc.SetChooserOptions(0x10);
-  fc.SetPathHeader(true, 1, 30, 3);
-  fc.SetSortProcedure(SortByName);
-  fc.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
-  fc.SetSearchMask("*.*", 0x3F);
+// The program's directory list, built and configured by the program's own builder on the
+// chooser's screen, with a heap allowance; true when it was built.
+bool BuildAsTheProgram(FileChooser& fc, choice::ChoiceLayer& layers, uint32_t allowance) {
+  if (!InitDirectoryList(fc, layers, allowance)) return false;
+  ConfigureDirectoryList(fc);
   return true;
 }
 
@@ -97,9 +87,7 @@ class FileChooserTest : public ::testing::Test {
   }
   ~FileChooserTest() override { chooser.Destroy(false); }
 
-  bool Build(uint32_t allowance) {
-    return BuildAsTheProgram(chooser, choices, w.Rows(), allowance);
-  }
+  bool Build(uint32_t allowance) { return BuildAsTheProgram(chooser, choices, allowance); }
   bool Build() { return Build(w.h.machine.Heap().LargestFreeBlock()); }
 
   // Types keys and runs the list once on the machine; answers how it ended. A list that
@@ -157,6 +145,11 @@ TEST_F(FileChooserTest, BuiltAsTheProgramBuildsIt) {
   EXPECT_EQ(chooser.options, 0x0000050Fu);
   EXPECT_EQ(chooser.PadBefore, 1);
   EXPECT_EQ(chooser.PadAfter, 1);
+  // Limited to the 80x25 screen but its bottom row.
+  EXPECT_EQ(chooser.minX, 1);
+  EXPECT_EQ(chooser.minY, 1);
+  EXPECT_EQ(chooser.maxX, 80);
+  EXPECT_EQ(chooser.maxY, 24);
   // Built hidden over the given interior; nothing read yet.
   EXPECT_FALSE(chooser.IsShown());
   EXPECT_EQ(chooser.x1, 20);
@@ -261,7 +254,7 @@ TEST_F(FileChooserTest, EnteringADirectoryAndItsParent) {
 TEST_F(FileChooserTest, EnteringADirectoryKeepsThePattern) {
   ArtTree();
   ASSERT_TRUE(Build());
-  chooser.SetSearchMask("C:\\*.ANS", 0x3F);
+  chooser.SetSearchMask("C:\\*.ANS", kEveryEntryAttributes);
   w.h.front.Then([&](platform::Pc&) {
     EXPECT_EQ(w.h.Text(4, 34, 12), "\xCD C:\\*.ANS \xCD");
     EXPECT_EQ(w.h.Text(7, 21, 11), "picture.ans");
@@ -318,8 +311,7 @@ TEST_F(FileChooserTest, WindowFitsTheEntriesAndNeverCoversTheBottomRow) {
     choice::ChoiceLayer layers(screen.layer);
     layers.StartChoiceLayer();
     FileChooser fc(screen.S());
-    ASSERT_TRUE(
-        BuildAsTheProgram(fc, layers, c.screenRows, screen.h.machine.Heap().LargestFreeBlock()));
+    ASSERT_TRUE(BuildAsTheProgram(fc, layers, screen.h.machine.Heap().LargestFreeBlock()));
     screen.h.front.Keys({kEnd});
     screen.h.front.Then([&](platform::Pc&) {
       EXPECT_EQ(screen.h.Text(c.y2 + 1, 19, 1), "\xD4") << c.files;
@@ -368,7 +360,7 @@ TEST_F(FileChooserTest, TooManyEntriesGiveOneTonePerPassAndEndTheList) {
     layers.StartChoiceLayer();
     FileChooser fc(screen.S());
     // 682 bytes hold 10 entries of the full format: 682 div 62 = 11, less one.
-    ASSERT_TRUE(BuildAsTheProgram(fc, layers, 25, 682));
+    ASSERT_TRUE(BuildAsTheProgram(fc, layers, 682));
     ASSERT_EQ(fc.Entries().MaxEntries, 10);
     screen.h.front.Key(kEsc);
     EXPECT_EQ(screen.h.machine.Run([&] { fc.Interact(); }), 0);
@@ -425,8 +417,7 @@ TEST_F(FileChooserTest, NoRoomForTheBufferFailsTheConstructionWith8) {
   // the heap's granule).
   const uint32_t used = w.h.machine.Heap().UsedBytes();
   const size_t blocks = w.h.machine.Heap().LiveBlocks();
-  ASSERT_TRUE(chooser.Init(choices, 20, 5, 50, 20, DirectoryListAttributes, 0x507, 65521,
-                           choice::ArrangeByColumns, FileChooserProcedures));
+  ASSERT_TRUE(InitDirectoryList(chooser, choices, kLargestBuffer));
   const uint32_t windowBytes = w.h.machine.Heap().UsedBytes() - used - 65528;
   chooser.Destroy(false);
   EXPECT_EQ(w.h.machine.Heap().UsedBytes(), used);
@@ -437,15 +428,15 @@ TEST_F(FileChooserTest, NoRoomForTheBufferFailsTheConstructionWith8) {
     bool built;
     uint16_t bufferBytes;
   } cases[] = {
-      {0, 65521, false, 0},    // no free block at all
-      {100000, 0, false, 0},   // nothing allowed
-      {100, 65521, true, 96},  // the largest free block is taken
-      {100000, 5000, true, 5000}, {100000, 70000, true, 65521},
+      {0, kLargestBuffer, false, 0},    // no free block at all
+      {100000, 0, false, 0},            // nothing allowed
+      {100, kLargestBuffer, true, 96},  // the largest free block is taken
+      {100000, 5000, true, 5000},       // the allowance is taken
+      {100000, 70000, true, 65521},     // capped at the largest buffer
   };
   for (const Case& c : cases) {
     w.h.machine.Heap().SetBudget(used + windowBytes + c.budgetBeyondWindow);
-    const bool built = chooser.Init(choices, 20, 5, 50, 20, DirectoryListAttributes, 0x507,
-                                    c.allowance, choice::ArrangeByColumns, FileChooserProcedures);
+    const bool built = InitDirectoryList(chooser, choices, c.allowance);
     EXPECT_EQ(built, c.built) << c.budgetBeyondWindow << " " << c.allowance;
     if (built) {
       EXPECT_EQ(chooser.Entries().BufferBytes, c.bufferBytes);
@@ -468,7 +459,7 @@ TEST_F(FileChooserTest, DrawingDoesThePendingWorkFirstAndFitsAShownWindow) {
   tree.SetTime("", LocalTime(1995, 7, 4, 12, 0));
   // A new mask, then a redraw: the directory is read, the shown window grows by a row
   // (redrawing itself on the way, which must not run the update again), the header follows.
-  chooser.SetSearchMask("C:\\ART\\*.*", 0x3F);
+  chooser.SetSearchMask("C:\\ART\\*.*", kEveryEntryAttributes);
   chooser.DrawContents();
   EXPECT_EQ(WindowRows(7), Framed(kArtLines, " C:\\ART\\*.* "));
   EXPECT_EQ(w.AttrAt(6, 20), 0x70);
@@ -487,7 +478,7 @@ TEST_F(FileChooserTest, ListThatBecameEmptyDrawsAClearInterior) {
   EXPECT_EQ(Run({kEsc}), CmdQuit);
   EXPECT_EQ(w.h.Text(5, 21, 8), "only.ans");
   ASSERT_EQ(::unlink(tree.Path("only.ans").c_str()), 0);
-  chooser.SetSearchMask("C:\\*.*", 0x3F);
+  chooser.SetSearchMask("C:\\*.*", kEveryEntryAttributes);
   chooser.DrawContents();
   EXPECT_EQ(chooser.Entries().EntryCount, 0);
   EXPECT_EQ(w.h.Text(5, 20, 40), std::string(40, ' '));
@@ -527,7 +518,7 @@ TEST_F(FileChooserTest, UnreadableRootEndsTheListWithOneTone) {
     choice::ChoiceLayer layers(screen.layer);
     layers.StartChoiceLayer();
     FileChooser fc(screen.S());
-    if (!BuildAsTheProgram(fc, layers, 25, 65521)) return std::string("not built");
+    if (!BuildAsTheProgram(fc, layers, kLargestBuffer)) return std::string("not built");
     screen.h.front.Key(kEsc);
     fc.Interact();
     std::string text = "command " + std::to_string(fc.QueryLastCommand()) + " tones " +
@@ -543,10 +534,11 @@ TEST_F(FileChooserTest, PathHeaderSetTwiceShowsOneHeader) {
   tree.Chain("", "ABCDEFGH", 2);
   tree.Directory("ABCDEFGH/ABCDEFGH/ABCD");
   ASSERT_TRUE(Build());
-  chooser.SetPathHeader(true, 1, 30, 3);
+  chooser.SetPathHeader(kPathHeaderWholeMask, kPathHeaderPadding, kPathHeaderWidth,
+                        kPathHeaderKind);
   EXPECT_EQ(chooser.Entries().HeaderIndex, 1);
   // A 29-character mask: shortened to 28 between the two spaces.
-  chooser.SetSearchMask("C:\\ABCDEFGH\\ABCDEFGH\\ABCD\\*.*", 0x3F);
+  chooser.SetSearchMask("C:\\ABCDEFGH\\ABCDEFGH\\ABCD\\*.*", kEveryEntryAttributes);
   w.h.front.Then([&](platform::Pc&) {
     const std::string top = w.h.Text(4, 19, 42);
     EXPECT_EQ(top, "\xD5" + std::string(5, '\xCD') + " C:...DEFGH\\ABCDEFGH\\ABCD\\*.* " +
@@ -576,7 +568,7 @@ class DriveOfferingChooser : public FileChooser {
 TEST_F(FileChooserTest, ChoosingADriveItemMovesToThatDrivesCurrentDirectory) {
   ArtTree();
   DriveOfferingChooser drives(w.S());
-  ASSERT_TRUE(BuildAsTheProgram(drives, choices, 25, 65521));
+  ASSERT_TRUE(BuildAsTheProgram(drives, choices, kLargestBuffer));
   drives.SetChooserOptions(kListDrives);
   w.h.front.Keys({kHome, kEnter})
       .Then([&](platform::Pc&) {
