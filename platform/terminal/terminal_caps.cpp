@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "platform/pc/key_words.h"
+
 namespace platform {
 namespace {
 
@@ -45,12 +47,15 @@ struct KeyCap {
 };
 
 constexpr KeyCap kKeyCaps[] = {
-    {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700},
-    {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
-    {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},
-    {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
-    {"kf11", 0x8500},  {"kf12", 0x8600},  {"kbs", 0x0E08},   {"kcbt", 0x0F00},  {"kent", 0x1C0D},
-    {"kb2", 0x4C00},
+    {"kcuu1", key::kUp},         {"kcud1", key::kDown},       {"kcub1", key::kLeft},
+    {"kcuf1", key::kRight},      {"khome", key::kHome},       {"kend", key::kEnd},
+    {"kpp", key::kPageUp},       {"knp", key::kPageDown},     {"kich1", key::kInsert},
+    {"kdch1", key::kDelete},     {"kf1", key::Function(1)},   {"kf2", key::Function(2)},
+    {"kf3", key::Function(3)},   {"kf4", key::Function(4)},   {"kf5", key::Function(5)},
+    {"kf6", key::Function(6)},   {"kf7", key::Function(7)},   {"kf8", key::Function(8)},
+    {"kf9", key::Function(9)},   {"kf10", key::Function(10)}, {"kf11", key::Function(11)},
+    {"kf12", key::Function(12)}, {"kbs", key::kBackspace},    {"kcbt", key::kShiftTab},
+    {"kent", key::kEnter},       {"kb2", key::kKeypadCentre},
 };
 
 }  // namespace

@@ -10,48 +10,27 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxSequence = 32;
-constexpr uint16_t kEscKey = 0x011B;
-constexpr uint16_t kBackspaceKey = 0x0E08;
-
-constexpr uint16_t Extended(uint8_t scan) {
-  return static_cast<uint16_t>(scan << 8);
-}
-
-uint8_t ScanOf(char c) {
-  return static_cast<uint8_t>(key::KeyWordForChar(c) >> 8);
-}
 
 // The key word of an ASCII byte typed alone.
 uint16_t PlainKey(uint8_t b) {
   switch (b) {
-    case 0x00:
-      return 0x0300;  // Ctrl-@ (Ctrl-2 on the PC)
     case 0x08:
     case 0x7F:
-      return kBackspaceKey;
+      return key::kBackspace;
     case 0x09:
-      return 0x0F09;
+      return key::kTab;
     case 0x0A:
-      return 0x1C0A;  // Ctrl-J, Ctrl-Enter on the PC
+      return key::kCtrlEnter;  // Ctrl-J
     case 0x0D:
-      return 0x1C0D;
+      return key::kEnter;
     case 0x1B:
-      return kEscKey;
-    case 0x1C:
-      return 0x2B1C;
-    case 0x1D:
-      return 0x1B1D;
-    case 0x1E:
-      return 0x071E;
-    case 0x1F:
-      return 0x0C1F;
+      return key::kEsc;
     default:
       break;
   }
-  if (b >= 0x01 && b <= 0x1A) {
-    return MakeWord(ScanOf(static_cast<char>('a' + b - 1)), b);
-  }
-  if (b >= 0x20 && b <= 0x7E) return key::KeyWordForChar(static_cast<char>(b));
+  // Ctrl-@ (Ctrl-2 on the PC), Ctrl-A to Ctrl-Z, Ctrl-\, Ctrl-], Ctrl-^ (Ctrl-6), Ctrl-_.
+  if (b < 0x20) return key::CtrlKey(static_cast<char>(b | 0x40));
+  if (b <= 0x7E) return key::KeyWordForChar(static_cast<char>(b));
   return 0;
 }
 
@@ -59,24 +38,18 @@ uint16_t PlainKey(uint8_t b) {
 // byte makes no Alt key.
 uint16_t AltKey(uint8_t b) {
   switch (b) {
-    case ' ':
-      return 0x3920;
     case 0x08:
     case 0x7F:
-      return Extended(0x0E);
+      return key::AltKey('\b');
     case 0x09:
-      return Extended(0xA5);
+      return key::AltKey('\t');
     case 0x0D:
-      return Extended(0x1C);
+      return key::AltKey('\r');
     default:
       break;
   }
-  if (b < 0x21 || b > 0x7E) return 0;
-  uint8_t scan = ScanOf(static_cast<char>(b));
-  if (scan == 0) return 0;
-  // The digit row has Alt codes of its own: Alt-1 0x78 ... Alt-= 0x83.
-  if (scan >= 0x02 && scan <= 0x0D) scan = static_cast<uint8_t>(scan + 0x76);
-  return Extended(scan);
+  if (b < 0x20 || b > 0x7E) return 0;
+  return key::AltKey(static_cast<char>(b));
 }
 
 enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
@@ -84,66 +57,36 @@ enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
 // The PC key word of an extended key with modifiers held (xterm's bit set: the CSI modifier
 // parameter minus one). Alt wins over Ctrl, Ctrl over Shift; keys without such a form stay
 // as they are.
-uint16_t WithModifiers(uint16_t key, unsigned modifiers) {
-  if ((key & 0xFF) != 0 || modifiers == 0) return key;
-  const bool alt = modifiers & (kAlt | kMeta);
-  const bool ctrl = modifiers & kCtrl;
-  const bool shift = modifiers & kShift;
-  const uint8_t scan = static_cast<uint8_t>(key >> 8);
-  if (scan >= 0x3B && scan <= 0x44) {  // F1-F10
-    if (alt) return Extended(static_cast<uint8_t>(scan + 0x2D));
-    if (ctrl) return Extended(static_cast<uint8_t>(scan + 0x23));
-    if (shift) return Extended(static_cast<uint8_t>(scan + 0x19));
-    return key;
-  }
-  if (scan == 0x85 || scan == 0x86) {  // F11, F12
-    if (alt) return Extended(static_cast<uint8_t>(scan + 6));
-    if (ctrl) return Extended(static_cast<uint8_t>(scan + 4));
-    if (shift) return Extended(static_cast<uint8_t>(scan + 2));
-    return key;
-  }
-  static constexpr struct {
-    uint8_t scan, ctrl, alt;
-  } kCursorKeys[] = {
-      {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4B, 0x73, 0x9B}, {0x4D, 0x74, 0x9D},
-      {0x47, 0x77, 0x97}, {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1},
-      {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3}, {0x4C, 0x8F, 0x4C},
-  };
-  for (const auto& k : kCursorKeys) {
-    if (k.scan != scan) continue;
-    if (alt) return Extended(k.alt);
-    if (ctrl) return Extended(k.ctrl);
-    return key;
-  }
-  return key;
+uint16_t WithModifiers(uint16_t keyWord, unsigned modifiers) {
+  if (modifiers & (kAlt | kMeta)) return key::WithAlt(keyWord);
+  if (modifiers & kCtrl) return key::WithCtrl(keyWord);
+  if (modifiers & kShift) return key::WithShift(keyWord);
+  return keyWord;
 }
 
 // The key of a CSI or SS3 final byte that names a key by itself (Esc [ A, Esc O P).
 uint16_t LetterFinalKey(uint8_t final) {
   switch (final) {
     case 'A':
-      return Extended(0x48);
+      return key::kUp;
     case 'B':
-      return Extended(0x50);
+      return key::kDown;
     case 'C':
-      return Extended(0x4D);
+      return key::kRight;
     case 'D':
-      return Extended(0x4B);
+      return key::kLeft;
     case 'H':
-      return Extended(0x47);
+      return key::kHome;
     case 'F':
-      return Extended(0x4F);
+      return key::kEnd;
     case 'E':
     case 'G':
-      return Extended(0x4C);  // the keypad's middle key
+      return key::kKeypadCentre;
     case 'P':
-      return Extended(0x3B);
     case 'Q':
-      return Extended(0x3C);
     case 'R':
-      return Extended(0x3D);
     case 'S':
-      return Extended(0x3E);
+      return key::Function(final - 'P' + 1);
     default:
       return 0;
   }
@@ -154,46 +97,45 @@ uint16_t TildeKey(int n) {
   switch (n) {
     case 1:
     case 7:
-      return Extended(0x47);
+      return key::kHome;
     case 2:
-      return Extended(0x52);
+      return key::kInsert;
     case 3:
-      return Extended(0x53);
+      return key::kDelete;
     case 4:
     case 8:
-      return Extended(0x4F);
+      return key::kEnd;
     case 5:
-      return Extended(0x49);
+      return key::kPageUp;
     case 6:
-      return Extended(0x51);
+      return key::kPageDown;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return Extended(static_cast<uint8_t>(0x3B + n - 11));
+      return key::Function(n - 10);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return Extended(static_cast<uint8_t>(0x40 + n - 17));
+      return key::Function(n - 11);
     case 23:
-      return Extended(0x85);
     case 24:
-      return Extended(0x86);
+      return key::Function(n - 12);
     // The Linux console and rxvt send F13-F20 for Shift-F3 to Shift-F10.
     case 25:
     case 26:
-      return Extended(static_cast<uint8_t>(0x56 + n - 25));
+      return key::WithShift(key::Function(n - 22));
     case 28:
     case 29:
-      return Extended(static_cast<uint8_t>(0x58 + n - 28));
+      return key::WithShift(key::Function(n - 23));
     case 31:
     case 32:
     case 33:
     case 34:
-      return Extended(static_cast<uint8_t>(0x5A + n - 31));
+      return key::WithShift(key::Function(n - 24));
     default:
       return 0;
   }
@@ -202,25 +144,25 @@ uint16_t TildeKey(int n) {
 // The key of an SS3 final (Esc O x) that is not a plain letter key: the application keypad
 // and rxvt's Ctrl-arrows.
 uint16_t Ss3Key(uint8_t final) {
-  static constexpr uint16_t kKeypad[] = {
-      0x372A, 0x4E2B, 0x332C, 0x4A2D, 0x532E, 0x352F,                  // j-o: * + , - . /
-      0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34, 0x4C35, 0x4D36, 0x4737,  // p-w: 0-7
-      0x4838, 0x4939,                                                  // x-y: 8-9
-  };
-  if (final >= 'j' && final <= 'y') return kKeypad[final - 'j'];
+  // Esc O j to Esc O y are the keypad's * + , - . / and 0-9; the PC's keypad has no comma,
+  // so that one is the main comma key.
+  if (final >= 'j' && final <= 'y') {
+    const char c = static_cast<char>(final - 'j' + '*');
+    return c == ',' ? key::KeyWordForChar(c) : key::KeypadKey(c);
+  }
   switch (final) {
     case 'M':
-      return 0x1C0D;
+      return key::kEnter;
     case 'X':
-      return 0x0D3D;
+      return key::KeyWordForChar('=');  // the keypad's =, which the PC has not
     case 'a':
-      return Extended(0x8D);
+      return key::WithCtrl(key::kUp);
     case 'b':
-      return Extended(0x91);
+      return key::WithCtrl(key::kDown);
     case 'c':
-      return Extended(0x74);
+      return key::WithCtrl(key::kRight);
     case 'd':
-      return Extended(0x73);
+      return key::WithCtrl(key::kLeft);
     default:
       return LetterFinalKey(final);
   }
@@ -294,8 +236,8 @@ void KeyDecoder::Expire(uint64_t nowMs, std::vector<uint16_t>& out) {
   uint16_t key = 0;
   switch (state_) {
     case State::kEscape:
-      if (alt) out.push_back(kEscKey);
-      key = kEscKey;
+      if (alt) out.push_back(key::kEsc);
+      key = key::kEsc;
       break;
     case State::kCsi:
       if (sequence_.size() == 2) key = AltKey('[');
@@ -317,7 +259,7 @@ void KeyDecoder::Expire(uint64_t nowMs, std::vector<uint16_t>& out) {
   if (key != 0) {
     out.push_back(key);
   } else if (alt) {
-    out.push_back(kEscKey);
+    out.push_back(key::kEsc);
   }
 }
 
@@ -344,7 +286,7 @@ void KeyDecoder::Emit(uint16_t key, std::vector<uint16_t>& out) {
   Reset();
   if (alt) {
     uint16_t withAlt = WithModifiers(key, kAlt);
-    if (withAlt == key) out.push_back(kEscKey);
+    if (withAlt == key) out.push_back(key::kEsc);
     key = withAlt;
   }
   if (key != 0) out.push_back(key);
@@ -353,7 +295,7 @@ void KeyDecoder::Emit(uint16_t key, std::vector<uint16_t>& out) {
 void KeyDecoder::Drop(std::vector<uint16_t>& out) {
   const bool alt = altPrefix_;
   Reset();
-  if (alt) out.push_back(kEscKey);
+  if (alt) out.push_back(key::kEsc);
 }
 
 void KeyDecoder::Byte(uint8_t b, std::vector<uint16_t>& out) {
@@ -374,7 +316,7 @@ void KeyDecoder::Byte(uint8_t b, std::vector<uint16_t>& out) {
     const bool valid = codePoint_ >= utf8Minimum_ && codePoint_ <= 0x10FFFF &&
                        (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
     int character = valid ? Cp437FromCodePoint(codePoint_) : -1;
-    if (character > 0) out.push_back(static_cast<uint16_t>(character));
+    if (character > 0) out.push_back(key::CharacterOnly(static_cast<uint8_t>(character)));
     return;
   }
   if (state_ == State::kMouseX10) {
@@ -410,7 +352,7 @@ void KeyDecoder::Byte(uint8_t b, std::vector<uint16_t>& out) {
       break;
     case State::kLinuxF:
       if (b >= 'A' && b <= 'E') {
-        Emit(Extended(static_cast<uint8_t>(0x3B + b - 'A')), out);
+        Emit(key::Function(b - 'A' + 1), out);
       } else {
         Drop(out);
       }
@@ -456,7 +398,7 @@ void KeyDecoder::AfterEscape(uint8_t b, std::vector<uint16_t>& out) {
   if (b == 0x1B) {
     // Esc Esc: the first may be the Alt prefix of a sequence (rxvt's Alt-arrows), or a key
     // of its own when a third Esc follows.
-    if (altPrefix_) out.push_back(kEscKey);
+    if (altPrefix_) out.push_back(key::kEsc);
     altPrefix_ = true;
     sequence_.assign(1, '\x1b');
     return;
@@ -474,7 +416,7 @@ void KeyDecoder::AfterEscape(uint8_t b, std::vector<uint16_t>& out) {
     return;
   }
   if (uint16_t alt = AltKey(b)) {
-    if (altPrefix_) out.push_back(kEscKey);
+    if (altPrefix_) out.push_back(key::kEsc);
     Reset();
     out.push_back(alt);
     return;
@@ -482,8 +424,8 @@ void KeyDecoder::AfterEscape(uint8_t b, std::vector<uint16_t>& out) {
   // Esc and a byte that makes no Alt key: both stand for themselves.
   const bool twice = altPrefix_;
   Reset();
-  out.push_back(kEscKey);
-  if (twice) out.push_back(kEscKey);
+  out.push_back(key::kEsc);
+  if (twice) out.push_back(key::kEsc);
   Ground(b, out);
 }
 
@@ -546,7 +488,7 @@ void KeyDecoder::FinishCsi(uint8_t final, std::vector<uint16_t>& out) {
       if (final == '@') modifiers |= kCtrl | kShift;
       break;
     case 'Z':
-      key = Extended(0x0F);  // Shift-Tab
+      key = key::kShiftTab;
       break;
     case 'a':
     case 'b':
