@@ -3,6 +3,8 @@
 // most 15, filled by the front end and emptied by the program.
 #include "platform/pc/pc.h"
 
+#include "platform/pc/key_words.h"
+
 namespace platform {
 namespace {
 
@@ -42,7 +44,7 @@ uint16_t Pc::PopKey() {
 }
 
 void Pc::CtrlBreak() {
-  PushKey(0x0000);
+  PushKey(key::kCtrlBreak);
   Registers regs;
   if (vectors_[0x1B]) vectors_[0x1B](regs);
 }

@@ -158,7 +158,7 @@ class Pc {
   bool PushKey(uint16_t keyWord);
   // Key words waiting in the BIOS buffer.
   int KeysWaiting() const;
-  // A Ctrl-Break: the BIOS stores key word 0x0000 and calls the INT 1Bh vector.
+  // A Ctrl-Break: the BIOS stores key word 0 (key::kCtrlBreak) and calls the INT 1Bh vector.
   void CtrlBreak();
 
   // ---- the cursor

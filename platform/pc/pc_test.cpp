@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 
 namespace platform {
 namespace {
+
+using namespace key;
 
 TEST(Machine, StartsAsVgaColourTextModeWithTheConfiguredRows) {
   HeadlessFrontEnd front;
@@ -60,12 +63,12 @@ TEST(Machine, KeyboardRingHoldsFifteenKeysInOrder) {
 TEST(Machine, KeyCheckDoesNotRemoveTheKey) {
   HeadlessFrontEnd front;
   Machine m(front, {});
-  m.PushKey(0x1E61);
+  m.PushKey(KeyWordForChar('a'));
   Registers r;
   r.ax = 0x0100;
   m.Interrupt(0x16, r);
   EXPECT_FALSE(r.zeroFlag);
-  EXPECT_EQ(r.ax, 0x1E61);
+  EXPECT_EQ(r.ax, KeyWordForChar('a'));
   EXPECT_EQ(m.KeysWaiting(), 1);
 }
 
@@ -93,9 +96,9 @@ TEST(Machine, CtrlBreakStoresKeyZeroAndCallsTheBreakVector) {
   EXPECT_EQ(calls, 1);
   Registers r;
   r.ax = 0x0000;
-  m.PushKey(0x1E61);
+  m.PushKey(KeyWordForChar('a'));
   m.Interrupt(0x16, r);
-  EXPECT_EQ(r.ax, 0x0000);
+  EXPECT_EQ(r.ax, kCtrlBreak);
 }
 
 TEST(Machine, CursorServicesKeepTheBiosWordsAndCrtcRegisters) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/pc/key_words.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace platform {
@@ -136,7 +137,8 @@ TEST_F(SystemTerminfo, Xterm256ColorHasTheAlternateScreenAndItsKeysDecode) {
   std::vector<uint16_t> out;
   const std::string typed = "\x1bOA\x1bOP\x1b[3~\x7f";
   decoder.Feed(std::span(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()), 0, out);
-  EXPECT_EQ(out, (std::vector<uint16_t>{0x4800, 0x3B00, 0x5300, 0x0E08}));
+  EXPECT_EQ(out,
+            (std::vector<uint16_t>{key::kUp, key::Function(1), key::kDelete, key::kBackspace}));
 }
 
 TEST_F(SystemTerminfo, LinuxConsoleHasEightColoursAndItsOwnFunctionKeys) {
@@ -145,8 +147,8 @@ TEST_F(SystemTerminfo, LinuxConsoleHasEightColoursAndItsOwnFunctionKeys) {
   EXPECT_EQ(e.colours, 8);
   EXPECT_TRUE(e.smcup.empty());
   bool hasF1 = false;
-  for (const auto& key : e.keys)
-    hasF1 |= key.bytes == "\x1b[[A" && key.keyWord == 0x3B00;
+  for (const auto& keyString : e.keys)
+    hasF1 |= keyString.bytes == "\x1b[[A" && keyString.keyWord == key::Function(1);
   EXPECT_TRUE(hasF1);
   TerminalCaps caps;
   std::string error;

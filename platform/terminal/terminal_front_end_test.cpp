@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/pc/key_words.h"
 
 namespace platform {
 namespace {
@@ -171,8 +172,8 @@ TEST(TerminalFrontEnd, SigintIsCtrlBreakWhileTheProgramWaitsForAKey) {
     bool breakHandlerRan = false;
     t.machine->SetVector(0x1B, [&](Registers&) { breakHandlerRan = true; });
     Report(report, "ready");
-    const uint16_t key = t.ReadKey();
-    return key == 0x0000 && breakHandlerRan ? 0 : 1;
+    const uint16_t keyWord = t.ReadKey();
+    return keyWord == key::kCtrlBreak && breakHandlerRan ? 0 : 1;
   });
   char ready[5];
   ASSERT_EQ(read(child.report, ready, sizeof ready), 5);
@@ -187,7 +188,7 @@ Child StartShowingOneCell(uint8_t character, uint8_t attribute) {
     auto memory = t.machine->VideoSegment(kColourTextSegment);
     memory[0] = character;
     memory[1] = attribute;
-    return t.ReadKey() == 0x1071 ? 0 : 1;
+    return t.ReadKey() == key::KeyWordForChar('q') ? 0 : 1;
   });
 }
 
@@ -208,7 +209,7 @@ TEST(TerminalFrontEnd, LoneEscArrivesAfterTheTimeoutAndASequenceAsOneKey) {
     Report(report, "ready");
     const uint16_t first = t.ReadKey();
     const uint16_t second = t.ReadKey();
-    return first == 0x011B && second == 0x4800 ? 0 : 1;
+    return first == key::kEsc && second == key::kUp ? 0 : 1;
   });
   char ready[5];
   ASSERT_EQ(read(child.report, ready, sizeof ready), 5);

@@ -9,25 +9,27 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/pc/key_words.h"
 #include "platform/terminal/terminal_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using platform::KeyDecoder;
   using platform::TerminalKeyString;
+  using namespace platform::key;
   if (size == 0) return 0;
   std::vector<TerminalKeyString> keys;
   if (data[0] & 1) {
     // Key strings that overlap the built-in forms and each other.
-    keys = {{"\x1bOA", 0x4800},
-            {"\x1b[[A", 0x3B00},
+    keys = {{"\x1bOA", kUp},
+            {"\x1b[[A", Function(1)},
             {"\x1b"
              "A",
-             0x4800},
-            {"\x1b#7", 0x4300},
-            {"\x1b#", 0x4400},
-            {"\x1b[1~", 0x4700},
-            {"\x1b[11~", 0x3B00},
-            {"\x1b[M", 0xEF00}};
+             kUp},
+            {"\x1b#7", Function(9)},
+            {"\x1b#", Function(10)},
+            {"\x1b[1~", kHome},
+            {"\x1b[11~", Function(1)},
+            {"\x1b[M", Extended(0xEF)}};
   }
   KeyDecoder decoder(keys);
   std::vector<uint16_t> out;

@@ -9,8 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/key_words.h"
+
 namespace platform {
 namespace {
+
+using namespace key;
 
 std::vector<uint16_t> Decode(std::string_view bytes,
                              const std::vector<TerminalKeyString>& keys = {}) {
@@ -44,118 +48,133 @@ void ExpectCases(const std::vector<KeyCase>& cases) {
 
 TEST(KeyDecoder, TypedCharactersAndControlKeysGiveTheirPcKeyWords) {
   ExpectCases({
-      {"any", "a", {0x1E61}},
-      {"any", "A", {0x1E41}},
-      {"any", "z1+-=", {0x2C7A, 0x0231, 0x0D2B, 0x0C2D, 0x0D3D}},
-      {"any", "\r", {0x1C0D}},
-      {"any", "\n", {0x1C0A}},
-      {"any", "\t", {0x0F09}},
-      {"any", " ", {0x3920}},
-      {"any", "\x7f", {0x0E08}},
-      {"any", "\b", {0x0E08}},
+      {"any", "a", {KeyWordForChar('a')}},
+      {"any", "A", {KeyWordForChar('A')}},
+      {"any",
+       "z1+-=",
+       {KeyWordForChar('z'), KeyWordForChar('1'), KeyWordForChar('+'), KeyWordForChar('-'),
+        KeyWordForChar('=')}},
+      {"any", "\r", {kEnter}},
+      {"any", "\n", {kCtrlEnter}},
+      {"any", "\t", {kTab}},
+      {"any", " ", {kSpace}},
+      {"any", "\x7f", {kBackspace}},
+      {"any", "\b", {kBackspace}},
       {"any",
        std::string_view("\x01\x03\x11\x13\x1a", 5),
-       {0x1E01, 0x2E03, 0x1011, 0x1F13, 0x2C1A}},
+       {CtrlKey('a'), CtrlKey('c'), CtrlKey('q'), CtrlKey('s'), CtrlKey('z')}},
       {"any",
        std::string_view("\x05\x17\x18\x12\x04\x0b", 6),
-       {0x1205, 0x1117, 0x2D18, 0x1312, 0x2004, 0x250B}},
-      {"any", std::string_view("\x00\x1c", 2), {0x0300, 0x2B1C}},
+       {CtrlKey('e'), CtrlKey('w'), CtrlKey('x'), CtrlKey('r'), CtrlKey('d'), CtrlKey('k')}},
+      {"any", std::string_view("\x00\x1c", 2), {CtrlKey('@'), CtrlKey('\\')}},
   });
 }
 
 TEST(KeyDecoder, XtermAndVteCursorEditingAndFunctionKeys) {
   ExpectCases({
-      {"xterm", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-      {"xterm app mode", "\x1bOA\x1bOB\x1bOC\x1bOD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-      {"xterm", "\x1b[H\x1b[F\x1bOH\x1bOF", {0x4700, 0x4F00, 0x4700, 0x4F00}},
-      {"xterm", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0x5200, 0x5300, 0x4900, 0x5100}},
-      {"xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+      {"xterm", "\x1b[A\x1b[B\x1b[C\x1b[D", {kUp, kDown, kRight, kLeft}},
+      {"xterm app mode", "\x1bOA\x1bOB\x1bOC\x1bOD", {kUp, kDown, kRight, kLeft}},
+      {"xterm", "\x1b[H\x1b[F\x1bOH\x1bOF", {kHome, kEnd, kHome, kEnd}},
+      {"xterm", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {kInsert, kDelete, kPageUp, kPageDown}},
+      {"xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Function(1), Function(2), Function(3), Function(4)}},
       {"xterm",
        "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
-       {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400}},
-      {"xterm", "\x1b[23~\x1b[24~", {0x8500, 0x8600}},
-      {"xterm", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {0x8D00, 0x9100, 0x7400, 0x7300}},
-      {"xterm", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~", {0x7700, 0x7500, 0x8400, 0x7600}},
-      {"xterm", "\x1b[1;3A\x1b[1;3D\x1b[3;3~", {0x9800, 0x9B00, 0xA300}},
-      {"xterm", "\x1b[1;2A\x1b[1;2C", {0x4800, 0x4D00}},
-      {"xterm", "\x1b[1;2P\x1b[1;5Q\x1b[1;3R", {0x5400, 0x5F00, 0x6A00}},
-      {"xterm", "\x1b[15;2~\x1b[21;5~\x1b[17;3~", {0x5800, 0x6700, 0x6D00}},
-      {"xterm", "\x1b[Z", {0x0F00}},
+       {Function(5), Function(6), Function(7), Function(8), Function(9), Function(10)}},
+      {"xterm", "\x1b[23~\x1b[24~", {Function(11), Function(12)}},
+      {"xterm",
+       "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D",
+       {WithCtrl(kUp), WithCtrl(kDown), WithCtrl(kRight), WithCtrl(kLeft)}},
+      {"xterm",
+       "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+       {WithCtrl(kHome), WithCtrl(kEnd), WithCtrl(kPageUp), WithCtrl(kPageDown)}},
+      {"xterm", "\x1b[1;3A\x1b[1;3D\x1b[3;3~", {WithAlt(kUp), WithAlt(kLeft), WithAlt(kDelete)}},
+      {"xterm", "\x1b[1;2A\x1b[1;2C", {kUp, kRight}},
+      {"xterm",
+       "\x1b[1;2P\x1b[1;5Q\x1b[1;3R",
+       {WithShift(Function(1)), WithCtrl(Function(2)), WithAlt(Function(3))}},
+      {"xterm",
+       "\x1b[15;2~\x1b[21;5~\x1b[17;3~",
+       {WithShift(Function(5)), WithCtrl(Function(10)), WithAlt(Function(6))}},
+      {"xterm", "\x1b[Z", {kShiftTab}},
       {"xterm app keypad",
        "\x1bOM\x1bOk\x1bOm\x1bOp\x1bOy",
-       {0x1C0D, 0x4E2B, 0x4A2D, 0x5230, 0x4939}},
-      {"old xterm", "\x1bO5A", {0x8D00}},
+       {kEnter, KeypadKey('+'), KeypadKey('-'), KeypadKey('0'), KeypadKey('9')}},
+      {"old xterm", "\x1bO5A", {WithCtrl(kUp)}},
   });
 }
 
 TEST(KeyDecoder, LinuxConsoleScreenTmuxAndRxvtForms) {
   ExpectCases({
-      {"linux", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
-      {"linux", "\x1b[1~\x1b[4~", {0x4700, 0x4F00}},
-      {"linux", "\x1b[G", {0x4C00}},
-      {"linux", "\x1b[25~\x1b[34~", {0x5600, 0x5D00}},
-      {"screen/tmux", "\x1b[1~\x1b[4~\x1bOA\x1b[5~", {0x4700, 0x4F00, 0x4800, 0x4900}},
-      {"rxvt", "\x1b[7~\x1b[8~", {0x4700, 0x4F00}},
-      {"rxvt", "\x1b[2$\x1b[5^\x1b[11^", {0x5200, 0x8400, 0x5E00}},
-      {"rxvt", "\x1b[a\x1b[d", {0x4800, 0x4B00}},
-      {"rxvt", "\x1bOa\x1bOb\x1bOc\x1bOd", {0x8D00, 0x9100, 0x7400, 0x7300}},
-      {"rxvt", "\x1b\x1b[A\x1b\x1bOD", {0x9800, 0x9B00}},
+      {"linux",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       {Function(1), Function(2), Function(3), Function(4), Function(5)}},
+      {"linux", "\x1b[1~\x1b[4~", {kHome, kEnd}},
+      {"linux", "\x1b[G", {kKeypadCentre}},
+      {"linux", "\x1b[25~\x1b[34~", {WithShift(Function(3)), WithShift(Function(10))}},
+      {"screen/tmux", "\x1b[1~\x1b[4~\x1bOA\x1b[5~", {kHome, kEnd, kUp, kPageUp}},
+      {"rxvt", "\x1b[7~\x1b[8~", {kHome, kEnd}},
+      {"rxvt", "\x1b[2$\x1b[5^\x1b[11^", {kInsert, WithCtrl(kPageUp), WithCtrl(Function(1))}},
+      {"rxvt", "\x1b[a\x1b[d", {kUp, kLeft}},
+      {"rxvt",
+       "\x1bOa\x1bOb\x1bOc\x1bOd",
+       {WithCtrl(kUp), WithCtrl(kDown), WithCtrl(kRight), WithCtrl(kLeft)}},
+      {"rxvt", "\x1b\x1b[A\x1b\x1bOD", {WithAlt(kUp), WithAlt(kLeft)}},
   });
 }
 
 TEST(KeyDecoder, EscFollowedByACharacterIsAnAltKey) {
   ExpectCases({
-      {"meta sends escape", "\x1bx", {0x2D00}},
-      {"meta sends escape", "\x1bX", {0x2D00}},
+      {"meta sends escape", "\x1bx", {AltKey('x')}},
+      {"meta sends escape", "\x1bX", {AltKey('x')}},
       {"meta sends escape",
        "\x1b"
        "1\x1b"
        "0\x1b=",
-       {0x7800, 0x8100, 0x8300}},
-      {"meta sends escape", "\x1b\x7f\x1b\r", {0x0E00, 0x1C00}},
-      {"lone", "\x1b", {0x011B}},
-      {"twice", "\x1b\x1b", {0x011B, 0x011B}},
-      {"three times", "\x1b\x1b\x1b", {0x011B, 0x011B, 0x011B}},
-      {"Esc then Alt-x", "\x1b\x1bx", {0x011B, 0x2D00}},
-      {"Alt-[", "\x1b[", {0x1A00}},
-      {"Alt-O", "\x1bO", {0x1800}},
+       {AltKey('1'), AltKey('0'), AltKey('=')}},
+      {"meta sends escape", "\x1b\x7f\x1b\r", {AltKey('\b'), AltKey('\r')}},
+      {"lone", "\x1b", {kEsc}},
+      {"twice", "\x1b\x1b", {kEsc, kEsc}},
+      {"three times", "\x1b\x1b\x1b", {kEsc, kEsc, kEsc}},
+      {"Esc then Alt-x", "\x1b\x1bx", {kEsc, AltKey('x')}},
+      {"Alt-[", "\x1b[", {AltKey('[')}},
+      {"Alt-O", "\x1bO", {AltKey('O')}},
   });
 }
 
 TEST(KeyDecoder, Utf8CharactersOfTheCodePageArriveAsTheirByte) {
   ExpectCases({
-      {"utf-8", "\xc3\xa9", {0x0082}},      // é
-      {"utf-8", "\xe2\x96\x91", {0x00B0}},  // light shade
-      {"utf-8", "\xc3\x9f", {0x00E1}},      // sharp s
-      {"utf-8", "\xc2\xa0", {0x00FF}},      // no-break space
+      {"utf-8", "\xc3\xa9", {CharacterOnly(0x82)}},      // é
+      {"utf-8", "\xe2\x96\x91", {CharacterOnly(0xB0)}},  // light shade
+      {"utf-8", "\xc3\x9f", {CharacterOnly(0xE1)}},      // sharp s
+      {"utf-8", "\xc2\xa0", {CharacterOnly(0xFF)}},      // no-break space
       {"utf-8",
        "\xe2\x82\xac"
        "a",
-       {0x1E61}},  // the euro sign is not in the code page
+       {KeyWordForChar('a')}},  // the euro sign is not in the code page
       {"utf-8",
        "\xf0\x9f\x98\x80"
        "b",
-       {0x3062}},
+       {KeyWordForChar('b')}},
   });
 }
 
 TEST(KeyDecoder, InputThatIsNoKeyIsDroppedAndWhatFollowsStillDecodes) {
   ExpectCases({
-      {"bracketed paste", "\x1b[200~hi\x1b[201~", {0x2368, 0x1769}},
-      {"SGR mouse", "\x1b[<0;10;5Mx\x1b[<0;10;5mq", {0x2D78, 0x1071}},
-      {"X10 mouse", "\x1b[M !!q", {0x1071}},
-      {"urxvt mouse", "\x1b[32;10;5Mq", {0x1071}},
-      {"focus", "\x1b[I\x1b[Oq", {0x1071}},
-      {"device answer", "\x1b[?64;1;2cq", {0x1071}},
-      {"unknown final", "\x1b[5zq", {0x1071}},
-      {"unknown tilde", "\x1b[99~q", {0x1071}},
-      {"stray continuation", "\x80\xbfq", {0x1071}},
-      {"bytes UTF-8 never uses", "\xc0\xaf\xff\xfeq", {0x1071}},
-      {"broken character", "\xc3(", {0x0A28}},
-      {"overlong form", "\xe0\x80\xafq", {0x1071}},
-      {"surrogate", "\xed\xa0\x80q", {0x1071}},
-      {"control inside a sequence", "\x1b[1\rq", {0x1C0D, 0x1071}},
-      {"sequence broken by Esc", "\x1b[1;\x1b[A", {0x4800}},
+      {"bracketed paste", "\x1b[200~hi\x1b[201~", {KeyWordForChar('h'), KeyWordForChar('i')}},
+      {"SGR mouse", "\x1b[<0;10;5Mx\x1b[<0;10;5mq", {KeyWordForChar('x'), KeyWordForChar('q')}},
+      {"X10 mouse", "\x1b[M !!q", {KeyWordForChar('q')}},
+      {"urxvt mouse", "\x1b[32;10;5Mq", {KeyWordForChar('q')}},
+      {"focus", "\x1b[I\x1b[Oq", {KeyWordForChar('q')}},
+      {"device answer", "\x1b[?64;1;2cq", {KeyWordForChar('q')}},
+      {"unknown final", "\x1b[5zq", {KeyWordForChar('q')}},
+      {"unknown tilde", "\x1b[99~q", {KeyWordForChar('q')}},
+      {"stray continuation", "\x80\xbfq", {KeyWordForChar('q')}},
+      {"bytes UTF-8 never uses", "\xc0\xaf\xff\xfeq", {KeyWordForChar('q')}},
+      {"broken character", "\xc3(", {KeyWordForChar('(')}},
+      {"overlong form", "\xe0\x80\xafq", {KeyWordForChar('q')}},
+      {"surrogate", "\xed\xa0\x80q", {KeyWordForChar('q')}},
+      {"control inside a sequence", "\x1b[1\rq", {kEnter, KeyWordForChar('q')}},
+      {"sequence broken by Esc", "\x1b[1;\x1b[A", {kUp}},
       {"unfinished sequence at the end", "\x1b[1;5", {}},
   });
 }
@@ -164,23 +183,23 @@ TEST(KeyDecoder, OverlongSequenceIsConsumedWithoutGrowing) {
   std::string bytes = "\x1b[";
   bytes.append(100000, '1');
   bytes += "~a";
-  EXPECT_EQ(Hex(Decode(bytes)), Hex({0x1E61}));
+  EXPECT_EQ(Hex(Decode(bytes)), Hex({KeyWordForChar('a')}));
 }
 
 TEST(KeyDecoder, TerminfoKeyStringsComeFirstWhateverTheirForm) {
   // A VT52's keys: Esc A is Up there, not Alt-A.
   std::vector<TerminalKeyString> vt52 = {{"\x1b"
                                           "A",
-                                          0x4800},
-                                         {"\x1bP", 0x3B00}};
+                                          kUp},
+                                         {"\x1bP", Function(1)}};
   EXPECT_EQ(Hex(Decode("\x1b"
                        "A\x1bP\x1b"
                        "b",
                        vt52)),
-            Hex({0x4800, 0x3B00, 0x3000}));
+            Hex({kUp, Function(1), AltKey('b')}));
   // A string that fits no built-in form; its first two bytes alone are Alt-#.
-  std::vector<TerminalKeyString> odd = {{"\x1b#7", 0x4300}};
-  EXPECT_EQ(Hex(Decode("\x1b#7\x1b#", odd)), Hex({0x4300, 0x7A00}));
+  std::vector<TerminalKeyString> odd = {{"\x1b#7", Function(9)}};
+  EXPECT_EQ(Hex(Decode("\x1b#7\x1b#", odd)), Hex({Function(9), AltKey('#')}));
 }
 
 TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyAfterTheTimeout) {
@@ -194,7 +213,7 @@ TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyAfterTheTimeout) {
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(decoder.MsUntilExpiry(1000 + kEscapeTimeoutMs - 1), 1);
   decoder.Expire(1000 + kEscapeTimeoutMs, out);
-  EXPECT_EQ(Hex(out), Hex({0x011B}));
+  EXPECT_EQ(Hex(out), Hex({kEsc}));
   EXPECT_EQ(decoder.MsUntilExpiry(2000), -1);
 }
 
@@ -205,7 +224,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsWithinTheTimeoutIsOneKey) {
   const uint8_t second[] = {'5', 'A'};
   decoder.Feed(first, 0, out);
   decoder.Feed(second, kEscapeTimeoutMs - 5, out);
-  EXPECT_EQ(Hex(out), Hex({0x8D00}));
+  EXPECT_EQ(Hex(out), Hex({WithCtrl(kUp)}));
   EXPECT_FALSE(decoder.Pending());
 }
 
@@ -216,7 +235,7 @@ TEST(KeyDecoder, EscAndALetterTypedSlowlyAreTwoKeys) {
   const uint8_t rest[] = {'[', 'A'};
   decoder.Feed(esc, 0, out);
   decoder.Feed(rest, 200, out);
-  EXPECT_EQ(Hex(out), Hex({0x011B, 0x1A5B, 0x1E41}));
+  EXPECT_EQ(Hex(out), Hex({kEsc, KeyWordForChar('['), KeyWordForChar('A')}));
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedAtTheTimeout) {
@@ -229,7 +248,7 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedAtTheTimeout) {
   EXPECT_FALSE(decoder.Pending());
   const uint8_t key[] = {'a'};
   decoder.Feed(key, 100, out);
-  EXPECT_EQ(Hex(out), Hex({0x1E61}));
+  EXPECT_EQ(Hex(out), Hex({KeyWordForChar('a')}));
 }
 
 TEST(KeyDecoder, RandomBytesNeverLeaveMoreThanTheTimeoutPending) {
