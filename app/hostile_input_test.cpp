@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/termshow.h"
+#include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/hostile_files.h"
@@ -31,7 +32,8 @@ using platform::Pc;
 using platform::testing::TempTree;
 using testsupport::HostileFiles;
 
-using namespace testing_support;  // Program, Row and the key words
+using namespace platform::key;
+using namespace testing_support;  // Program and Row
 
 // What a viewed file may not touch: the adapter's mode and size, the active page, the cursor's
 // shape, and the keyboard buffer.
@@ -68,7 +70,7 @@ TEST(HostileFiles, ChangeNothingButVideoMemoryAndTheListComesBackAsItWas) {
     MachineFacts before, drawn;
     p.Press({kEsc, kDown}).Capture(list).Then([&](Pc& m) { before = MachineFacts::Of(m); });
     p.Press(kEnter).Then([&](Pc& m) { drawn = MachineFacts::Of(m); });
-    p.Press(kKeyA).Capture(after).Press(kEsc);
+    p.Press(KeyWordForChar('a')).Capture(after).Press(kEsc);
     EXPECT_EQ(p.Run(), 0);
     EXPECT_TRUE(p.front.ScriptDone());
     EXPECT_EQ(before.keysWaiting, 0);
@@ -94,7 +96,7 @@ TEST(HostileFiles, OnTallScreensAndMonochromeTheyStayOnTheScreen) {
     MachineFacts before, drawn;
     p.Press({kEsc}).Capture(list).Then([&](Pc& m) { before = MachineFacts::Of(m); });
     p.Press(kEnter).Then([&](Pc& m) { drawn = MachineFacts::Of(m); });
-    p.Press(kKeyA).Capture(after).Press(kEsc);
+    p.Press(KeyWordForChar('a')).Capture(after).Press(kEsc);
     EXPECT_EQ(p.Run(), 0) << config.rows;
     EXPECT_EQ(drawn, before) << config.rows;
     EXPECT_EQ(after.cells, list.cells) << config.rows;
@@ -119,7 +121,7 @@ TEST(HostileNames, ControlCharactersInNamesNeverReachTheScreenAndEachFileIsViewe
   p.Press({kEsc}).Capture(list);
   std::vector<Frame> shown(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    p.Press(kEnter).Capture(shown[i]).Press(kKeyA);
+    p.Press(kEnter).Capture(shown[i]).Press(KeyWordForChar('a'));
     if (i + 1 < names.size()) p.Press(kDown);
   }
   p.Press(kEsc);
@@ -155,7 +157,12 @@ TEST(ChangingTree, AFileThatVanishesAfterTheListAsksAndShowsNothing) {
   Program p(tree);
   Frame list, question, view, after;
   p.Press({kEsc}).Capture(list).Then([&](Pc&) { ::unlink(tree.Path("gone.ans").c_str()); });
-  p.Press(kEnter).Capture(question).Press(kKeyY).Capture(view).Press(kKeyA).Capture(after);
+  p.Press(kEnter)
+      .Capture(question)
+      .Press(KeyWordForChar('y'))
+      .Capture(view)
+      .Press(KeyWordForChar('a'))
+      .Capture(after);
   p.Press(kEsc);
   EXPECT_EQ(p.Run(), 0);
   EXPECT_NE(question.RowText(19).find("View C:\\GONE.ANS anyway (Y/N)?"), std::string::npos)
@@ -219,7 +226,7 @@ TEST(SpecialEntries, FifosSocketsDevicesAndLinksToThemAreNeverListedOrOpened) {
       ::mknod(tree.Path("random.ans").c_str(), S_IFCHR | 0644, makedev(1, 8)) == 0;
   Program p(tree);
   Frame list, view;
-  p.Press({kEsc}).Capture(list).Press(kEnter).Capture(view).Press({kKeyA, kEsc});
+  p.Press({kEsc}).Capture(list).Press(kEnter).Capture(view).Press({KeyWordForChar('a'), kEsc});
   EXPECT_EQ(p.Run(), 0);
   EXPECT_EQ(Row(list, 5, 19, 11), "\xB3 real.ans ");
   EXPECT_EQ(list.CharAt(5, 18), 0xD4) << "one entry only" << (madeDevice ? " (with a device)" : "");
@@ -243,8 +250,8 @@ TEST(Permissions, AFileThatMayNotBeReadAsksAndShowsNothing) {
       return [&f](platform::Pc& m) { f = platform::CaptureFrame(m); };
     };
     front.Pause().Key(kEsc).Pause().Then(capture(list)).Pause().Key(kDown);
-    front.Pause().Key(kEnter).Pause().Then(capture(question)).Pause().Key(kKeyY);
-    front.Pause().Then(capture(view)).Pause().Key(kKeyA).Pause().Then(capture(after));
+    front.Pause().Key(kEnter).Pause().Then(capture(question)).Pause().Key(KeyWordForChar('y'));
+    front.Pause().Then(capture(view)).Pause().Key(KeyWordForChar('a')).Pause().Then(capture(after));
     front.Pause().Key(kEsc);
     const int code = RunTermshow(machine);
     std::string text = "code=" + std::to_string(code);

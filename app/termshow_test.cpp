@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/program_fixture.h"
@@ -26,7 +27,8 @@ using platform::Machine;
 using platform::MachineConfig;
 using platform::testing::TempTree;
 
-using namespace testing_support;  // Program, Row and the key words
+using namespace platform::key;
+using namespace testing_support;  // Program and Row
 
 // Seconds since 1970 of a local time, as the host stores a modification time.
 int64_t LocalTime(int year, int month, int day, int hour, int minute) {
@@ -106,7 +108,7 @@ void ExpectTitleScreen(const Frame& frame) {
 TEST(TitleScreen, IsShownCellForCellWithTheCursorHiddenAndAnyKeyEndsIt) {
   TempTree tree;
   tree.File("a.ans", "\x1b[0m");
-  for (uint16_t key : {kEsc, kKeyA, uint16_t{0x3B00}, kEnter}) {
+  for (uint16_t key : {kEsc, KeyWordForChar('a'), Function(1), kEnter}) {
     Program p(tree);
     Frame title;
     p.Capture(title).Press({key, kEsc});
@@ -137,7 +139,7 @@ TEST(TitleScreen, WaitsWithoutReadingAndKeysTypedAheadDoNotReachTheList) {
   Program p(tree);
   Frame list;
   // Down typed with the key that ends the title is thrown away: the highlight stays on a.ans.
-  p.front.Idle(1000).Idle(1000).Keys({kKeyA, kDown, kDown});
+  p.front.Idle(1000).Idle(1000).Keys({KeyWordForChar('a'), kDown, kDown});
   p.Capture(list).Press(kEsc);
   EXPECT_EQ(p.Run(), 0);
   EXPECT_GE(p.front.NowMs(), 2000u);
@@ -214,22 +216,22 @@ TEST(DirectoryList, EveryBindingOfTheKeyTableMovesTheHighlight) {
     int row;  // where the highlight ends, 1-based screen row
   } cases[] = {
       {{kDown}, 6},
-      {{0x1F13 /* Ctrl-S left */}, 9},  // wraps from the first item to the last
-      {{0x2004 /* Ctrl-D right */}, 6},
-      {{0x2D18 /* Ctrl-X down */, 0x2C1A /* Ctrl-Z down */}, 7},
-      {{kDown, kDown, 0x1205 /* Ctrl-E up */}, 6},
-      {{kDown, kDown, 0x1117 /* Ctrl-W up */}, 6},
+      {{CtrlKey('s') /* left */}, 9},  // wraps from the first item to the last
+      {{CtrlKey('d') /* right */}, 6},
+      {{CtrlKey('x') /* down */, CtrlKey('z') /* down */}, 7},
+      {{kDown, kDown, CtrlKey('e') /* up */}, 6},
+      {{kDown, kDown, CtrlKey('w') /* up */}, 6},
       {{kEnd}, 9},
       {{kEnd, kHome}, 5},
-      {{0x1011 /* Ctrl-Q */, 0x1372 /* r */}, 5},
-      {{0x1011, 0x2E03 /* Ctrl-C */}, 9},
-      {{0x5100 /* PgDn */}, 9},
-      {{0x2E03 /* Ctrl-C: page down */}, 9},
-      {{kEnd, 0x4900 /* PgUp */}, 5},
-      {{kEnd, 0x1312 /* Ctrl-R: page up */}, 5},
-      {{kDown, 0x4B00 /* Left */}, 5},
-      {{kDown, 0x4D00 /* Right */}, 7},
-      {{kDown, 0x3920 /* Space: nothing */, 0x0C2D /* -: nothing */, 0x3B00 /* F1 */}, 6},
+      {{CtrlKey('q'), KeyWordForChar('r')}, 5},
+      {{CtrlKey('q'), CtrlKey('c')}, 9},
+      {{kPageDown}, 9},
+      {{CtrlKey('c') /* page down */}, 9},
+      {{kEnd, kPageUp}, 5},
+      {{kEnd, CtrlKey('r') /* page up */}, 5},
+      {{kDown, kLeft}, 5},
+      {{kDown, kRight}, 7},
+      {{kDown, kSpace /* nothing */, KeyWordForChar('-') /* nothing */, Function(1)}, 6},
   };
   for (const auto& c : cases) {
     Program p(tree);
@@ -294,15 +296,19 @@ TEST(Viewing, AFileWithoutEscapeAsksFirstAndOnlyYesShowsIt) {
   struct Case {
     std::vector<uint16_t> answer;
     bool shown;
-  } cases[] = {{{kKeyY}, true},           {{0x1559 /* Y */}, true},        {{kKeyN}, false},
-               {{0x314E /* N */}, false}, {{kKeyA, kEnter, kKeyN}, false}, {{0x3B00, kKeyY}, true}};
+  } cases[] = {{{KeyWordForChar('y')}, true},
+               {{KeyWordForChar('Y')}, true},
+               {{KeyWordForChar('n')}, false},
+               {{KeyWordForChar('N')}, false},
+               {{KeyWordForChar('a'), kEnter, KeyWordForChar('n')}, false},
+               {{Function(1), KeyWordForChar('y')}, true}};
   for (const auto& c : cases) {
     Program p(tree);
     Frame question, shown, after;
     p.Press({kEsc, kEnter}).Capture(question);
     for (uint16_t k : c.answer)
       p.Press(k);
-    if (c.shown) p.Capture(shown).Press(kKeyA);
+    if (c.shown) p.Capture(shown).Press(KeyWordForChar('a'));
     p.Capture(after).Press(kEsc);
     EXPECT_EQ(p.Run(), 0);
     EXPECT_NE(question.RowText(19).find("   ANSI not detected!, View C:\\READ.ME anyway (Y/N)?   "),
@@ -329,7 +335,7 @@ TEST(Viewing, RedirectedStandardOutputGetsTheFileUnchangedAndTheScreenStillWorks
   ASSERT_GE(fd, 0);
   Program p(tree, {.standardOutputIsTerminal = false, .standardOutputFd = fd});
   Frame list;
-  p.Press({kEsc, kEnter, kKeyA}).Capture(list).Press(kEsc);
+  p.Press({kEsc, kEnter, KeyWordForChar('a')}).Capture(list).Press(kEsc);
   EXPECT_EQ(p.Run(), 0);
   ::close(fd);
   std::string out(art.size() + 10, '\0');
@@ -358,7 +364,7 @@ TEST(Viewing, EveryCorpusFileCanBeViewedAndTheListComesBack) {
   p.Capture(list);
   std::vector<Frame> backs(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    p.Press({kEnter, kKeyY, kKeyA}).Capture(backs[i]).Press(kDown);
+    p.Press({kEnter, KeyWordForChar('y'), KeyWordForChar('a')}).Capture(backs[i]).Press(kDown);
   }
   p.Press(kEsc);
   EXPECT_EQ(p.Run(), 0);

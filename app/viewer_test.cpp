@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
 
@@ -21,8 +22,7 @@ using platform::Machine;
 using platform::MachineConfig;
 using platform::Pc;
 using platform::testing::TempTree;
-
-constexpr uint16_t kKeyY = 0x1579, kKeyShiftN = 0x314E, kKeyEsc = 0x011B, kKeyA = 0x1E61;
+using namespace platform::key;
 
 // A machine rooted at a tree, its screen layer started and the list's interior (20,5)-(59,23)
 // as the current window in attribute 0x07, as the main loop leaves it.
@@ -66,7 +66,8 @@ TEST(Viewer, AFileStartingWithEscapeIsPaintedAtOnceFromTheCursorAndTheKeyIsConsu
   tree.File("pic.ans", "\x1b[1;31mRED\x1b[0m\r\nnext");
   ViewerRig rig(tree);
   std::string seen;
-  rig.front.Then([&](Pc&) { seen = rig.Text(6, 21, 3) + "|" + rig.Text(7, 1, 4); }).Key(kKeyA);
+  rig.front.Then([&](Pc&) { seen = rig.Text(6, 21, 3) + "|" + rig.Text(7, 1, 4); })
+      .Key(KeyWordForChar('a'));
   EXPECT_EQ(rig.View("C:\\PIC.ANS"), 0);
   EXPECT_EQ(seen, "RED|next");
   EXPECT_EQ(rig.Attr(6, 21), 0x0C);
@@ -80,7 +81,8 @@ TEST(Viewer, AFileWithoutEscapeAsksOnRow16OfTheListAndNLeavesWithoutCopying) {
   tree.File("notes.txt", "plain text");
   ViewerRig rig(tree);
   std::string prompt;
-  rig.front.Then([&](Pc&) { prompt = rig.Text(20, 1, 80); }).Keys({kKeyA, kKeyEsc, kKeyShiftN});
+  rig.front.Then([&](Pc&) { prompt = rig.Text(20, 1, 80); })
+      .Keys({KeyWordForChar('a'), kEsc, KeyWordForChar('N')});
   EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
   const std::string text = "   ANSI not detected!, View C:\\NOTES.TXT anyway (Y/N)?   ";
   // Centred on window row 16 (screen row 20) of columns 20..59 (0-based 19..58):
@@ -100,7 +102,7 @@ TEST(Viewer, LowerCaseYShowsTheFileAndTheNextKeyEndsTheViewing) {
   tree.File("notes.txt", "plain text");
   ViewerRig rig(tree);
   std::string shown;
-  rig.front.Key(kKeyY).Then([&](Pc&) { shown = rig.Text(5, 20, 10); }).Key(kKeyEsc);
+  rig.front.Key(KeyWordForChar('y')).Then([&](Pc&) { shown = rig.Text(5, 20, 10); }).Key(kEsc);
   EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
   EXPECT_EQ(shown, "plain text");  // from the interior's top-left, where clearing left the cursor
   EXPECT_TRUE(rig.front.ScriptDone());
@@ -111,7 +113,7 @@ TEST(Viewer, ExtendedKeysAtTheQuestionAreTestedCodeByCode) {
   tree.File("notes.txt", "x");
   ViewerRig rig(tree);
   // F1 gives 0 then 0x3B, neither an answer; Alt-N gives 0 then 0x31, which reads as "1".
-  rig.front.Keys({0x3B00, 0x3100, 0x314E});
+  rig.front.Keys({Function(1), AltKey('n'), KeyWordForChar('N')});
   EXPECT_EQ(rig.View("C:\\NOTES.TXT"), 0);
   EXPECT_TRUE(rig.front.ScriptDone());
 }
@@ -124,7 +126,7 @@ TEST(Viewer, AReadOnlyFileIsShown) {
   std::string answer = platform::testing::RunUnprivileged([&tree] {
     ViewerRig rig(tree);
     std::string shown;
-    rig.front.Then([&](Pc&) { shown = rig.Text(6, 21, 9); }).Key(kKeyA);
+    rig.front.Then([&](Pc&) { shown = rig.Text(6, 21, 9); }).Key(KeyWordForChar('a'));
     rig.View("C:\\RO.ANS");
     return shown;
   });
@@ -146,8 +148,9 @@ TEST(Viewer, RedirectedOutputGetsTheBytesUnchangedInBlocksOf4096) {
     ASSERT_GE(fd, 0);
     ViewerRig rig(tree, {.standardOutputIsTerminal = false, .standardOutputFd = fd});
     rig.machine.EnableCallLog(true);
-    rig.front.Keys(size == 0 ? std::initializer_list<uint16_t>{kKeyY, kKeyA}
-                             : std::initializer_list<uint16_t>{kKeyA});
+    rig.front.Keys(size == 0
+                       ? std::initializer_list<uint16_t>{KeyWordForChar('y'), KeyWordForChar('a')}
+                       : std::initializer_list<uint16_t>{KeyWordForChar('a')});
     EXPECT_EQ(rig.View("C:\\F.BIN"), 0) << size;
     ::close(fd);
     std::string out(size + 1, '?');
@@ -172,7 +175,7 @@ TEST(Viewer, AShortWriteEndsTheCopy) {
   ::close(pipeFds[0]);  // a closed pipe takes nothing
   ViewerRig rig(tree, {.standardOutputIsTerminal = false, .standardOutputFd = pipeFds[1]});
   rig.machine.EnableCallLog(true);
-  rig.front.Key(kKeyA);
+  rig.front.Key(KeyWordForChar('a'));
   EXPECT_EQ(rig.View("C:\\F.ANS"), 0);
   ::close(pipeFds[1]);
   int reads = 0;
@@ -184,7 +187,7 @@ TEST(Viewer, AShortWriteEndsTheCopy) {
 TEST(Viewer, AVanishedFileAsksAndThenWaitsForAKeyWithNothingShown) {
   TempTree tree;
   ViewerRig rig(tree);
-  rig.front.Keys({kKeyY, kKeyA});
+  rig.front.Keys({KeyWordForChar('y'), KeyWordForChar('a')});
   EXPECT_EQ(rig.View("C:\\GONE.ANS"), 0);
   EXPECT_TRUE(rig.front.ScriptDone());
   EXPECT_EQ(rig.Text(5, 20, 4), "    ");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "choice/choice_list.h"
+#include "platform/pc/key_words.h"
 #include "platform/terminal/terminal_keys.h"
 #include "tests/support/choice_fixture.h"
 
@@ -16,6 +17,7 @@ namespace choice {
 namespace {
 
 using namespace testing_support;
+using namespace platform::key;
 using input::CmdChar;
 using input::CmdError;
 using input::CmdQuit;
@@ -53,70 +55,70 @@ std::string Where(const TestList& list) {
 }
 
 TEST(MoveCommand, EveryMovementWithItsWrapAndClamp) {
-  const std::vector<uint16_t> kSevenRights(7, kKeyRight);
+  const std::vector<uint16_t> kSevenRights(7, kRight);
   const std::vector<Move> moves = {
       // N = 5, V = 5: all visible, the current item wraps.
-      {"Down on the last", kFive, 5, 1, {kKeyDown}, 1, 1, 1, 1},
-      {"Up on the first", kFive, 1, 1, {kKeyUp}, 5, 1, 5, 1},
-      {"Down inside", kFive, 2, 1, {kKeyDown}, 3, 1, 3, 1},
-      {"Page Down inside", kFive, 2, 1, {kKeyPageDown}, 5, 1, 5, 1},
-      {"Page Down on the last", kFive, 5, 1, {kKeyPageDown}, 1, 1, 1, 1},
-      {"Page Up inside", kFive, 4, 1, {kKeyPageUp}, 1, 1, 1, 1},
-      {"Page Up on the first", kFive, 1, 1, {kKeyPageUp}, 5, 1, 5, 1},
-      {"Left on the first", kFive, 1, 1, {kKeyLeft}, 5, 1, 5, 1},
-      {"Left inside", kFive, 3, 1, {kKeyLeft}, 2, 1, 2, 1},
-      {"Right on the last", kFive, 5, 1, {kKeyRight}, 1, 1, 1, 1},
-      {"Right inside", kFive, 2, 1, {kKeyRight}, 3, 1, 3, 1},
-      {"Home", kFive, 3, 1, {kKeyHome}, 1, 1, 1, 1},
-      {"End", kFive, 2, 1, {kKeyEnd}, 5, 1, 5, 1},
+      {"Down on the last", kFive, 5, 1, {kDown}, 1, 1, 1, 1},
+      {"Up on the first", kFive, 1, 1, {kUp}, 5, 1, 5, 1},
+      {"Down inside", kFive, 2, 1, {kDown}, 3, 1, 3, 1},
+      {"Page Down inside", kFive, 2, 1, {kPageDown}, 5, 1, 5, 1},
+      {"Page Down on the last", kFive, 5, 1, {kPageDown}, 1, 1, 1, 1},
+      {"Page Up inside", kFive, 4, 1, {kPageUp}, 1, 1, 1, 1},
+      {"Page Up on the first", kFive, 1, 1, {kPageUp}, 5, 1, 5, 1},
+      {"Left on the first", kFive, 1, 1, {kLeft}, 5, 1, 5, 1},
+      {"Left inside", kFive, 3, 1, {kLeft}, 2, 1, 2, 1},
+      {"Right on the last", kFive, 5, 1, {kRight}, 1, 1, 1, 1},
+      {"Right inside", kFive, 2, 1, {kRight}, 3, 1, 3, 1},
+      {"Home", kFive, 3, 1, {kHome}, 1, 1, 1, 1},
+      {"End", kFive, 2, 1, {kEnd}, 5, 1, 5, 1},
       // N = 40, V = 10: scrolling, no wrap.
-      {"Down on the last row scrolls", kForty, 10, 1, {kKeyDown}, 11, 2, 10, 1},
-      {"Down three times from row 9", kForty, 9, 1, {kKeyDown, kKeyDown, kKeyDown}, 12, 3, 10, 1},
-      {"Down on the last item", kForty, 40, 31, {kKeyDown}, 40, 31, 10, 1},
-      {"Up on the first item", kForty, 1, 1, {kKeyUp}, 1, 1, 1, 1},
-      {"Up on the first row scrolls", kForty, 11, 11, {kKeyUp}, 10, 10, 1, 1},
-      {"Page Down from row 4", kForty, 14, 11, {kKeyPageDown}, 24, 15, 10, 1},
-      {"Page Up from row 10", kForty, 24, 15, {kKeyPageUp}, 14, 14, 1, 1},
-      {"Page Down to the last page", kForty, 35, 26, {kKeyPageDown}, 40, 31, 10, 1},
-      {"Page Down twice", kForty, 35, 26, {kKeyPageDown, kKeyPageDown}, 40, 31, 10, 1},
-      {"Page Up on the first page", kForty, 5, 1, {kKeyPageUp}, 1, 1, 1, 1},
-      {"Page Up on the first item", kForty, 1, 1, {kKeyPageUp}, 1, 1, 1, 1},
-      {"Page Down on the last page above the end", kForty, 33, 31, {kKeyPageDown}, 40, 31, 10, 1},
-      {"Home", kForty, 35, 26, {kKeyHome}, 1, 1, 1, 1},
-      {"End", kForty, 3, 1, {kKeyEnd}, 40, 31, 10, 1},
-      {"Left in one column goes up", kForty, 20, 15, {kKeyLeft}, 19, 15, 5, 1},
-      {"Left on the first row scrolls", kForty, 20, 20, {kKeyLeft}, 19, 19, 1, 1},
-      {"Right on the last row scrolls", kForty, 24, 15, {kKeyRight}, 25, 16, 10, 1},
-      {"Right on the last item", kForty, 40, 31, {kKeyRight}, 40, 31, 10, 1},
+      {"Down on the last row scrolls", kForty, 10, 1, {kDown}, 11, 2, 10, 1},
+      {"Down three times from row 9", kForty, 9, 1, {kDown, kDown, kDown}, 12, 3, 10, 1},
+      {"Down on the last item", kForty, 40, 31, {kDown}, 40, 31, 10, 1},
+      {"Up on the first item", kForty, 1, 1, {kUp}, 1, 1, 1, 1},
+      {"Up on the first row scrolls", kForty, 11, 11, {kUp}, 10, 10, 1, 1},
+      {"Page Down from row 4", kForty, 14, 11, {kPageDown}, 24, 15, 10, 1},
+      {"Page Up from row 10", kForty, 24, 15, {kPageUp}, 14, 14, 1, 1},
+      {"Page Down to the last page", kForty, 35, 26, {kPageDown}, 40, 31, 10, 1},
+      {"Page Down twice", kForty, 35, 26, {kPageDown, kPageDown}, 40, 31, 10, 1},
+      {"Page Up on the first page", kForty, 5, 1, {kPageUp}, 1, 1, 1, 1},
+      {"Page Up on the first item", kForty, 1, 1, {kPageUp}, 1, 1, 1, 1},
+      {"Page Down on the last page above the end", kForty, 33, 31, {kPageDown}, 40, 31, 10, 1},
+      {"Home", kForty, 35, 26, {kHome}, 1, 1, 1, 1},
+      {"End", kForty, 3, 1, {kEnd}, 40, 31, 10, 1},
+      {"Left in one column goes up", kForty, 20, 15, {kLeft}, 19, 15, 5, 1},
+      {"Left on the first row scrolls", kForty, 20, 20, {kLeft}, 19, 19, 1, 1},
+      {"Right on the last row scrolls", kForty, 24, 15, {kRight}, 25, 16, 10, 1},
+      {"Right on the last item", kForty, 40, 31, {kRight}, 40, 31, 10, 1},
       // Two columns of 13 items, 10 visible, TopRow 4: the left column shows 4 to 13, the
       // right 17 to 25 and an empty tenth row.
-      {"Right on 8", kTwoBy25, 8, 4, {kKeyRight}, 21, 4, 5, 2},
-      {"Left on 17", kTwoBy25, 17, 4, {kKeyLeft}, 4, 4, 1, 1},
-      {"Right on 13 beside the empty cell", kTwoBy25, 13, 4, {kKeyRight}, 13, 4, 10, 1},
-      {"Down on 25 above the empty cell", kTwoBy25, 25, 4, {kKeyDown}, 25, 4, 9, 2},
-      {"Down on 13 on the last page", kTwoBy25, 13, 4, {kKeyDown}, 13, 4, 10, 1},
-      {"Left on 4 scrolls to the row before", kTwoBy25, 4, 4, {kKeyLeft}, 16, 3, 1, 2},
-      {"Right at the end of row 5", kTwoBy25, 21, 4, {kKeyRight}, 9, 4, 6, 1},
-      {"Up on 4 scrolls", kTwoBy25, 4, 4, {kKeyUp}, 3, 3, 1, 1},
-      {"Page Down on 17 stops above the empty cell", kTwoBy25, 17, 4, {kKeyPageDown}, 25, 4, 9, 2},
-      {"End", kTwoBy25, 8, 4, {kKeyEnd}, 25, 4, 9, 2},
-      {"Home", kTwoBy25, 21, 4, {kKeyHome}, 1, 1, 1, 1},
-      {"Right on the last row scrolls to the next one", kTwoBy25, 23, 1, {kKeyRight}, 11, 2, 10, 1},
+      {"Right on 8", kTwoBy25, 8, 4, {kRight}, 21, 4, 5, 2},
+      {"Left on 17", kTwoBy25, 17, 4, {kLeft}, 4, 4, 1, 1},
+      {"Right on 13 beside the empty cell", kTwoBy25, 13, 4, {kRight}, 13, 4, 10, 1},
+      {"Down on 25 above the empty cell", kTwoBy25, 25, 4, {kDown}, 25, 4, 9, 2},
+      {"Down on 13 on the last page", kTwoBy25, 13, 4, {kDown}, 13, 4, 10, 1},
+      {"Left on 4 scrolls to the row before", kTwoBy25, 4, 4, {kLeft}, 16, 3, 1, 2},
+      {"Right at the end of row 5", kTwoBy25, 21, 4, {kRight}, 9, 4, 6, 1},
+      {"Up on 4 scrolls", kTwoBy25, 4, 4, {kUp}, 3, 3, 1, 1},
+      {"Page Down on 17 stops above the empty cell", kTwoBy25, 17, 4, {kPageDown}, 25, 4, 9, 2},
+      {"End", kTwoBy25, 8, 4, {kEnd}, 25, 4, 9, 2},
+      {"Home", kTwoBy25, 21, 4, {kHome}, 1, 1, 1, 1},
+      {"Right on the last row scrolls to the next one", kTwoBy25, 23, 1, {kRight}, 11, 2, 10, 1},
       // Two columns of 4 items, all visible: the left column 1 to 4, the right 5 to 7.
-      {"Down at the foot of the first column", kTwoBy7, 4, 1, {kKeyDown}, 5, 1, 1, 2},
-      {"Down on the last item", kTwoBy7, 7, 1, {kKeyDown}, 1, 1, 1, 1},
-      {"Up on the first item", kTwoBy7, 1, 1, {kKeyUp}, 7, 1, 3, 2},
-      {"Up at the top of the second column", kTwoBy7, 5, 1, {kKeyUp}, 4, 1, 4, 1},
-      {"Right on 4 wraps to the first row", kTwoBy7, 4, 1, {kKeyRight}, 1, 1, 1, 1},
-      {"Right at the end of row 3", kTwoBy7, 7, 1, {kKeyRight}, 4, 1, 4, 1},
-      {"Left on the first item", kTwoBy7, 1, 1, {kKeyLeft}, 4, 1, 4, 1},
-      {"Left at the start of row 2", kTwoBy7, 2, 1, {kKeyLeft}, 5, 1, 1, 2},
-      {"Page Down on 5", kTwoBy7, 5, 1, {kKeyPageDown}, 7, 1, 3, 2},
-      {"Page Down on 7", kTwoBy7, 7, 1, {kKeyPageDown}, 1, 1, 1, 1},
-      {"Page Down on 4", kTwoBy7, 4, 1, {kKeyPageDown}, 5, 1, 1, 2},
-      {"Page Up on 5", kTwoBy7, 5, 1, {kKeyPageUp}, 4, 1, 4, 1},
-      {"Page Up on 1", kTwoBy7, 1, 1, {kKeyPageUp}, 7, 1, 3, 2},
-      {"End", kTwoBy7, 2, 1, {kKeyEnd}, 7, 1, 3, 2},
+      {"Down at the foot of the first column", kTwoBy7, 4, 1, {kDown}, 5, 1, 1, 2},
+      {"Down on the last item", kTwoBy7, 7, 1, {kDown}, 1, 1, 1, 1},
+      {"Up on the first item", kTwoBy7, 1, 1, {kUp}, 7, 1, 3, 2},
+      {"Up at the top of the second column", kTwoBy7, 5, 1, {kUp}, 4, 1, 4, 1},
+      {"Right on 4 wraps to the first row", kTwoBy7, 4, 1, {kRight}, 1, 1, 1, 1},
+      {"Right at the end of row 3", kTwoBy7, 7, 1, {kRight}, 4, 1, 4, 1},
+      {"Left on the first item", kTwoBy7, 1, 1, {kLeft}, 4, 1, 4, 1},
+      {"Left at the start of row 2", kTwoBy7, 2, 1, {kLeft}, 5, 1, 1, 2},
+      {"Page Down on 5", kTwoBy7, 5, 1, {kPageDown}, 7, 1, 3, 2},
+      {"Page Down on 7", kTwoBy7, 7, 1, {kPageDown}, 1, 1, 1, 1},
+      {"Page Down on 4", kTwoBy7, 4, 1, {kPageDown}, 5, 1, 1, 2},
+      {"Page Up on 5", kTwoBy7, 5, 1, {kPageUp}, 4, 1, 4, 1},
+      {"Page Up on 1", kTwoBy7, 1, 1, {kPageUp}, 7, 1, 3, 2},
+      {"End", kTwoBy7, 2, 1, {kEnd}, 7, 1, 3, 2},
       {"Right round the whole list", kTwoBy7, 1, 1, kSevenRights, 1, 1, 1, 1},
   };
   for (const Move& m : moves) {
@@ -173,17 +175,17 @@ TEST(ShowMove, EachCommandRedrawsOnlyWhatChanged) {
   };
   const std::set<int> all10 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   const std::vector<Case> cases = {
-      {"a move inside the page", kForty, {}, 3, 1, kKeyDown, 2, {3, 4}},
-      {"a move along a row", kTwoBy25, {}, 8, 4, kKeyRight, 2, {5}},
-      {"Down on the last row: one row scrolled in", kForty, {}, 10, 1, kKeyDown, 2, all10},
-      {"Up on the first row: one row scrolled in", kForty, {}, 11, 11, kKeyUp, 2, all10},
-      {"Page Up by one row scrolls that row", kForty, {}, 24, 15, kKeyPageUp, 2, all10},
-      {"a scrolled row of two columns", kTwoBy25, {}, 10, 1, kKeyDown, 3, all10},
-      {"Page Down rewrites the page", kForty, {}, 14, 11, kKeyPageDown, 10, all10},
-      {"Home from the last page rewrites the page", kForty, {}, 35, 26, kKeyHome, 10, all10},
-      {"no move", kForty, {}, 40, 31, kKeyDown, 0, {}},
-      {"past two unselectable items", {6, 40, 6}, {0, 0, 2, 2, 0, 0}, 2, 1, kKeyDown, 2, {2, 5}},
-      {"back past two unselectable items", {6, 40, 6}, {0, 0, 2, 2, 0, 0}, 5, 1, kKeyUp, 2, {2, 5}},
+      {"a move inside the page", kForty, {}, 3, 1, kDown, 2, {3, 4}},
+      {"a move along a row", kTwoBy25, {}, 8, 4, kRight, 2, {5}},
+      {"Down on the last row: one row scrolled in", kForty, {}, 10, 1, kDown, 2, all10},
+      {"Up on the first row: one row scrolled in", kForty, {}, 11, 11, kUp, 2, all10},
+      {"Page Up by one row scrolls that row", kForty, {}, 24, 15, kPageUp, 2, all10},
+      {"a scrolled row of two columns", kTwoBy25, {}, 10, 1, kDown, 3, all10},
+      {"Page Down rewrites the page", kForty, {}, 14, 11, kPageDown, 10, all10},
+      {"Home from the last page rewrites the page", kForty, {}, 35, 26, kHome, 10, all10},
+      {"no move", kForty, {}, 40, 31, kDown, 0, {}},
+      {"past two unselectable items", {6, 40, 6}, {0, 0, 2, 2, 0, 0}, 2, 1, kDown, 2, {2, 5}},
+      {"back past two unselectable items", {6, 40, 6}, {0, 0, 2, 2, 0, 0}, 5, 1, kUp, 2, {2, 5}},
   };
   for (const Case& c : cases) {
     ChoiceScreen w;
@@ -215,7 +217,7 @@ TEST(ShowMove, DownOntoAnUnselectableLastItemScrollsAndSettlesOneRowUp) {
   list.kinds[39] = 2;
   Build(w, list, kForty);
   list.SetChoice(39, 30);
-  Browse(w, list, {kKeyDown, kKeyDown});
+  Browse(w, list, {kDown, kDown});
   EXPECT_EQ((std::vector<int>{list.Choice, list.TopRow, list.CurrentRow}),
             (std::vector<int>{39, 31, 9}));
   EXPECT_EQ(ReadInterior(w, list), ExpectedInterior(list));
@@ -230,14 +232,14 @@ TEST(Unselectable, MovesPassOverThemOnTheSideTheyCameFrom) {
     int choice;
   };
   for (const Case& c : {
-           Case{"Down past 3 and 4", {0, 0, 2, 2, 0, 0}, 2, kKeyDown, 5},
-           Case{"Up past 4 and 3", {0, 0, 2, 2, 0, 0}, 5, kKeyUp, 2},
-           Case{"Down wraps past 5 and 6", {0, 0, 0, 0, 2, 2}, 4, kKeyDown, 1},
-           Case{"End settles before 5 and 6", {0, 0, 0, 0, 2, 2}, 2, kKeyEnd, 4},
-           Case{"Home settles after 1 and 2", {2, 2, 0, 0, 0, 0}, 4, kKeyHome, 3},
-           Case{"Page Down wraps past 6 to 1", {0, 0, 0, 0, 0, 2}, 2, kKeyPageDown, 1},
-           Case{"Page Up wraps past 1 and settles on 6", {2, 0, 0, 0, 0, 0}, 3, kKeyPageUp, 6},
-           Case{"Up wraps past 1 to 6", {2, 0, 0, 0, 0, 0}, 2, kKeyUp, 6},
+           Case{"Down past 3 and 4", {0, 0, 2, 2, 0, 0}, 2, kDown, 5},
+           Case{"Up past 4 and 3", {0, 0, 2, 2, 0, 0}, 5, kUp, 2},
+           Case{"Down wraps past 5 and 6", {0, 0, 0, 0, 2, 2}, 4, kDown, 1},
+           Case{"End settles before 5 and 6", {0, 0, 0, 0, 2, 2}, 2, kEnd, 4},
+           Case{"Home settles after 1 and 2", {2, 2, 0, 0, 0, 0}, 4, kHome, 3},
+           Case{"Page Down wraps past 6 to 1", {0, 0, 0, 0, 0, 2}, 2, kPageDown, 1},
+           Case{"Page Up wraps past 1 and settles on 6", {2, 0, 0, 0, 0, 0}, 3, kPageUp, 6},
+           Case{"Up wraps past 1 to 6", {2, 0, 0, 0, 0, 0}, 2, kUp, 6},
        }) {
     ChoiceScreen w;
     TestList list(w.S());
@@ -259,7 +261,7 @@ TEST(Unselectable, ACommandInAListWithNoSelectableItemLeavesTheScreenAlone) {
   Build(w, list, {6, 40, 6});
   ScreenSnapshot before;
   w.h.front.Then([&](platform::Pc&) { before = w.Snapshot(); });
-  Browse(w, list, {kKeyDown, kKeyPageDown, kKeyUp});
+  Browse(w, list, {kDown, kPageDown, kUp});
   EXPECT_EQ((std::vector<int>{list.Choice, list.TopRow, list.CurrentRow, list.CurrentColumn}),
             (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(w.Snapshot().cells, before.cells);
@@ -269,16 +271,16 @@ TEST(ProcessList, EnterAndEscEndItAndTheCurrentItemStaysForTheNextRun) {
   ChoiceScreen w;
   TestList list(w.S());
   Build(w, list, kForty);
-  Browse(w, list, {kKeyDown, kKeyDown, kKeyEnter}, false);
+  Browse(w, list, {kDown, kDown, kEnter}, false);
   EXPECT_EQ(list.QueryLastCommand(), CmdSelect);
-  EXPECT_EQ(list.lastKey, kKeyEnter);
+  EXPECT_EQ(list.lastKey, kEnter);
   EXPECT_EQ(list.GetChoice(), 3);
   EXPECT_FALSE(list.HasState(Processing));
   // Processing again starts where it ended, with the highlight where it was left.
   const Interior left = ReadInterior(w, list);
   Interior atStart;
   w.h.front.Then([&](platform::Pc&) { atStart = ReadInterior(w, list); });
-  Browse(w, list, {kKeyDown}, true);
+  Browse(w, list, {kDown}, true);
   EXPECT_EQ(atStart, left);
   EXPECT_EQ(list.QueryLastCommand(), CmdQuit);
   EXPECT_EQ(list.GetChoice(), 4);
@@ -300,16 +302,21 @@ TEST(ProcessList, KeysWithoutAMoveChangeNothingAndDoNotEndIt) {
   auto see = [&](platform::Pc&) { seen.push_back(list.lastCommand); };
   // Space, +, -, Ins, Del, F7, F8, Ctrl-J, Ctrl-K Ctrl-B, Ctrl-K k, Ctrl-K Ctrl-H, letters,
   // digits: characters to the list; F1: help; F2, Tab, Ctrl-A, Ctrl-Q X, Ctrl-Break: nothing.
-  for (uint16_t key : {0x3920, 0x0D2B, 0x0C2D, 0x5200, 0x5300, 0x4100, 0x4200, 0x240A}) {
+  for (uint16_t key : {kSpace, KeyWordForChar('+'), KeyWordForChar('-'), kInsert, kDelete,
+                       Function(7), Function(8), CtrlKey('j')}) {
     w.h.front.Key(key).Then(see);
   }
-  w.h.front.Keys({0x250B, 0x3002}).Then(see).Keys({0x250B, 0x256B}).Then(see);
-  w.h.front.Keys({0x250B, 0x2308}).Then(see);
+  w.h.front.Keys({CtrlKey('k'), CtrlKey('b')})
+      .Then(see)
+      .Keys({CtrlKey('k'), KeyWordForChar('k')})
+      .Then(see);
+  w.h.front.Keys({CtrlKey('k'), CtrlKey('h')}).Then(see);
   for (uint16_t key :
-       std::vector<uint16_t>{0x1E61, 0x2C5A, 0x0837, 0x0B30, kKeyF1, 0x3C00, 0x0F09, 0x1E01}) {
+       std::vector<uint16_t>{KeyWordForChar('a'), KeyWordForChar('Z'), KeyWordForChar('7'),
+                             KeyWordForChar('0'), Function(1), Function(2), kTab, CtrlKey('a')}) {
     w.h.front.Key(key).Then(see);
   }
-  w.h.front.Keys({0x1011, 0x2D58}).Then(see).Key(0x0000).Then(see);
+  w.h.front.Keys({CtrlKey('q'), KeyWordForChar('X')}).Then(see).Key(kCtrlBreak).Then(see);
   Browse(w, list, {});
   const std::vector<input::CommandCode> expected = {
       CmdChar,        CmdChar,        CmdChar,       CmdChar,        CmdChar,        CmdChar,
@@ -341,7 +348,7 @@ TEST(ProcessList, HelpGoesToTheKeyMapperWithTheHelpTopic) {
   Build(w, list, kForty);
   w.choices.ChoiceListKeys.helpProcedure = HelpCalls::Record;
   list.helpTopic = 12;
-  Browse(w, list, {kKeyF1, kKeyDown, kKeyF1});
+  Browse(w, list, {Function(1), kDown, Function(1)});
   EXPECT_EQ(HelpCalls::calls, (std::vector<int>{2, 12, 2, 12}));
   EXPECT_EQ(HelpCalls::window, &list);
   EXPECT_EQ(list.GetChoice(), 2);
@@ -352,7 +359,7 @@ TEST(ProcessList, AListWithNoItemsBeepsOnceAndReadsNoKey) {
   TestList list(w.S());
   Build(w, list, kFive);
   list.SetItemCount(0);
-  EXPECT_EQ(Browse(w, list, {kKeyDown, kKeyEnter}, false), 0);
+  EXPECT_EQ(Browse(w, list, {kDown, kEnter}, false), 0);
   EXPECT_EQ(w.h.front.BellCount(), 1);
   EXPECT_EQ(list.QueryLastCommand(), CmdError);
   EXPECT_EQ(list.status, kErrNoItems);
@@ -372,7 +379,7 @@ TEST(ProcessList, AWindowThatCouldNotBeShownReadsNoKey) {
       w, list, 20, 5, 59, 14, 40, NumberedTexts(40),
       window::WinBordered | window::DefaultWindowOptions | window::WinSaveBeneathWhenShown));
   w.h.machine.Heap().SetBudget(w.h.machine.Heap().UsedBytes());  // no room for what it covers
-  EXPECT_EQ(Browse(w, list, {kKeyDown}), 0);
+  EXPECT_EQ(Browse(w, list, {kDown}), 0);
   EXPECT_EQ(list.QueryLastCommand(), CmdError);
   EXPECT_FALSE(w.h.front.ScriptDone());
   EXPECT_EQ(list.TextWindow::FirstPendingError(), screen::kNoMemory);

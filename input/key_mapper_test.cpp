@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/key_words.h"
 #include "platform/terminal/terminal_keys.h"
 #include "tests/support/screen_fixture.h"
 
@@ -14,6 +15,7 @@ namespace input {
 namespace {
 
 using testing_support::HeadlessScreen;
+using namespace platform::key;
 
 struct Read {
   CommandCode command;
@@ -120,70 +122,70 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"Up", {0x4800}, CmdUp},
-    {"Down", {0x5000}, CmdDown},
-    {"PgUp", {0x4900}, CmdPageUp},
-    {"PgDn", {0x5100}, CmdPageDown},
-    {"Left", {0x4B00}, CmdLeft},
-    {"Right", {0x4D00}, CmdRight},
-    {"F1", {0x3B00}, CmdHelp},
-    {"Home", {0x4700}, CmdHome},
-    {"End", {0x4F00}, CmdEnd},
-    {"Ctrl-E", {0x1205}, CmdUp},
-    {"Ctrl-W", {0x1117}, CmdUp},
-    {"Ctrl-X", {0x2D18}, CmdDown},
-    {"Ctrl-Z", {0x2C1A}, CmdDown},
-    {"Ctrl-R", {0x1312}, CmdPageUp},
-    {"Ctrl-C", {0x2E03}, CmdPageDown},
-    {"Ctrl-S", {0x1F13}, CmdLeft},
-    {"Ctrl-D", {0x2004}, CmdRight},
-    {"Esc", {0x011B}, CmdQuit},
-    {"Enter", {0x1C0D}, CmdSelect},
-    {"Ctrl-Q Ctrl-R", {0x1011, 0x1312}, CmdHome},
-    {"Ctrl-Q R", {0x1011, 0x1352}, CmdHome},
-    {"Ctrl-Q r", {0x1011, 0x1372}, CmdHome},
-    {"Ctrl-Q Ctrl-C", {0x1011, 0x2E03}, CmdEnd},
-    {"Ctrl-Q C", {0x1011, 0x2E43}, CmdEnd},
-    {"Ctrl-Q c", {0x1011, 0x2E63}, CmdEnd},
-    {"Ins", {0x5200}, CmdInsKey},
-    {"Del", {0x5300}, CmdDelKey},
-    {"Space", {0x3920}, CmdSpaceKey},
-    {"+", {0x0D2B}, CmdSpaceKey},
-    {"-", {0x0C2D}, CmdDelKey},
-    {"Ctrl-J", {0x240A}, CmdCtrlEnter},
-    {"Ctrl-Enter", {0x1C0A}, CmdCtrlEnter},
-    {"Ctrl-K Ctrl-B", {0x250B, 0x3002}, CmdCtrlKB},
-    {"Ctrl-K B", {0x250B, 0x3042}, CmdCtrlKB},
-    {"Ctrl-K b", {0x250B, 0x3062}, CmdCtrlKB},
-    {"Ctrl-K Ctrl-K", {0x250B, 0x250B}, CmdCtrlKK},
-    {"Ctrl-K k", {0x250B, 0x256B}, CmdCtrlKK},
-    {"F7", {0x4100}, CmdCtrlKB},
-    {"F8", {0x4200}, CmdCtrlKK},
-    {"Ctrl-K Ctrl-H", {0x250B, 0x2308}, CmdCtrlKH},
-    {"Ctrl-K h", {0x250B, 0x2368}, CmdCtrlKH},
-    {"left button", {0xEF00}, CmdMouseSelect},
-    {"right button", {0xEE00}, CmdQuit},
-    {"both buttons", {0xED00}, CmdHelp},
+    {"Up", {kUp}, CmdUp},
+    {"Down", {kDown}, CmdDown},
+    {"PgUp", {kPageUp}, CmdPageUp},
+    {"PgDn", {kPageDown}, CmdPageDown},
+    {"Left", {kLeft}, CmdLeft},
+    {"Right", {kRight}, CmdRight},
+    {"F1", {Function(1)}, CmdHelp},
+    {"Home", {kHome}, CmdHome},
+    {"End", {kEnd}, CmdEnd},
+    {"Ctrl-E", {CtrlKey('e')}, CmdUp},
+    {"Ctrl-W", {CtrlKey('w')}, CmdUp},
+    {"Ctrl-X", {CtrlKey('x')}, CmdDown},
+    {"Ctrl-Z", {CtrlKey('z')}, CmdDown},
+    {"Ctrl-R", {CtrlKey('r')}, CmdPageUp},
+    {"Ctrl-C", {CtrlKey('c')}, CmdPageDown},
+    {"Ctrl-S", {CtrlKey('s')}, CmdLeft},
+    {"Ctrl-D", {CtrlKey('d')}, CmdRight},
+    {"Esc", {kEsc}, CmdQuit},
+    {"Enter", {kEnter}, CmdSelect},
+    {"Ctrl-Q Ctrl-R", {CtrlKey('q'), CtrlKey('r')}, CmdHome},
+    {"Ctrl-Q R", {CtrlKey('q'), KeyWordForChar('R')}, CmdHome},
+    {"Ctrl-Q r", {CtrlKey('q'), KeyWordForChar('r')}, CmdHome},
+    {"Ctrl-Q Ctrl-C", {CtrlKey('q'), CtrlKey('c')}, CmdEnd},
+    {"Ctrl-Q C", {CtrlKey('q'), KeyWordForChar('C')}, CmdEnd},
+    {"Ctrl-Q c", {CtrlKey('q'), KeyWordForChar('c')}, CmdEnd},
+    {"Ins", {kInsert}, CmdInsKey},
+    {"Del", {kDelete}, CmdDelKey},
+    {"Space", {kSpace}, CmdSpaceKey},
+    {"+", {KeyWordForChar('+')}, CmdSpaceKey},
+    {"-", {KeyWordForChar('-')}, CmdDelKey},
+    {"Ctrl-J", {CtrlKey('j')}, CmdCtrlEnter},
+    {"Ctrl-Enter", {kCtrlEnter}, CmdCtrlEnter},
+    {"Ctrl-K Ctrl-B", {CtrlKey('k'), CtrlKey('b')}, CmdCtrlKB},
+    {"Ctrl-K B", {CtrlKey('k'), KeyWordForChar('B')}, CmdCtrlKB},
+    {"Ctrl-K b", {CtrlKey('k'), KeyWordForChar('b')}, CmdCtrlKB},
+    {"Ctrl-K Ctrl-K", {CtrlKey('k'), CtrlKey('k')}, CmdCtrlKK},
+    {"Ctrl-K k", {CtrlKey('k'), KeyWordForChar('k')}, CmdCtrlKK},
+    {"F7", {Function(7)}, CmdCtrlKB},
+    {"F8", {Function(8)}, CmdCtrlKK},
+    {"Ctrl-K Ctrl-H", {CtrlKey('k'), CtrlKey('h')}, CmdCtrlKH},
+    {"Ctrl-K h", {CtrlKey('k'), KeyWordForChar('h')}, CmdCtrlKH},
+    {"left button", {Extended(0xEF)}, CmdMouseSelect},
+    {"right button", {Extended(0xEE)}, CmdQuit},
+    {"both buttons", {Extended(0xED)}, CmdHelp},
     // Sequences that complete nothing.
-    {"Ctrl-Q X", {0x1011, 0x2D58}, CmdNone},
-    {"Ctrl-Q Up", {0x1011, 0x4800}, CmdNone},
-    {"Ctrl-K [", {0x250B, 0x1A5B}, CmdNone},
+    {"Ctrl-Q X", {CtrlKey('q'), KeyWordForChar('X')}, CmdNone},
+    {"Ctrl-Q Up", {CtrlKey('q'), kUp}, CmdNone},
+    {"Ctrl-K [", {CtrlKey('k'), KeyWordForChar('[')}, CmdNone},
     // Lone keys without a binding.
-    {"a", {0x1E61}, CmdChar},
-    {"r (never folded when first)", {0x1372}, CmdChar},
-    {"Z", {0x2C5A}, CmdChar},
-    {"~", {0x297E}, CmdChar},
-    {"0xE1", {0x00E1}, CmdChar},
-    {"0x80", {0x0080}, CmdChar},
-    {"Ctrl-A", {0x1E01}, CmdNone},
-    {"Tab", {0x0F09}, CmdNone},
-    {"Backspace", {0x0E08}, CmdNone},
-    {"0x7F", {0x0E7F}, CmdNone},
-    {"F2", {0x3C00}, CmdNone},
-    {"Alt-X", {0x2D00}, CmdNone},
-    {"Ctrl-Break", {0x0000}, CmdNone},
+    {"a", {KeyWordForChar('a')}, CmdChar},
+    {"r (never folded when first)", {KeyWordForChar('r')}, CmdChar},
+    {"Z", {KeyWordForChar('Z')}, CmdChar},
+    {"~", {KeyWordForChar('~')}, CmdChar},
+    {"0xE1", {CharacterOnly(0xE1)}, CmdChar},
+    {"0x80", {CharacterOnly(0x80)}, CmdChar},
+    {"Ctrl-A", {CtrlKey('a')}, CmdNone},
+    {"Tab", {kTab}, CmdNone},
+    {"Backspace", {kBackspace}, CmdNone},
+    {"0x7F", {kCtrlBackspace}, CmdNone},
+    {"F2", {Function(2)}, CmdNone},
+    {"Alt-X", {AltKey('x')}, CmdNone},
+    {"Ctrl-Break", {kCtrlBreak}, CmdNone},
     // The grey cursor keys of an enhanced keyboard arrive with character 0 as well.
-    {"grey Up", {0x4800}, CmdUp},
+    {"grey Up", {kUp}, CmdUp},
 };
 
 TEST(ReadCommand, EveryBindingAndEdgeCaseGivesItsCommandAndTheLastKeyWord) {
@@ -191,7 +193,7 @@ TEST(ReadCommand, EveryBindingAndEdgeCaseGivesItsCommandAndTheLastKeyWord) {
     HeadlessScreen h;
     for (KeyWord k : c.keys)
       h.front.Key(k);
-    h.front.Key(0x1E61);  // a marker: the next command must start with it
+    h.front.Key(KeyWordForChar('a'));  // a marker: the next command must start with it
     std::vector<Read> reads;
     h.machine.Run([&] {
       h.screen.InitScreenLayer();
@@ -208,7 +210,7 @@ TEST(ReadCommand, EveryBindingAndEdgeCaseGivesItsCommandAndTheLastKeyWord) {
     EXPECT_EQ(reads[0].key, c.keys.back()) << c.name;
     // Every key of the sequence was consumed, and only those.
     EXPECT_EQ(reads[1].command, CmdChar) << c.name;
-    EXPECT_EQ(reads[1].key, 0x1E61) << c.name;
+    EXPECT_EQ(reads[1].key, KeyWordForChar('a')) << c.name;
   }
 }
 
@@ -320,13 +322,17 @@ TEST(ReadCommand, ASequencePastItsRoomIsConsumedWithoutACommand) {
   StoredKeyBindings bindings{};
   const uint8_t entry[] = {0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x09};
   std::copy(std::begin(entry), std::end(entry), bindings.area.begin());
-  auto reads = ReadAll({0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x4800, 0x1E61}, &bindings);
+  auto reads = ReadAll({CharacterOnly(0x01), CharacterOnly(0x02), CharacterOnly(0x03),
+                        CharacterOnly(0x04), CharacterOnly(0x05), kUp, KeyWordForChar('a')},
+                       &bindings);
   ASSERT_EQ(reads.size(), 2u) << Describe(reads);
   EXPECT_EQ(reads[0].command, CmdNone);
-  EXPECT_EQ(reads[0].key, 0x4800);
+  EXPECT_EQ(reads[0].key, kUp);
   EXPECT_EQ(reads[1].command, CmdChar);
   // The six-byte sequence itself still completes.
-  reads = ReadAll({0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006}, &bindings);
+  reads = ReadAll({CharacterOnly(0x01), CharacterOnly(0x02), CharacterOnly(0x03),
+                   CharacterOnly(0x04), CharacterOnly(0x05), CharacterOnly(0x06)},
+                  &bindings);
   ASSERT_EQ(reads.size(), 1u) << Describe(reads);
   EXPECT_EQ(reads[0].command, 9);
 }
@@ -345,7 +351,7 @@ TEST(KeyMapper, IsBuiltWithFoldingTheKeyboardAndNoOptionalProcedures) {
   EXPECT_EQ(keys.helpProcedure, nullptr);
   EXPECT_EQ(keys.keyProcedure, nullptr);
   EXPECT_FALSE(keys.KeyWaiting());
-  h.machine.PushKey(0x1C0D);
+  h.machine.PushKey(kEnter);
   EXPECT_TRUE(keys.KeyWaiting());
   keys.ShowHelp(2, nullptr, 5);  // no help procedure: nothing happens
   keys.Destroy(false);
@@ -359,7 +365,7 @@ struct AfterKeyLog {
 TEST(KeyMapper, AfterKeyHearsEveryKeyWithItsMatchResult) {
   AfterKeyLog::calls.clear();
   HeadlessScreen h;
-  h.front.Keys({0x1011, 0x1352, 0x4800, 0x3C00});
+  h.front.Keys({CtrlKey('q'), KeyWordForChar('R'), kUp, Function(2)});
   h.machine.Run([&] {
     h.screen.InitScreenLayer();
     KeyMapper keys(h.screen);
@@ -370,8 +376,10 @@ TEST(KeyMapper, AfterKeyHearsEveryKeyWithItsMatchResult) {
     EXPECT_EQ(keys.ReadCommand(key), CmdUp);
     EXPECT_EQ(keys.ReadCommand(key), CmdNone);
   });
-  const std::vector<std::pair<uint8_t, KeyWord>> expected = {
-      {PartialMatch, 0x1011}, {FullMatch, 0x1352}, {FullMatch, 0x4800}, {NoMatch, 0x3C00}};
+  const std::vector<std::pair<uint8_t, KeyWord>> expected = {{PartialMatch, CtrlKey('q')},
+                                                             {FullMatch, KeyWordForChar('R')},
+                                                             {FullMatch, kUp},
+                                                             {NoMatch, Function(2)}};
   EXPECT_EQ(AfterKeyLog::calls, expected);
 }
 

@@ -2,17 +2,19 @@
 // keyboard's grey keys, and Ctrl-Break ending the program with 255.
 #include <gtest/gtest.h>
 
+#include "platform/pc/key_words.h"
 #include "tests/support/screen_fixture.h"
 
 namespace screen {
 namespace {
 
 using testing_support::HeadlessScreen;
+using namespace platform::key;
 
 TEST(Keyboard, AnExtendedKeyArrivesAsZeroThenItsScanCode) {
   HeadlessScreen h;
   h.Started();
-  h.machine.PushKey(0x3B00);  // F1
+  h.machine.PushKey(Function(1));
   EXPECT_EQ(h.screen.ReadKeyChar(), 0);
   EXPECT_EQ(h.machine.KeysWaiting(), 0);
   EXPECT_TRUE(h.screen.KeyReady());
@@ -23,11 +25,11 @@ TEST(Keyboard, AnExtendedKeyArrivesAsZeroThenItsScanCode) {
 TEST(Keyboard, ACharacterKeyArrivesWhole) {
   HeadlessScreen h;
   h.Started();
-  h.machine.PushKey(0x1E41);  // Shift+A
-  h.machine.PushKey(0x1E41);
+  h.machine.PushKey(KeyWordForChar('A'));
+  h.machine.PushKey(KeyWordForChar('A'));
   EXPECT_EQ(h.screen.ReadKeyChar(), 0x41);
   EXPECT_EQ(h.screen.state.PendingScanCode, 0);
-  EXPECT_EQ(h.screen.ReadKeyCode(), 0x1E41);
+  EXPECT_EQ(h.screen.ReadKeyCode(), KeyWordForChar('A'));
 }
 
 TEST(Keyboard, KeyReadyWithNothingTypedAnswersFalseAndLeavesTheBuffer) {
@@ -35,7 +37,7 @@ TEST(Keyboard, KeyReadyWithNothingTypedAnswersFalseAndLeavesTheBuffer) {
   h.Started();
   EXPECT_FALSE(h.screen.KeyReady());
   EXPECT_EQ(h.machine.KeysWaiting(), 0);
-  h.machine.PushKey(0x1C0D);
+  h.machine.PushKey(kEnter);
   EXPECT_TRUE(h.screen.KeyReady());
   EXPECT_EQ(h.machine.KeysWaiting(), 1);
 }
@@ -44,15 +46,15 @@ TEST(Keyboard, TheEnhancedKeyboardsGreyKeysReadLikeThePadKeys) {
   HeadlessScreen h;
   h.Started();
   h.screen.settings.EnhancedKeyboard = true;
-  h.machine.PushKey(0x48E0);
-  EXPECT_EQ(h.screen.ReadKeyCode(), 0x4800);
-  h.machine.PushKey(0x1E61);
-  EXPECT_EQ(h.screen.ReadKeyCode(), 0x1E61);
+  h.machine.PushKey(GreyKey(kUp));
+  EXPECT_EQ(h.screen.ReadKeyCode(), kUp);
+  h.machine.PushKey(KeyWordForChar('a'));
+  EXPECT_EQ(h.screen.ReadKeyCode(), KeyWordForChar('a'));
 }
 
 TEST(Keyboard, CtrlBreakWhileReadingACharacterWritesCaretCAndEndsWith255) {
   HeadlessScreen h;
-  h.front.CtrlBreak().Key(0x1E61);
+  h.front.CtrlBreak().Key(KeyWordForChar('a'));
   uint8_t result = 0xAA;
   int code = h.machine.Run([&] {
     h.screen.InitScreenLayer();

@@ -3,6 +3,7 @@
 // and Ctrl-Z rule, and the Ctrl-Break check after output.
 #include <gtest/gtest.h>
 
+#include "platform/pc/key_words.h"
 #include "tests/support/screen_fixture.h"
 
 namespace screen {
@@ -127,7 +128,7 @@ TEST(TextDeviceInput, LinesAreEditedOnTheScreen) {
     HeadlessScreen h;
     for (char ch : c.typed) {
       uint16_t key = platform::key::KeyWordForChar(ch);
-      h.front.Key(key != 0 ? key : static_cast<uint8_t>(ch));
+      h.front.Key(key != 0 ? key : platform::key::CharacterOnly(static_cast<uint8_t>(ch)));
     }
     std::string line;
     h.machine.Run([&] {
@@ -144,7 +145,12 @@ TEST(TextDeviceInput, LinesAreEditedOnTheScreen) {
 
 TEST(TextDeviceInput, CtrlDAndCtrlFTakeThePreviousLineAsATemplate) {
   HeadlessScreen h;
-  h.front.Type("hello\r").Key(0x2004).Key(0x2004).Type("y\r").Key(0x2106).Key(0x1C0D);
+  h.front.Type("hello\r")
+      .Key(platform::key::CtrlKey('d'))
+      .Key(platform::key::CtrlKey('d'))
+      .Type("y\r")
+      .Key(platform::key::CtrlKey('f'))
+      .Key(platform::key::kEnter);
   std::string first, second, third;
   h.machine.Run([&] {
     h.screen.InitScreenLayer();
@@ -160,7 +166,7 @@ TEST(TextDeviceInput, CtrlDAndCtrlFTakeThePreviousLineAsATemplate) {
 
 TEST(TextDeviceInput, AnExtendedKeyIsNotText) {
   HeadlessScreen h;
-  h.front.Type("a").Key(0x4B00).Key(0x3B00).Type("b\r");
+  h.front.Type("a").Key(platform::key::kLeft).Key(platform::key::Function(1)).Type("b\r");
   std::string line;
   h.machine.Run([&] {
     h.screen.InitScreenLayer();

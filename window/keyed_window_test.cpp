@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/key_words.h"
 #include "tests/support/window_fixture.h"
 #include "window/window.h"
 
@@ -128,7 +129,9 @@ TEST(KeyedWindowInteract, RunsTheLoopWithCtrlBreakOffAndKeepsTheLastCommandAndKe
   input::InitChoiceListKeys(keys);
   LoopWindow win(w.S());
   ASSERT_TRUE(win.Init(w.layer, 20, 5, 50, 20, TestAttributes(), WinBordered | 0x506, &keys, 2));
-  w.h.front.Keys({0x1011, 0x1352}).CtrlBreak().Key(0x011B);  // Ctrl-Q R, Ctrl-Break, Esc
+  w.h.front.Keys({platform::key::CtrlKey('q'), platform::key::KeyWordForChar('R')})
+      .CtrlBreak()
+      .Key(platform::key::kEsc);
   bool honourAfter = false;
   bool breakPending = true;
   w.h.machine.Run([&] {
@@ -142,7 +145,7 @@ TEST(KeyedWindowInteract, RunsTheLoopWithCtrlBreakOffAndKeepsTheLastCommandAndKe
   EXPECT_TRUE(honourAfter);
   EXPECT_EQ(win.commands, (std::vector<input::CommandCode>{CmdHome, input::CmdNone, CmdQuit}));
   EXPECT_EQ(win.QueryLastCommand(), CmdQuit);
-  EXPECT_EQ(win.lastKey, 0x011B);
+  EXPECT_EQ(win.lastKey, platform::key::kEsc);
   win.Destroy(false);
 }
 

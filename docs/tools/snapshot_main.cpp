@@ -14,6 +14,7 @@
 
 #include "app/termshow.h"
 #include "platform/machine.h"
+#include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "render/font_lookup.h"
 #include "render/screen_picture.h"
@@ -21,11 +22,12 @@
 namespace {
 
 uint16_t KeyWord(const std::string& name) {
+  using namespace platform::key;
   static const std::map<std::string, uint16_t> kNamed = {
-      {"esc", 0x011B},  {"enter", 0x1C0D}, {"up", 0x4800},   {"down", 0x5000},
-      {"home", 0x4700}, {"end", 0x4F00},   {"pgup", 0x4900}, {"pgdn", 0x5100}};
+      {"esc", kEsc},   {"enter", kEnter}, {"up", kUp},       {"down", kDown},
+      {"home", kHome}, {"end", kEnd},     {"pgup", kPageUp}, {"pgdn", kPageDown}};
   if (auto it = kNamed.find(name); it != kNamed.end()) return it->second;
-  return name.size() == 1 ? platform::key::KeyWordForChar(name[0]) : 0;
+  return name.size() == 1 ? KeyWordForChar(name[0]) : 0;
 }
 
 }  // namespace

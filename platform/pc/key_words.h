@@ -50,6 +50,12 @@ constexpr uint16_t Function(int n) {
                  : Extended(static_cast<uint8_t>(0x85 + n - 11));
 }
 
+// A grey cursor or editing key of the enhanced keyboard as INT 16h function 10h reads it: the
+// scan code of its counterpart on the numeric pad (kUp, kHome, ...) with character 0xE0.
+constexpr uint16_t GreyKey(uint16_t padKey) {
+  return static_cast<uint16_t>(padKey | 0xE0);
+}
+
 namespace detail {
 
 // The US layout: each key's scan code with its unshifted and shifted characters.

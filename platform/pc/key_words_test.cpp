@@ -75,6 +75,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"Ins", kInsert, 0x5200},
     {"Del", kDelete, 0x5300},
     {"keypad 5 without Num Lock", kKeypadCentre, 0x4C00},
+    {"grey Up", GreyKey(kUp), 0x48E0},
+    {"grey Del", GreyKey(kDelete), 0x53E0},
     {"scan code 0xEF alone", Extended(0xEF), 0xEF00},
     {"character 0x82 alone", CharacterOnly(0x82), 0x0082},
     // Function keys.

@@ -14,23 +14,11 @@
 #include "choice/choice_layer.h"
 #include "choice/choice_list.h"
 #include "chooser/list_attributes.h"
+#include "platform/pc/key_words.h"
 #include "tests/support/window_fixture.h"
 #include "window/options.h"
 
 namespace testing_support {
-
-// Key words as the keyboard delivers them.
-constexpr uint16_t kKeyUp = 0x4800;
-constexpr uint16_t kKeyDown = 0x5000;
-constexpr uint16_t kKeyLeft = 0x4B00;
-constexpr uint16_t kKeyRight = 0x4D00;
-constexpr uint16_t kKeyPageUp = 0x4900;
-constexpr uint16_t kKeyPageDown = 0x5100;
-constexpr uint16_t kKeyHome = 0x4700;
-constexpr uint16_t kKeyEnd = 0x4F00;
-constexpr uint16_t kKeyEnter = 0x1C0D;
-constexpr uint16_t kKeyEsc = 0x011B;
-constexpr uint16_t kKeyF1 = 0x3B00;
 
 // The attribute set the program builds its list with (colour, monochrome).
 inline window::AttributeSet ProgramAttributes() {
@@ -99,7 +87,7 @@ inline int Browse(ChoiceScreen& w, choice::ChoiceList& list, std::vector<uint16_
                   bool thenEsc = true) {
   for (uint16_t key : keyWords)
     w.h.front.Key(key);
-  if (thenEsc) w.h.front.Key(kKeyEsc);
+  if (thenEsc) w.h.front.Key(platform::key::kEsc);
   return w.h.machine.Run([&] { list.Interact(); });
 }
 

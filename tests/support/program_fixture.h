@@ -15,10 +15,6 @@
 
 namespace testing_support {
 
-// PC key words of the keys the tests press.
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kEnd = 0x4F00,
-                   kHome = 0x4700, kKeyA = 0x1E61, kKeyY = 0x1579, kKeyN = 0x316E;
-
 struct Program {
   explicit Program(const platform::testing::TempTree& tree, platform::MachineConfig config = {}) {
     config.dos.driveRoot = tree.Root();
