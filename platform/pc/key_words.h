@@ -1,8 +1,7 @@
 // The PC's key words: the 16-bit codes the BIOS keyboard buffer holds, scan code in the high
 // byte and character in the low byte (character 0 for an extended key), as a US enhanced
-// keyboard delivers them through INT 16h. The one place they are named; the decoders, the
-// tests and the tools use these names. Everything here is constexpr, so that tables of keys
-// can be built from it.
+// keyboard delivers them. The one place they are named; the decoders, the tests and the tools
+// use these names. Everything here is constexpr, so that tables of keys can be built from it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The key word vocabulary against the key words a PC with a US enhanced keyboard delivers
-// through INT 16h. These values are fixed by the platform, so this is the one file that
-// writes them out as numbers: every other test names its keys.
+// The key word vocabulary against the key words a PC with a US enhanced keyboard delivers.
+// These values are fixed by the platform, so this is the one file that writes them out as
+// numbers: every other test names its keys.
 #include "platform/pc/key_words.h"
 
 #include <gtest/gtest.h>
