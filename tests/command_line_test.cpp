@@ -1,32 +1,23 @@
 // termshow's command line, run as built: --help and --version answer on standard output;
 // any other argument is refused with the usage before the terminal is touched.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class CommandLine : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("termshow-args-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   testsupport::ProgramResult Run(const std::vector<std::string>& args) {
-    return testsupport::RunProgram(TERMSHOW_BINARY, args, dir_.string());
+    return testsupport::RunProgram(TERMSHOW_BINARY, args, tree_.Root());
   }
 
-  fs::path dir_;
+  platform::testing::TempTree tree_;
 };
 
 TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
@@ -45,7 +36,7 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
 
 TEST_F(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
   for (const char* option : {"--help", "--version"}) {
-    const auto r = testsupport::RunProgram(TERMSHOW_BINARY, {option}, dir_.string(), "/dev/full");
+    const auto r = testsupport::RunProgram(TERMSHOW_BINARY, {option}, tree_.Root(), "/dev/full");
     EXPECT_EQ(r.exitCode, 1) << option;
     EXPECT_EQ(r.err, "termshow: cannot write on standard output: No space left on device\n");
   }

@@ -9,14 +9,13 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "tests/support/dos_test_tree.h"
+#include "tests/support/file_reader.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/program_in_pane.h"
+#include "tests/support/temp_tree.h"
 #include "tests/support/terminal_output_audit.h"
 #include "tests/support/tmux.h"
 
@@ -24,12 +23,9 @@ namespace {
 
 using platform::testing::TempTree;
 using testsupport::FirstForeignOutput;
-using testsupport::kPressAnyKey;
-using testsupport::kTopLeft;
-using testsupport::kTrueColour;
 using testsupport::PollUntil;
+using testsupport::ReadFile;
 using testsupport::ScriptedRun;
-using testsupport::TmuxServer;
 
 constexpr const char* kEndMarker = "END-OF-";
 
@@ -42,13 +38,6 @@ constexpr const char* kPaneModes =
     "#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_utf8_flag} "
     "paste=#{bracketed_paste_flag} focus=#{focus_flag} scroll=#{scroll_region_upper}-"
     "#{scroll_region_lower}";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(TerminalOutputAudit, TakesTheProgramsOwnBytesAndFlagsWhatATerminalWouldObey) {
   EXPECT_EQ(FirstForeignOutput("\x1b[?1049h\x1b[22;0;0t\x1b[?25l\x1b[H\x1b[2J\x1b[38;2;170;170;"
@@ -64,27 +53,16 @@ TEST(TerminalOutputAudit, TakesTheProgramsOwnBytesAndFlagsWhatATerminalWouldObey
   }
 }
 
-class HostileEndToEnd : public ::testing::Test {
+class HostileEndToEnd : public testsupport::ProgramInPane {
  protected:
-  void SetUp() override {
-    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
-
   // Starts the program in the tree, with a tmux that takes the clipboard and focus events
   // from its panes, and leaves the title for the list; from then on the pane's output is
   // recorded.
   void StartInList(const TempTree& tree) {
-    tmux_ = std::make_unique<TmuxServer>(80, 25);
-    ASSERT_TRUE(tmux_->ok());
-    ASSERT_EQ(tmux_->Command({"set-option", "-g", "set-clipboard", "on"}).status, 0);
-    ASSERT_EQ(tmux_->Command({"set-option", "-g", "focus-events", "on"}).status, 0);
-    run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, kTrueColour);
-    run_->SetDirectory(tree.Root());
-    ASSERT_TRUE(run_->Start());
-    ASSERT_GT(run_->WaitForPid(), 0);
-    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
-    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+    Start({.directory = tree.Root(),
+           .serverCommands = {{"set-option", "-g", "set-clipboard", "on"},
+                              {"set-option", "-g", "focus-events", "on"}}});
+    if (HasFatalFailure()) return;
     tmux_->Settled();
     log_ = tree.Path("pane-output.log");
     ASSERT_TRUE(tmux_->PipeOutputTo(log_));
@@ -96,12 +74,8 @@ class HostileEndToEnd : public ::testing::Test {
   // Esc ends the program: exit code 0 and the terminal as it was; then the recorded output
   // is complete and is checked.
   void EndAndAudit() {
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
-    EXPECT_EQ(run_->WaitForExit(), 0);
-    EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
-    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kAfterMarker));
-    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+    EndWithEsc();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(PollUntil(
         [&] { return ReadFile(log_).find(ScriptedRun::kAfterMarker) != std::string::npos; },
         testsupport::kDefaultTimeoutMs));
@@ -109,8 +83,6 @@ class HostileEndToEnd : public ::testing::Test {
     EXPECT_EQ(FirstForeignOutput(ReadFile(log_)), "");
   }
 
-  std::unique_ptr<TmuxServer> tmux_;
-  std::unique_ptr<ScriptedRun> run_;
   std::string log_;
 };
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tests/support/console_script.h"
+#include "tests/support/file_reader.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ std::string Shell(const std::string& command, int* status) {
   std::string out;
   std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    out.append(buffer, n);
+  testsupport::ReadToEnd(::fileno(pipe), &out);
   *status = ::pclose(pipe);
   return out;
 }
@@ -49,7 +47,7 @@ TEST(ManualPages, RenderPageNamesEveryOptionOfTheHelp) {
     options.insert(it->str());
   options.insert("--help");
   EXPECT_GE(options.size(), 6u) << help;
-  const std::string page = console_script::ReadFile(Page("termshow-render.1"));
+  const std::string page = testsupport::ReadFile(Page("termshow-render.1"));
   for (const std::string& name : options) {
     // In the page's source every hyphen of an option is written \-.
     std::string source;

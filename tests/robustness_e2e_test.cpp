@@ -10,27 +10,23 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <memory>
+#include <cstdio>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/pane_cells.h"
 #include "tests/support/process_facts.h"
+#include "tests/support/program_in_pane.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
 using platform::testing::TempTree;
 using testsupport::BytesRead;
-using testsupport::kPressAnyKey;
 using testsupport::kShade;
 using testsupport::kTopLeft;
-using testsupport::kTrueColour;
 using testsupport::PeakResidentKb;
 using testsupport::PollUntil;
 using testsupport::ProcessEnded;
@@ -62,27 +58,12 @@ void SparseFile(const std::string& path, off_t size, const std::string& head,
   ::close(fd);
 }
 
-class Robustness : public ::testing::Test {
+class Robustness : public testsupport::ProgramInPane {
  protected:
-  void SetUp() override {
-    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
-
-  // Starts the program in the tree in a window of the given size and leaves the title for
-  // the list.
+  // Starts the program in the tree and leaves the title for the list.
   void StartInList(const TempTree& tree, bool jobControl = false,
                    const std::string& program = TERMSHOW_BINARY) {
-    tmux_ = std::make_unique<TmuxServer>(80, 25);
-    ASSERT_TRUE(tmux_->ok());
-    run_ = std::make_unique<ScriptedRun>(*tmux_, program, kTrueColour);
-    run_->SetDirectory(tree.Root());
-    run_->SetJobControl(jobControl);
-    ASSERT_TRUE(run_->Start());
-    pid_ = run_->WaitForPid();
-    ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
-    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+    Start({.directory = tree.Root(), .program = program, .jobControl = jobControl});
   }
 
   // Enter on the highlighted file; answers once the program draws it (the bytes read have
@@ -97,29 +78,6 @@ class Robustness : public ::testing::Test {
                             testsupport::kDefaultTimeoutMs));
     }
   }
-
-  // After the program has ended: the settings are exactly those it found, the main screen is
-  // back with the shell's line on it, the cursor is visible.
-  void ExpectTerminalGivenBack() {
-    EXPECT_FALSE(run_->SttyBefore().empty());
-    EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
-    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kAfterMarker));
-    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
-    const std::string screen = tmux_->Capture();
-    EXPECT_NE(screen.find(ScriptedRun::kBeforeMarker), std::string::npos) << screen;
-    EXPECT_EQ(screen.find(kTopLeft), std::string::npos) << screen;
-  }
-
-  void EndWithEsc() {
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
-    EXPECT_EQ(run_->WaitForExit(), 0);
-    ExpectTerminalGivenBack();
-  }
-
-  std::unique_ptr<TmuxServer> tmux_;
-  std::unique_ptr<ScriptedRun> run_;
-  pid_t pid_ = -1;
 };
 
 // A tree with a small picture and a large sparse one that ends with a picture.
@@ -324,11 +282,7 @@ bool RightScreenAtSize(TmuxServer& tmux, const std::string& list, int columns, i
     shown.resize(25);
     testsupport::PaneCells expected = testsupport::ParseCapture(list);
     expected.resize(25);
-    using testsupport::kTrueColourBlack;
-    return testsupport::VisibleDifference(
-               testsupport::WithClearedCellsBlack(shown, kTrueColourBlack),
-               testsupport::WithClearedCellsBlack(expected, kTrueColourBlack))
-        .empty();
+    return testsupport::LookDifference(shown, expected, testsupport::Cleared::kAsBlack).empty();
   }
   if (text.find(kTopLeft) != std::string::npos || text.find(kShade) != std::string::npos) {
     return false;
@@ -504,9 +458,11 @@ TEST_F(Robustness, AnUnreadableFileIsAskedAboutAndShowsNothingWhenRunAsAnotherUs
   tree.File("secret.ans", "\x1b[0mSECRET-PICTURE", 0000);
   TempTree elsewhere;
   const std::string wrapper = elsewhere.Path("as-nobody");
-  std::ofstream(wrapper) << "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups '"
-                         << TERMSHOW_BINARY << "'\n";
-  ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
+  elsewhere.File(
+      "as-nobody",
+      std::string("#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups '") +
+          TERMSHOW_BINARY + "'\n",
+      0755);
   StartInList(tree, false, wrapper);
   const std::string list = tmux_->Settled();
   ASSERT_TRUE(tmux_->SendKey("Down"));

@@ -3,149 +3,76 @@
 // coming back to it exactly, the question for files without an escape start, standard output
 // redirected, and the ways it ends. Each session runs in a temporary tree of its own.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_reader.h"
 #include "tests/support/pane_cells.h"
+#include "tests/support/program_in_pane.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_tree.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::kPressAnyKey;
+using testsupport::Cleared;
 using testsupport::kTopLeft;
 using testsupport::kTrueColour;
+using testsupport::Lines;
+using testsupport::LookDifference;
 using testsupport::ParseCapture;
 using testsupport::PollUntil;
-using testsupport::ScriptedRun;
-using testsupport::TmuxServer;
-using testsupport::VisibleDifference;
+using testsupport::ReadFile;
+using testsupport::Until;
 
 constexpr const char* kBottomLeft = "\xe2\x95\x98";  // character 0xD4
 constexpr const char* kVertical = "\xe2\x94\x82";    // character 0xB3
 constexpr const char* k256Colours = "TERM=xterm-256color";
 
-// A temporary folder with a short name, removed at the end.
-class Tree {
+// A temporary tree whose own name is a DOS name ("ts" and six letters and digits), so that
+// the list shows its path as it is.
+class Tree : public platform::testing::TempTree {
  public:
-  Tree() {
-    char pattern[] = "/tmp/tsXXXXXX";
-    root_ = mkdtemp(pattern);
-  }
-  ~Tree() {
-    std::error_code ignored;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-  }
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void Directory(const std::string& relative) const { fs::create_directories(Path(relative)); }
-  void File(const std::string& relative, const std::string& contents) const {
-    std::ofstream(Path(relative), std::ios::binary) << contents;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  // The DOS form of the root: C: followed by its upper-cased path (names here are valid).
+  Tree() : TempTree("ts") {}
+  // The DOS form of the root: C: followed by its upper-cased path.
   std::string DosRoot() const {
     std::string dos = "C:";
-    for (char c : root_)
+    for (char c : Root())
       dos += c == '/' ? '\\' : static_cast<char>(std::toupper(c));
     return dos;
   }
-
- private:
-  std::string root_;
 };
 
-using testsupport::Lines;
-
-class Session : public ::testing::Test {
+// The sessions compare screens with cleared cells as tmux reports them: a list that comes
+// back must come back as it was drawn, not just look alike.
+class Session : public testsupport::ProgramInPane {
  protected:
-  void SetUp() override {
-    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
-
   // Starts the program in the tree and leaves the title screen for the list.
   void StartInList(const Tree& tree, int rows = 25, const std::string& environment = kTrueColour,
                    const std::string& output = "", const std::string& program = TERMSHOW_BINARY) {
-    StartAtTitle(tree, rows, environment, output, program);
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
-    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
-  }
-  void StartAtTitle(const Tree& tree, int rows = 25, const std::string& environment = kTrueColour,
-                    const std::string& output = "", const std::string& program = TERMSHOW_BINARY) {
-    tmux_ = std::make_unique<TmuxServer>(80, rows);
-    ASSERT_TRUE(tmux_->ok());
-    run_ = std::make_unique<ScriptedRun>(*tmux_, program, environment);
-    run_->SetDirectory(tree.Root());
-    if (!output.empty()) run_->SetOutputFile(output);
-    ASSERT_TRUE(run_->Start());
-    ASSERT_GT(run_->WaitForPid(), 0);
-    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
+    Start({.rows = rows,
+           .environment = environment,
+           .directory = tree.Root(),
+           .outputFile = output,
+           .program = program});
   }
 
   // Starts, as StartInList does, a shell script written into the tree that runs the program.
   void StartScriptInList(const Tree& tree, const std::string& script) {
-    const std::string path = tree.Path("run-it");
-    std::ofstream(path) << "#!/bin/sh\n" << script;
-    fs::permissions(path, fs::perms::owner_all);
-    StartInList(tree, 25, kTrueColour, "", path);
+    tree.File("run-it", "#!/bin/sh\n" + script, 0700);
+    StartInList(tree, 25, kTrueColour, "", tree.Path("run-it"));
   }
 
-  // Presses a key and waits until the screen has changed and then stays the same.
-  std::string PressAndSettle(const std::string& key) {
-    const std::string before = tmux_->Capture(true);
-    EXPECT_TRUE(tmux_->SendKey(key));
-    PollUntil([&] { return tmux_->Capture(true) != before; }, 5000);
-    return Settled();
+  std::string WaitToLookLike(const std::string& screen) {
+    return ProgramInPane::WaitToLookLike(screen, Cleared::kAsReported);
   }
-  // Presses a key that is not expected to change the screen, and lets it take effect.
-  std::string PressQuietly(const std::string& key) {
-    EXPECT_TRUE(tmux_->SendKey(key));
-    return Settled();
-  }
-  // The screen once two captures in a row agree.
-  std::string Settled() { return tmux_->Settled(); }
-  std::string Text() { return tmux_->Capture(); }
-  // Empty when the pane looks as the screen did (a capture with escapes).
-  std::string DifferenceFrom(const std::string& screen) {
-    return VisibleDifference(ParseCapture(tmux_->Capture(true)), ParseCapture(screen));
-  }
-  // Waits until the pane looks as the screen did; empty then, else the last difference.
-  std::string WaitToLookLike(const std::string& screen, int timeoutMs = 10000) {
-    std::string difference;
-    PollUntil(
-        [&] {
-          difference = DifferenceFrom(screen);
-          return difference.empty();
-        },
-        timeoutMs);
-    return difference;
-  }
-
-  void EndWithEsc() {
-    ASSERT_TRUE(tmux_->SendKey("Escape"));
-    EXPECT_EQ(run_->WaitForExit(), 0);
-    EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
-    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kAfterMarker));
-    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
-  }
-
-  std::unique_ptr<TmuxServer> tmux_;
-  std::unique_ptr<ScriptedRun> run_;
 };
 
 // A tree that shows every kind of line: a directory, ".." in it, an ANSI file, a text file.
@@ -176,7 +103,7 @@ TEST_F(Session, TheListShowsTheDirectoryFramedWithItsMaskAndTheHighlightOnTheFir
       EXPECT_NE(lines[5].find(kVertical + std::string(" art              <dir> ")),
                 std::string::npos)
           << lines[5];
-      const std::string size = std::to_string(tree.Read("hello.ans").size());
+      const std::string size = std::to_string(ReadFile(tree.Path("hello.ans")).size());
       EXPECT_NE(lines[6].find(" hello.ans    " + std::string(9 - size.size(), ' ') + size + " "),
                 std::string::npos)
           << lines[6];
@@ -247,7 +174,7 @@ TEST_F(Session, AFileWithoutEscapeAsksAndOnlyYShowsIt) {
   ASSERT_TRUE(tmux_->WaitForText("just words, no escape")) << Text();
   PressAndSettle("q");
   EXPECT_EQ(WaitToLookLike(onNotes), "");
-  EXPECT_NE(VisibleDifference(ParseCapture(list), ParseCapture(onNotes)), "");
+  EXPECT_NE(LookDifference(ParseCapture(list), ParseCapture(onNotes), Cleared::kAsReported), "");
   EndWithEsc();
 }
 
@@ -261,7 +188,7 @@ TEST_F(Session, RedirectedStandardOutputGetsTheFileUnchangedAndTheScreenStillWor
   ASSERT_TRUE(tmux_->WaitForText(" hello.ans ")) << Text();
   EXPECT_EQ(Text().find("HELLO"), std::string::npos);
   EndWithEsc();
-  EXPECT_EQ(tree.Read("out.bin"), tree.Read("hello.ans"));
+  EXPECT_EQ(ReadFile(tree.Path("out.bin")), ReadFile(tree.Path("hello.ans")));
 }
 
 TEST_F(Session, StandardOutputToAClosedPipeOrAFullDiskDoesNotStopTheProgram) {
@@ -350,27 +277,15 @@ TEST_F(Session, AnEmptyRootAndAFullDirectoryEndTheProgram) {
   // C: is rooted at the starting folder when its DOS form is too long: an empty one is an
   // empty root, which ends the program after the tone.
   Tree tree;
-  std::string deep;
-  for (int level = 0; level < 8; ++level)
-    deep += (level ? "/" : "") + std::string("deepdeep");
-  tree.Directory(deep);
-  tmux_ = std::make_unique<TmuxServer>(80, 25);
-  ASSERT_TRUE(tmux_->ok());
-  run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, kTrueColour);
-  run_->SetDirectory(tree.Path(deep));
-  ASSERT_TRUE(run_->Start());
-  ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
-  EXPECT_EQ(run_->WaitForExit(), 0);
-  EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
+  const std::string deep = tree.Chain("", "deepdeep", 8);
+  Start({.directory = tree.Path(deep)}, Until::kTitle);
+  EndWithEsc();
   // A directory with more entries than the list can hold ends it the same way.
   Tree full;
   for (int i = 0; i < 1100; ++i)
     full.File("f" + std::to_string(10000 + i), "");
-  StartAtTitle(full);
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
-  EXPECT_EQ(run_->WaitForExit(), 0);
-  EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
+  Start({.directory = full.Root()}, Until::kTitle);
+  EndWithEsc();
 }
 
 }  // namespace

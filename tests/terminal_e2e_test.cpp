@@ -4,18 +4,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/process_facts.h"
+#include "tests/support/program_in_pane.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_tree.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -26,8 +25,7 @@ using testsupport::kTopLeft;
 using testsupport::kTrueColour;
 using testsupport::PollUntil;
 using testsupport::ProcessEnded;
-using testsupport::ScriptedRun;
-using testsupport::TmuxServer;
+using testsupport::Until;
 
 using testsupport::Lines;
 
@@ -45,43 +43,11 @@ std::vector<std::string> SgrParameters(const std::string& screen) {
   return params;
 }
 
-class TerminalEndToEnd : public ::testing::Test {
+class TerminalEndToEnd : public testsupport::ProgramInPane {
  protected:
-  void SetUp() override {
-    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
-
   // Starts the program in a window of the given size and waits for its title screen.
   void StartAtTitle(int columns, int rows, const std::string& environment = kTrueColour) {
-    Start(columns, rows, environment);
-    ASSERT_TRUE(tmux_->WaitForText(kPressAnyKey)) << tmux_->Capture();
-  }
-  void Start(int columns, int rows, const std::string& environment = kTrueColour) {
-    tmux_ = std::make_unique<TmuxServer>(columns, rows);
-    ASSERT_TRUE(tmux_->ok());
-    run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, environment);
-    ASSERT_TRUE(run_->Start());
-    pid_ = run_->WaitForPid();
-    ASSERT_GT(pid_, 0);
-  }
-
-  // After the program has ended: the settings are exactly those it found, the main screen is
-  // back with the shell's line on it (a terminal without an alternate screen is cleared
-  // instead), the cursor is visible, the attributes are plain.
-  void ExpectTerminalGivenBack(bool alternateScreen = true) {
-    EXPECT_FALSE(run_->SttyBefore().empty());
-    EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
-    ASSERT_TRUE(tmux_->WaitForText(ScriptedRun::kAfterMarker));
-    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
-    const std::string screen = tmux_->Capture(true);
-    EXPECT_EQ(screen.find(ScriptedRun::kBeforeMarker) != std::string::npos, alternateScreen)
-        << screen;
-    EXPECT_EQ(screen.find(kShade), std::string::npos) << screen;
-    bool plainMarker = false;
-    for (const std::string& line : Lines(screen))
-      plainMarker |= line == ScriptedRun::kAfterMarker;
-    EXPECT_TRUE(plainMarker) << "the shell's next line is not in plain attributes:\n" << screen;
+    Start({.columns = columns, .rows = rows, .environment = environment}, Until::kTitle);
   }
 
   // Esc ends the title screen; once the directory list is up, Esc leaves the program.
@@ -90,10 +56,6 @@ class TerminalEndToEnd : public ::testing::Test {
     ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
     ASSERT_TRUE(tmux_->SendKey("Escape"));
   }
-
-  std::unique_ptr<TmuxServer> tmux_;
-  std::unique_ptr<ScriptedRun> run_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(TerminalEndToEnd, TitleScreenOnTheAlternateScreenThenEscGivesTheTerminalBack) {
@@ -170,30 +132,12 @@ TEST_F(TerminalEndToEnd, CtrlCCtrlZCtrlBackslashAndCtrlSAreKeysNotSignals) {
 }
 
 TEST_F(TerminalEndToEnd, WithoutAControllingTerminalItSaysSoInOneLineAndEndsWithCode1) {
-  int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setsid();  // a new session has no controlling terminal
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(errors[1], STDERR_FILENO);
-    close(errors[0]);
-    execl(TERMSHOW_BINARY, TERMSHOW_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(errors[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, size_t(n));
-  close(errors[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // RunProgram starts it in a session of its own, which has no controlling terminal.
+  const platform::testing::TempTree scratch;
+  const testsupport::ProgramResult result =
+      testsupport::RunProgram(TERMSHOW_BINARY, {}, scratch.Root());
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string& text = result.err;
   EXPECT_EQ(text.rfind("termshow: ", 0), 0u) << text;
   EXPECT_NE(text.find("terminal"), std::string::npos) << text;
   ASSERT_FALSE(text.empty());
@@ -201,7 +145,7 @@ TEST_F(TerminalEndToEnd, WithoutAControllingTerminalItSaysSoInOneLineAndEndsWith
 }
 
 TEST_F(TerminalEndToEnd, SmallWindowShowsTheSizeNoticeUntilItGrows) {
-  Start(70, 20);
+  Start({.columns = 70, .rows = 20}, Until::kRunning);
   ASSERT_TRUE(tmux_->WaitForText("70x20")) << tmux_->Capture();
   std::string notice = tmux_->Capture();
   EXPECT_NE(notice.find("80x25"), std::string::npos);
@@ -224,7 +168,7 @@ TEST_F(TerminalEndToEnd, SmallWindowShowsTheSizeNoticeUntilItGrows) {
 }
 
 TEST_F(TerminalEndToEnd, KeysKeepWorkingWhileTheSizeNoticeIsShown) {
-  Start(70, 20);
+  Start({.columns = 70, .rows = 20}, Until::kRunning);
   ASSERT_TRUE(tmux_->WaitForText("70x20")) << tmux_->Capture();
   ASSERT_TRUE(tmux_->SendText("x"));  // ends the title screen the notice hides
   // The title throws away what was typed with the key that ends it: give the list a moment

@@ -5,25 +5,23 @@
 // for the bright foregrounds, and the monochrome attributes on a terminal without colour.
 // A terminal that cannot address the cursor gets one line on standard error and exit code 1.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <cctype>
 #include <string>
 
 #include "tests/support/pane_cells.h"
+#include "tests/support/program_in_pane.h"
+#include "tests/support/temp_tree.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::Cleared;
 using testsupport::PaneCell;
 using testsupport::PaneCells;
 using testsupport::ParseCapture;
-using testsupport::PollUntil;
 using testsupport::ScriptedRun;
-using testsupport::TmuxServer;
+using testsupport::Until;
 
 // How tmux shows one PC colour as a foreground and as a background at one depth, and whether
 // the terminal shows it bold.
@@ -38,6 +36,9 @@ struct Terminal {
   // light grey, black, light green, white, yellow, blue
   Shown grey, black, green, white, yellow, blue;
   bool monochrome = false;
+  // Whether its terminfo entry has an alternate screen, which keeps the shell's lines; the
+  // program clears the screen at the end where it has none.
+  bool alternateScreen = true;
 };
 
 const Terminal kTerminals[] = {
@@ -82,29 +83,24 @@ const Terminal kTerminals[] = {
      {"32", "42", true},
      {"37", "47", true},
      {"33", "43", true},
-     {"34", "44"}},
-    {"TERM=vt100", {}, {}, {}, {}, {}, {}, true},
+     {"34", "44"},
+     false,
+     false},
+    {"TERM=vt100", {}, {}, {}, {}, {}, {}, true, false},
 };
 
-class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
+class TerminalMatrix : public testsupport::ProgramInPane,
+                       public ::testing::WithParamInterface<Terminal> {
  protected:
   void SetUp() override {
-    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/tsmXXXXXX";
-    root_ = mkdtemp(pattern);
-    std::ofstream(root_ + "/hello.ans", std::ios::binary)
-        << "\x1b[2J\x1b[H\x1b[1;33;44mHELLO\x1b[0m picture";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
+    ProgramInPane::SetUp();
+    tree_.File("hello.ans", "\x1b[2J\x1b[H\x1b[1;33;44mHELLO\x1b[0m picture");
   }
 
-  PaneCells Screen() { return ParseCapture(tmux_->Capture(true)); }
-  // Waits for text, then answers the screen as tmux shows it.
-  PaneCells WaitFor(const std::string& text) {
+  // Waits for text, then answers the screen as tmux shows it (a capture with escapes).
+  std::string WaitFor(const std::string& text) {
     EXPECT_TRUE(tmux_->WaitForText(text)) << tmux_->Capture();
-    return Screen();
+    return tmux_->Capture(true);
   }
 
   // A cell shows a PC colour pair as this terminal should.
@@ -123,21 +119,15 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
     }
   }
 
-  std::string root_;
-  std::unique_ptr<TmuxServer> tmux_;
-  std::unique_ptr<ScriptedRun> run_;
+  platform::testing::TempTree tree_;
 };
 
 TEST_P(TerminalMatrix, TitleListViewBackAndEscShowTheRightColours) {
   const Terminal& t = GetParam();
-  tmux_ = std::make_unique<TmuxServer>(80, 25);
-  ASSERT_TRUE(tmux_->ok());
-  run_ = std::make_unique<ScriptedRun>(*tmux_, TERMSHOW_BINARY, t.environment);
-  run_->SetDirectory(root_);
-  ASSERT_TRUE(run_->Start());
+  Start({.environment = t.environment, .directory = tree_.Root()}, Until::kRunning);
 
   // The title: the shade in light grey on black, "Press any key" in light green on black.
-  PaneCells title = WaitFor(" Press any key ");
+  PaneCells title = ParseCapture(WaitFor(" Press any key "));
   ASSERT_GE(title.size(), 25u);
   EXPECT_EQ(title[0][0].glyph, "\xe2\x96\x91");
   ExpectColours(title[0][0], t.grey, t.black, "the shade");
@@ -149,7 +139,8 @@ TEST_P(TerminalMatrix, TitleListViewBackAndEscShowTheRightColours) {
 
   // The list: a white border, the highlight black on light grey, a plain line grey on black.
   ASSERT_TRUE(tmux_->SendKey("Escape"));
-  PaneCells list = WaitFor("\xe2\x95\x92");
+  const std::string listScreen = WaitFor("\xe2\x95\x92");
+  PaneCells list = ParseCapture(listScreen);
   ASSERT_GE(list.size(), 7u);
   ExpectColours(list[3][18], t.white, t.black, "the border");
   ExpectColours(list[5][21], t.black, t.grey, "the highlighted file");
@@ -160,22 +151,13 @@ TEST_P(TerminalMatrix, TitleListViewBackAndEscShowTheRightColours) {
 
   // The view, then back to the same list.
   ASSERT_TRUE(tmux_->SendKey("Enter"));
-  PaneCells picture = WaitFor("HELLO picture");
+  PaneCells picture = ParseCapture(WaitFor("HELLO picture"));
   ExpectColours(picture[0][0], t.yellow, t.blue, "the picture's yellow on blue");
   ASSERT_TRUE(tmux_->SendKey("a"));
-  std::string difference;
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        difference = testsupport::VisibleDifference(Screen(), list);
-        return difference.empty();
-      },
-      10000))
-      << difference;
+  // Cleared cells as tmux reports them: black is not the same colour at every depth.
+  EXPECT_EQ(WaitToLookLike(listScreen, Cleared::kAsReported), "");
 
-  ASSERT_TRUE(tmux_->SendKey("Escape"));
-  EXPECT_EQ(run_->WaitForExit(), 0);
-  EXPECT_EQ(run_->SttyAfter(), run_->SttyBefore());
-  EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+  EndWithEsc(t.alternateScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalMatrix, ::testing::ValuesIn(kTerminals),
@@ -189,20 +171,16 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalMatrix, ::testing::ValuesIn(kTermina
 
 // A terminal that cannot address the cursor: one clear line on standard error between the
 // shell's lines, exit code 1, and the terminal as it was.
-TEST(TerminalWithoutCursorAddressing, GetsOneLineOnStandardErrorAndExitCode1) {
-  if (!TmuxServer::Available()) GTEST_SKIP() << "tmux is not installed";
+using TerminalWithoutCursorAddressing = testsupport::ProgramInPane;
+
+TEST_F(TerminalWithoutCursorAddressing, GetsOneLineOnStandardErrorAndExitCode1) {
   for (const char* term : {"TERM=dumb", "TERM=no-such-terminal-anywhere"}) {
     SCOPED_TRACE(term);
-    TmuxServer tmux(80, 25);
-    ASSERT_TRUE(tmux.ok());
-    ScriptedRun run(tmux, TERMSHOW_BINARY, term);
-    ASSERT_TRUE(run.Start());
-    EXPECT_EQ(run.WaitForExit(), 1);
-    ASSERT_TRUE(tmux.WaitForText(ScriptedRun::kAfterMarker));
-    EXPECT_EQ(run.SttyAfter(), run.SttyBefore());
-    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+    Start({.environment = term}, Until::kRunning);
+    EXPECT_EQ(run_->WaitForExit(), 1);
+    ExpectTerminalGivenBack();
     // Between the script's two marker lines: the one line of the program.
-    const std::string pane = tmux.Capture();
+    const std::string pane = tmux_->Capture();
     const size_t before = pane.find(ScriptedRun::kBeforeMarker);
     const size_t after = pane.find(ScriptedRun::kAfterMarker);
     ASSERT_NE(before, std::string::npos);

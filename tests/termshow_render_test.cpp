@@ -1,27 +1,25 @@
 // The termshow-render command, run as built: its four output forms, the screen size, the
 // viewer's way of copying (4096-byte blocks, stopping at a short count), the font of the
 // picture, and its exit codes.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/font_lookup.h"
 #include "tests/support/console_script.h"
+#include "tests/support/file_reader.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using console_script::Bytes;
-using console_script::ReadFile;
+using testsupport::ReadFile;
 
 using Result = testsupport::ProgramResult;
 
@@ -40,27 +38,18 @@ bool IsCellsLine(const std::string& line) {
 
 class RenderTool : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("termshow-render-test-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // A file in the test's folder holding the bytes.
   std::string File(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    tree_.File(name, bytes);
+    return tree_.Path(name);
   }
 
   // Runs the command with the arguments; standard output and error go to files.
   Result Run(const std::vector<std::string>& args) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, dir_.string());
+    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
   }
 
-  fs::path dir_;
+  platform::testing::TempTree tree_;
 };
 
 TEST_F(RenderTool, CellsAreCharacterAndAttributeThenTheCursor) {
@@ -133,7 +122,7 @@ TEST_F(RenderTool, CopiesInBlocksAsTheViewerDoes) {
 }
 
 TEST_F(RenderTool, FileThatCannotBeReadIsExitCode1) {
-  for (const std::string& path : {(dir_ / "missing.ans").string(), dir_.string()}) {
+  for (const std::string& path : {tree_.Path("missing.ans"), tree_.Root()}) {
     const Result r = Run({path});
     EXPECT_EQ(r.exitCode, 1) << path;
     EXPECT_EQ(r.out, "");
@@ -148,7 +137,7 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
       {file}, {"--text", file}, {"--cells", file}, {"--help"}};
   for (const auto& args : forms) {
     const Result r =
-        testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, dir_.string(), "/dev/full");
+        testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root(), "/dev/full");
     EXPECT_EQ(r.exitCode, 1) << testing::PrintToString(args);
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
@@ -216,7 +205,7 @@ class RenderPng : public RenderTool {
  protected:
   // Runs the command with the arguments; the picture it wrote to OUT.png, decoded.
   testsupport::PngImage RunPng(std::vector<std::string> args, const std::string& bytes) {
-    const std::string png = (dir_ / "out.png").string();
+    const std::string png = tree_.Path("out.png");
     args.insert(args.begin(), {"--png", png});
     args.push_back(File("a.ans", bytes));
     const Result r = Run(args);
@@ -301,7 +290,7 @@ TEST_F(RenderPng, FontThatLacksGlyphsIsAWarningAndThePictureIsWritten) {
   glyphs[2].codePoints = {U'\uFFFD'};
   const std::string font =
       File("font.psf", testsupport::EncodePsf(testsupport::PsfVersion::k2, glyphs));
-  const std::string png = (dir_ / "out.png").string();
+  const std::string png = tree_.Path("out.png");
   const Result r = Run({"--png", png, "--font", font, File("a.ans", "AB")});
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
@@ -321,10 +310,10 @@ TEST_F(RenderPng, FontThatLacksGlyphsIsAWarningAndThePictureIsWritten) {
 }
 
 TEST_F(RenderPng, FontThatCannotBeUsedIsOneLineAndExitCode1WithoutAPicture) {
-  const std::string png = (dir_ / "out.png").string();
+  const std::string png = tree_.Path("out.png");
   const std::string file = File("a.ans", "x");
   const std::string notAFont = File("text.psf", "no font here");
-  for (const std::string& font : {(dir_ / "absent.psf.gz").string(), notAFont}) {
+  for (const std::string& font : {tree_.Path("absent.psf.gz"), notAFont}) {
     SCOPED_TRACE(font);
     const Result r = Run({"--png", png, "--font", font, file});
     EXPECT_EQ(r.exitCode, 1);
@@ -340,7 +329,7 @@ TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
   const std::string font =
       File("font.psf",
            testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
-  const std::string png = (dir_ / "no-such-folder" / "out.png").string();
+  const std::string png = tree_.Path("no-such-folder/out.png");
   const Result r = Run({"--png", png, "--font", font, File("a.ans", "x")});
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/console_script.h"
+#include "tests/support/file_reader.h"
 
 namespace platform {
 namespace {
@@ -42,8 +43,7 @@ std::vector<CorpusFile> LoadCorpus() {
     for (std::string field; std::getline(fields, field, '\t');)
       columns.push_back(field);
     if (columns.size() < 6) continue;
-    files.push_back(
-        {columns[0], columns[5] == "yes", console_script::ReadFile(kCorpus / columns[0])});
+    files.push_back({columns[0], columns[5] == "yes", testsupport::ReadFile(kCorpus / columns[0])});
   }
   return files;
 }
@@ -220,7 +220,7 @@ TEST(ConsoleCorpus, CellsTheBytesMakeCertain) {
 // Music strings between the lines of a song file: only its two lines of text are drawn.
 TEST(ConsoleCorpus, MusicStringsDrawNothing) {
   SKIP_WITHOUT_CORPUS();
-  const std::string bytes = console_script::ReadFile(kCorpus / "art040.ans");
+  const std::string bytes = testsupport::ReadFile(kCorpus / "art040.ans");
   ASSERT_FALSE(bytes.empty());
   for (uint16_t rows : kRowCounts) {
     HeadlessFrontEnd front;

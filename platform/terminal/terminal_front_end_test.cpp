@@ -23,6 +23,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc/key_words.h"
+#include "tests/support/file_reader.h"
 
 namespace platform {
 namespace {
@@ -86,11 +87,7 @@ int Finish(Child& child, std::string* report = nullptr) {
       break;
     }
   }
-  if (report) {
-    char buffer[512];
-    for (ssize_t n; (n = read(child.report, buffer, sizeof buffer)) > 0;)
-      report->append(buffer, size_t(n));
-  }
+  if (report) testsupport::ReadToEnd(child.report, report);
   close(child.report);
   close(child.master);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -2,8 +2,6 @@
 #include "tests/support/console_script.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/terminal/headless_front_end.h"
@@ -100,13 +98,6 @@ std::vector<std::span<const uint8_t>> Pieces(std::string_view bytes,
     from = to;
   }
   return pieces;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string Check(const platform::Machine& machine, std::string_view statements,

@@ -22,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,9 +38,6 @@ std::string Bytes(std::string_view caretText);
 // successive writes would take them.
 std::vector<std::span<const uint8_t>> Pieces(std::string_view bytes,
                                              const std::vector<size_t>& cuts = {});
-
-// The whole content of a file, empty when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
 
 // What a test observed besides the machine: the count the write answered.
 struct Outcome {

@@ -1,11 +1,9 @@
 // Test support for the DOS file services: a temporary host folder that tests fill with
-// every kind of entry, a headless machine whose drive C: is rooted there, a lister that runs
-// find-first/find-next to the end, and a way to run checks as an unprivileged user when the
-// tests run as root (root may read and write everything, so permission checks need another
-// user to mean anything).
+// every kind of entry (TempTree), a headless machine whose drive C: is rooted there, a lister
+// that runs find-first/find-next to the end, and a way to run checks as an unprivileged user when
+// the tests run as root (root may read and write everything, so permission checks need another user
+// to mean anything).
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +15,7 @@
 #include "platform/dos/dos_file_system.h"
 #include "platform/machine.h"
 #include "platform/terminal/headless_front_end.h"
+#include "tests/support/temp_tree.h"
 
 namespace platform::testing {
 
@@ -34,31 +33,6 @@ struct Listed {
 std::vector<Listed> ListAll(DosFileSystem& dos, std::string_view pattern, uint8_t attributes,
                             uint16_t* error = nullptr);
 std::vector<std::string> NamesOf(const std::vector<Listed>& listed);
-
-// A temporary folder, removed with everything in it at the end, whatever its permissions.
-class TempTree {
- public:
-  TempTree();
-  ~TempTree();
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-
-  void Directory(const std::string& relative, mode_t mode = 0755) const;
-  void File(const std::string& relative, const std::string& contents, mode_t mode = 0644) const;
-  void Link(const std::string& target, const std::string& relative) const;
-  void Fifo(const std::string& relative) const;
-  void Socket(const std::string& relative) const;
-  // Sets the modification (and access) time in seconds since 1970.
-  void SetTime(const std::string& relative, int64_t seconds) const;
-  // A chain of nested directories of the given name; answers the relative path of the last.
-  std::string Chain(const std::string& from, const std::string& name, int levels) const;
-
- private:
-  std::string root_;
-};
 
 // A headless machine with C: rooted at a folder.
 struct DosMachine {

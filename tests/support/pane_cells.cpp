@@ -2,6 +2,7 @@
 #include "tests/support/pane_cells.h"
 
 #include <sstream>
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -145,6 +146,14 @@ std::string VisibleDifference(const PaneCells& a, const PaneCells& b) {
     }
   }
   return "";
+}
+
+std::string LookDifference(PaneCells shown, PaneCells expected, Cleared cleared) {
+  if (cleared == Cleared::kAsBlack) {
+    shown = WithClearedCellsBlack(std::move(shown), kTrueColourBlack);
+    expected = WithClearedCellsBlack(std::move(expected), kTrueColourBlack);
+  }
+  return VisibleDifference(shown, expected);
 }
 
 }  // namespace testsupport

@@ -38,4 +38,17 @@ constexpr const char* kTrueColourBlack = "48;2;0;0;0";
 // shows no foreground). Empty when they do; otherwise where they first differ.
 std::string VisibleDifference(const PaneCells& a, const PaneCells& b);
 
+// How a comparison of screens takes the cells an erase cleared.
+enum class Cleared {
+  // As tmux reports them: a cleared cell is not the same as a black blank written there.
+  kAsReported,
+  // As black blanks of 24-bit colour (WithClearedCellsBlack with kTrueColourBlack), as a
+  // person sees them where the program cleared in black on such a terminal.
+  kAsBlack,
+};
+
+// The one comparison of what a pane shows with what it should: VisibleDifference of the two
+// screens, both normalised by cleared first.
+std::string LookDifference(PaneCells shown, PaneCells expected, Cleared cleared);
+
 }  // namespace testsupport

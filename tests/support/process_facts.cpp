@@ -1,14 +1,14 @@
-// What /proc tells of another process, read with plain reads: a file of a process that ends
-// meanwhile fails to read, which a stream would report by throwing.
+// What /proc tells of another process, read with the plain reads of ReadFile: a file of a
+// process that ends meanwhile fails to read, which a stream would report by throwing.
 #include "tests/support/process_facts.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
+
+#include "tests/support/file_reader.h"
 
 namespace testsupport {
 
@@ -16,16 +16,7 @@ namespace {
 
 // The contents of /proc/<pid>/<file>; empty once the process has gone.
 std::string ProcFile(pid_t pid, const std::string& file) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/" + file;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, size_t(n));
-  ::close(fd);
-  return n < 0 ? std::string() : text;
+  return ReadFile("/proc/" + std::to_string(pid) + "/" + file);
 }
 
 // A line of /proc/<pid>/<file> that starts with key, as its number; -1 when there is none.

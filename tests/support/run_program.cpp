@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "tests/support/console_script.h"
+#include "tests/support/file_reader.h"
 
 namespace testsupport {
 
@@ -35,8 +35,7 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {};
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-          outputPath.empty() ? console_script::ReadFile(out) : std::string(),
-          console_script::ReadFile(err)};
+          outputPath.empty() ? ReadFile(out) : std::string(), ReadFile(err)};
 }
 
 std::vector<std::string> Lines(const std::string& text) {

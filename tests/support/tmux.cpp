@@ -1,7 +1,7 @@
 // End-to-end test support: the private tmux server and the scripted run of the program.
 #include "tests/support/tmux.h"
 
-#include "tests/support/pane_cells.h"
+#include "tests/support/file_reader.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -47,11 +47,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv) {
     _exit(127);
   }
   close(out[1]);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) result.output.append(buffer, size_t(n));
-  }
+  ReadToEnd(out[0], &result.output);
   close(out[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -143,13 +139,12 @@ std::string TmuxServer::Settled(int timeoutMs) {
   return last;
 }
 
-std::string TmuxServer::WaitToLookLike(const std::string& screen, int timeoutMs) {
-  const PaneCells expected = WithClearedCellsBlack(ParseCapture(screen), kTrueColourBlack);
+std::string TmuxServer::WaitToLookLike(const std::string& screen, Cleared cleared, int timeoutMs) {
+  const PaneCells expected = ParseCapture(screen);
   std::string difference;
   PollUntil(
       [&] {
-        difference = VisibleDifference(
-            WithClearedCellsBlack(ParseCapture(Capture(true)), kTrueColourBlack), expected);
+        difference = LookDifference(ParseCapture(Capture(true)), expected, cleared);
         return difference.empty();
       },
       timeoutMs);
@@ -177,27 +172,14 @@ bool TmuxServer::StopPipe() {
 
 ScriptedRun::ScriptedRun(TmuxServer& tmux, const std::string& program,
                          const std::string& environment)
-    : tmux_(tmux), program_(program), environment_(environment) {
-  char pattern[] = "/tmp/termshow-e2e-XXXXXX";
-  if (mkdtemp(pattern)) directory_ = pattern;
-}
-
-ScriptedRun::~ScriptedRun() {
-  if (directory_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
+    : tmux_(tmux), program_(program), environment_(environment) {}
 
 std::string ScriptedRun::File(const std::string& name) const {
-  std::ifstream in(directory_ + "/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadFile(files_.Path(name));
 }
 
 bool ScriptedRun::Start() {
-  if (directory_.empty()) return false;
-  const std::string d = directory_;
+  const std::string& d = files_.Root();
   std::ofstream script(d + "/run.sh");
   // With job control a program stopped by SIGSTOP, SIGTSTP, SIGTTIN or SIGTTOU gives the shell the
   // status 128 + that signal; the shell then waits for the word to go on: continue (fg), or
@@ -293,7 +275,7 @@ std::string ScriptedRun::SttyAfter() const {
 }
 
 bool ScriptedRun::WaitForStop(int timeoutMs) {
-  return PollUntil([&] { return std::filesystem::exists(directory_ + "/stopped"); }, timeoutMs);
+  return PollUntil([&] { return std::filesystem::exists(files_.Path("stopped")); }, timeoutMs);
 }
 
 std::string ScriptedRun::SttyWhileStopped() const {
@@ -301,14 +283,13 @@ std::string ScriptedRun::SttyWhileStopped() const {
 }
 
 bool ScriptedRun::Continue() {
-  std::ofstream marker(directory_ + "/continue");
+  std::ofstream marker(files_.Path("continue"));
   return marker.good();
 }
 
 bool ScriptedRun::ContinueInBackground(int timeoutMs) {
-  std::ofstream(directory_ + "/background").close();
-  return PollUntil([&] { return std::filesystem::exists(directory_ + "/backgrounded"); },
-                   timeoutMs);
+  std::ofstream(files_.Path("background")).close();
+  return PollUntil([&] { return std::filesystem::exists(files_.Path("backgrounded")); }, timeoutMs);
 }
 
 }  // namespace testsupport

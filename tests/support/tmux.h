@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pane_cells.h"
+#include "tests/support/temp_tree.h"
+
 namespace testsupport {
 
 struct CommandResult {
@@ -63,10 +66,11 @@ class TmuxServer {
   bool WaitForText(const std::string& text, int timeoutMs = kDefaultTimeoutMs);
   // The pane with escapes once two captures 50 ms apart agree (or after timeoutMs).
   std::string Settled(int timeoutMs = 5000);
-  // Waits until the pane looks to a person as a capture with escapes did (see
-  // VisibleDifference, both with cells cleared in black taken as black blanks: see
-  // WithClearedCellsBlack); empty then, else the last difference.
-  std::string WaitToLookLike(const std::string& screen, int timeoutMs = 10000);
+  // Waits until the pane looks to a person as a capture with escapes did (LookDifference,
+  // cleared cells taken as black blanks unless told otherwise); empty then, else the last
+  // difference.
+  std::string WaitToLookLike(const std::string& screen, Cleared cleared = Cleared::kAsBlack,
+                             int timeoutMs = 10000);
   // Closes the pane: the terminal hangs up under the programs in it.
   bool KillPane();
   // A tmux format of the pane, for instance "#{alternate_on}".
@@ -96,7 +100,6 @@ class ScriptedRun {
 
   // environment: assignments such as "TERM=xterm-256color COLORTERM=truecolor".
   ScriptedRun(TmuxServer& tmux, const std::string& program, const std::string& environment);
-  ~ScriptedRun();
 
   // Where the program starts (its working directory; the script's own when empty), and a
   // file its standard output is redirected to (the terminal when empty). Set before Start.
@@ -131,7 +134,7 @@ class ScriptedRun {
   TmuxServer& tmux_;
   std::string program_;
   std::string environment_;
-  std::string directory_;
+  platform::testing::TempTree files_;  // the script, and what it records
   std::string workingDirectory_;
   std::string outputFile_;
   bool jobControl_ = false;
