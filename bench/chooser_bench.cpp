@@ -2,11 +2,6 @@
 // (1055 entries with the program's format: 999 files, 55 subdirectories and ".."): the whole
 // update pass (read through find-first/find-next, name sort, 1055 entry lines, first
 // highlight, fitting, header), and the name sort alone on the same entries in DOS order.
-#include <fcntl.h>
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +14,7 @@
 #include "chooser/directory_list.h"
 #include "chooser/entry_sort.h"
 #include "chooser/file_chooser.h"
+#include "tests/support/temp_tree.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -26,33 +22,23 @@ namespace {
 constexpr int kFiles = 999;
 constexpr int kDirectories = 55;
 
-int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
-  return type == FTW_DP ? ::rmdir(path) : ::unlink(path);
-}
-
 // C:\LIST with the entries, made once and removed at exit.
 struct ListTree {
-  std::string root;
+  platform::testing::TempTree tree;
+  std::string root = tree.Root();
   ListTree() {
-    char pattern[] = "/tmp/termshow-chooser-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    root = pattern;
-    const std::string list = root + "/list";
-    ::mkdir(list.c_str(), 0755);
+    tree.Directory("list");
     for (int i = 0; i < kDirectories; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "DIR%05d", (i * 7919) % 100000);
-      ::mkdir((list + "/" + name).c_str(), 0755);
+      tree.Directory(std::string("list/") + name);
     }
     for (int i = 0; i < kFiles; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "P%05d.ANS", (i * 7919) % 100000);
-      int fd = ::open((list + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-      if (fd < 0 || ::write(fd, name, 8) != 8) std::abort();
-      ::close(fd);
+      tree.File(std::string("list/") + name, std::string(name, 8));
     }
   }
-  ~ListTree() { ::nftw(root.c_str(), RemoveOne, 16, FTW_PHYS | FTW_DEPTH); }
 };
 
 ListTree& Tree() {

@@ -4,13 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/terminal/headless_front_end.h"
+#include "tests/support/file_reader.h"
 
 #ifdef TERMSHOW_HAVE_LIBVTERM
 #include <vterm.h>
@@ -27,10 +26,7 @@ const std::vector<std::string>& CorpusBytes() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(TERMSHOW_CORPUS_DIR, error)) {
       if (entry.path().filename() == "MANIFEST.tsv") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      std::string text = bytes.str();
+      const std::string text = testsupport::ReadFile(entry.path());
       out.push_back(text.substr(0, text.find('\x1a')));
     }
     return out;

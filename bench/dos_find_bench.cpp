@@ -2,39 +2,29 @@
 // own opendir/readdir/stat loop over the same directory. Two directories: one whose names are
 // all valid DOS names, one whose names all need aliases.
 #include <dirent.h>
-#include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/dos/dos_file_system.h"
 #include "platform/machine.h"
 #include "platform/terminal/headless_front_end.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
 constexpr int kEntries = 10000;
 
-int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
-  return type == FTW_DP ? ::rmdir(path) : ::unlink(path);
-}
-
 // The two directories, made once and removed at exit.
 struct BenchTree {
-  std::string root;
+  platform::testing::TempTree tree;
+  std::string root = tree.Root();
   BenchTree() {
-    char pattern[] = "/tmp/termshow-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    root = pattern;
     for (const char* directory : {"valid", "aliased"}) {
-      std::string path = root + "/" + directory;
-      ::mkdir(path.c_str(), 0755);
+      tree.Directory(directory);
       for (int i = 0; i < kEntries; ++i) {
         char name[64];
         if (directory[0] == 'v') {
@@ -42,14 +32,10 @@ struct BenchTree {
         } else {
           std::snprintf(name, sizeof name, "a picture with a long name %05d.ans", i);
         }
-        int fd = ::open((path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) std::abort();
-        if (::write(fd, name, 8) != 8) std::abort();
-        ::close(fd);
+        tree.File(std::string(directory) + "/" + name, std::string(name, 8));
       }
     }
   }
-  ~BenchTree() { ::nftw(root.c_str(), RemoveOne, 16, FTW_PHYS | FTW_DEPTH); }
 };
 
 BenchTree& Tree() {

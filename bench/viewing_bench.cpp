@@ -15,9 +15,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/process_facts.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -57,12 +58,10 @@ void MakeLargeFile(const std::string& path) {
 class Session {
  public:
   explicit Session(bool largeFile = false) {
-    char pattern[] = "/tmp/tsbXXXXXX";
-    directory_ = mkdtemp(pattern);
     if (largeFile) {
-      MakeLargeFile(directory_ + "/picture.ans");
+      MakeLargeFile(tree_.Path("picture.ans"));
     } else {
-      std::ofstream(directory_ + "/picture.ans", std::ios::binary) << MakePicture();
+      tree_.File("picture.ans", MakePicture());
     }
     winsize size{};
     size.ws_col = 80;
@@ -71,7 +70,7 @@ class Session {
     if (pid_ == 0) {
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
-      if (chdir(directory_.c_str()) != 0) _exit(127);
+      if (chdir(tree_.Root().c_str()) != 0) _exit(127);
       execl(TERMSHOW_BINARY, TERMSHOW_BINARY, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -84,8 +83,6 @@ class Session {
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
   }
   bool ok() const { return ok_; }
 
@@ -111,16 +108,10 @@ class Session {
   }
   size_t BytesSeen() const { return seen_.size(); }
   // The program's peak resident memory so far, in KiB (-1 when it cannot be read).
-  long PeakResidentKb() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return -1;
-  }
+  int64_t PeakResidentKb() const { return testsupport::PeakResidentKb(pid_); }
 
  private:
-  std::string directory_;
+  platform::testing::TempTree tree_;
   int master_ = -1;
   pid_t pid_ = -1;
   bool ok_ = false;
@@ -169,7 +160,7 @@ void ViewOneGibibyte(benchmark::State& state) {
     state.SkipWithError("the program did not come up on the pseudo-terminal");
     return;
   }
-  const long idleKb = session.PeakResidentKb();
+  const int64_t idleKb = session.PeakResidentKb();
   for (auto _ : state) {
     auto start = Clock::now();
     if (!session.Type("\r") || !session.ReadUntil(kEndMarker, 120000)) {
