@@ -97,14 +97,7 @@ struct Chooser {
 // A presenter for an xterm-like terminal (background colour erase, deferred wrap, a cursor
 // that can be hidden) of 80x25 at a colour depth.
 platform::TerminalPresenter Presenter(platform::ColourDepth depth) {
-  platform::TerminalCaps caps;
-  caps.name = "xterm-256color";
-  caps.colours = depth;
-  caps.backColourErase = true;
-  caps.lastCellSafe = true;
-  caps.hideCursor = "\x1b[?25l";
-  caps.showCursor = "\x1b[?12l\x1b[?25h";
-  platform::TerminalPresenter presenter(caps);
+  platform::TerminalPresenter presenter(platform::XtermCaps(depth));
   presenter.SetTerminalSize(80, 25);
   return presenter;
 }

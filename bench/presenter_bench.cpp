@@ -13,22 +13,10 @@ namespace {
 
 using platform::ColourDepth;
 using platform::ScreenImage;
-using platform::TerminalCaps;
 using platform::TerminalPresenter;
+using platform::XtermCaps;
 
 constexpr uint16_t kHiddenCursor = 0x2000;
-
-TerminalCaps Caps(ColourDepth depth) {
-  TerminalCaps caps;
-  caps.colours = depth;
-  caps.backColourErase = true;
-  caps.hideCursor = "\x1b[?25l";
-  caps.showCursor = "\x1b[?12l\x1b[?25h";
-  caps.blockCursor = "\x1b[1 q";
-  caps.underlineCursor = "\x1b[3 q";
-  caps.resetCursorStyle = "\x1b[2 q";
-  return caps;
-}
 
 class Screen {
  public:
@@ -78,7 +66,7 @@ void TitleFirstFrame(benchmark::State& state, ColourDepth depth) {
   const Screen title = TitleScreen();
   size_t bytes = 0;
   for (auto _ : state) {
-    TerminalPresenter presenter(Caps(depth));
+    TerminalPresenter presenter(XtermCaps(depth));
     presenter.Present(title.Image(), 0);
     bytes = presenter.Output().size();
     benchmark::DoNotOptimize(presenter.Output().data());
@@ -88,7 +76,7 @@ void TitleFirstFrame(benchmark::State& state, ColourDepth depth) {
 
 void OneCellChange(benchmark::State& state, ColourDepth depth) {
   Screen screen = TitleScreen();
-  TerminalPresenter presenter(Caps(depth));
+  TerminalPresenter presenter(XtermCaps(depth));
   presenter.Present(screen.Image(), 0);
   presenter.Output().clear();
   size_t bytes = 0;
@@ -116,7 +104,7 @@ void HighlightMove(benchmark::State& state, ColourDepth depth) {
   };
   for (int line = 0; line < 20; ++line)
     drawLine(line, line == 0);
-  TerminalPresenter presenter(Caps(depth));
+  TerminalPresenter presenter(XtermCaps(depth));
   presenter.Present(screen.Image(), 0);
   presenter.Output().clear();
   int current = 0;

@@ -28,10 +28,7 @@ int ChangedCells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 
 // A presenter for a 24-bit colour terminal of the screen's size.
 platform::TerminalPresenter Presenter(uint16_t rows) {
-  platform::TerminalCaps caps;
-  caps.colours = platform::ColourDepth::kDirect;
-  caps.backColourErase = true;
-  platform::TerminalPresenter presenter(caps);
+  platform::TerminalPresenter presenter(platform::XtermCaps(platform::ColourDepth::kDirect));
   presenter.SetTerminalSize(80, rows);
   return presenter;
 }

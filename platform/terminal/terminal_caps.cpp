@@ -147,4 +147,20 @@ bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, 
   return true;
 }
 
+TerminalCaps XtermCaps(ColourDepth colours) {
+  TerminalCaps caps;
+  caps.name = "xterm-256color";
+  caps.colours = colours;
+  caps.backColourErase = true;
+  caps.lastCellSafe = true;
+  caps.enterAltScreen = "\x1b[?1049h\x1b[22;0;0t";
+  caps.exitAltScreen = "\x1b[?1049l\x1b[23;0;0t";
+  caps.hideCursor = "\x1b[?25l";
+  caps.showCursor = "\x1b[?12l\x1b[?25h";
+  caps.blockCursor = "\x1b[1 q";
+  caps.underlineCursor = "\x1b[3 q";
+  caps.resetCursorStyle = "\x1b[2 q";
+  return caps;
+}
+
 }  // namespace platform

@@ -64,4 +64,10 @@ bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* e
 bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, TerminalCaps* caps,
                         std::string* error);
 
+// An xterm-like terminal at a colour depth, as DeriveTerminalCaps makes it from the
+// xterm-256color entry: background colour erase, deferred wrap, the alternate screen, a cursor
+// that can be hidden and shaped; no key strings. For tests and benchmarks, which need a
+// terminal without asking terminfo.
+TerminalCaps XtermCaps(ColourDepth colours);
+
 }  // namespace platform

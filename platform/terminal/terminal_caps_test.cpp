@@ -141,6 +141,34 @@ TEST_F(SystemTerminfo, Xterm256ColorHasTheAlternateScreenAndItsKeysDecode) {
             (std::vector<uint16_t>{key::kUp, key::Function(1), key::kDelete, key::kBackspace}));
 }
 
+// The terminal the tests and benchmarks use instead of terminfo is the system's xterm.
+TEST_F(SystemTerminfo, XtermCapsAreThoseOfTheXterm256ColorEntry) {
+  TerminfoEntry e;
+  if (!Load("xterm-256color", &e)) GTEST_SKIP() << "no xterm-256color entry";
+  for (ColourDepth depth : {ColourDepth::kNone, ColourDepth::k8, ColourDepth::k16,
+                            ColourDepth::k256, ColourDepth::kDirect}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    TerminalCaps derived;
+    std::string error;
+    ASSERT_TRUE(DeriveTerminalCaps(e, "", &derived, &error));
+    derived.colours = depth;
+    derived.keys.clear();
+    const TerminalCaps built = XtermCaps(depth);
+    EXPECT_EQ(built.name, derived.name);
+    EXPECT_EQ(built.colours, derived.colours);
+    EXPECT_EQ(built.backColourErase, derived.backColourErase);
+    EXPECT_EQ(built.lastCellSafe, derived.lastCellSafe);
+    EXPECT_EQ(built.enterAltScreen, derived.enterAltScreen);
+    EXPECT_EQ(built.exitAltScreen, derived.exitAltScreen);
+    EXPECT_EQ(built.hideCursor, derived.hideCursor);
+    EXPECT_EQ(built.showCursor, derived.showCursor);
+    EXPECT_EQ(built.blockCursor, derived.blockCursor);
+    EXPECT_EQ(built.underlineCursor, derived.underlineCursor);
+    EXPECT_EQ(built.resetCursorStyle, derived.resetCursorStyle);
+    EXPECT_TRUE(built.keys.empty());
+  }
+}
+
 TEST_F(SystemTerminfo, LinuxConsoleHasEightColoursAndItsOwnFunctionKeys) {
   TerminfoEntry e;
   if (!Load("linux", &e)) GTEST_SKIP() << "no linux entry";

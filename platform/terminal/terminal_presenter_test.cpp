@@ -16,18 +16,7 @@ constexpr const char* kClearDirect = "\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J";
 constexpr const char* kGreyDirect = "\x1b[38;2;170;170;170m";
 constexpr uint16_t kHidden = 0x2000;
 
-TerminalCaps Caps(ColourDepth depth) {
-  TerminalCaps caps;
-  caps.name = "test";
-  caps.colours = depth;
-  caps.backColourErase = true;
-  caps.hideCursor = "\x1b[?25l";
-  caps.showCursor = "\x1b[?25h";
-  caps.blockCursor = "\x1b[1 q";
-  caps.underlineCursor = "\x1b[3 q";
-  caps.resetCursorStyle = "\x1b[0 q";
-  return caps;
-}
+constexpr const char* kShowCursor = "\x1b[?12l\x1b[?25h";  // xterm's cnorm
 
 class Presenter : public ::testing::Test {
  protected:
@@ -61,13 +50,13 @@ class Presenter : public ::testing::Test {
 };
 
 TEST_F(Presenter, FirstFrameOfABlankScreenIsOneClearInExplicitBlack) {
-  TerminalPresenter p(Caps(ColourDepth::kDirect));
+  TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
   EXPECT_EQ(Show(p), std::string(kClearDirect) + "\x1b[?25l");
   EXPECT_EQ(Show(p), "");
 }
 
 TEST_F(Presenter, OneCellChangeCostsAHandfulOfBytes) {
-  TerminalPresenter p(Caps(ColourDepth::kDirect));
+  TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
   Show(p);
   Set(12, 40, 'X', 0x1E);
   const std::string change = Show(p);
@@ -92,7 +81,7 @@ TEST_F(Presenter, CursorMotionIsTheShortestOfTheWaysThere) {
   };
   for (const Move& m : moves) {
     Resize(25);
-    TerminalPresenter p(Caps(ColourDepth::kDirect));
+    TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
     Show(p);
     Set(m.r1, m.c1, 'A', 0x07);
     Set(m.r2, m.c2, 'B', 0x07);
@@ -105,7 +94,7 @@ TEST_F(Presenter, CursorMotionIsTheShortestOfTheWaysThere) {
 }
 
 TEST_F(Presenter, DifferentlyColouredCellsInTheGapAreSkippedNotRewritten) {
-  TerminalPresenter p(Caps(ColourDepth::kDirect));
+  TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
   Set(5, 11, 'x', 0x0C);
   Set(5, 12, 'y', 0x0C);
   Show(p);
@@ -162,7 +151,7 @@ TEST_F(Presenter, CellColoursAtEachDepthForATableOfAttributes) {
       {0x0A, ColourDepth::kDirect, "\x1b[38;2;85;255;85m"},
   };
   for (const Case& c : cases) {
-    TerminalPresenter p(Caps(c.depth));
+    TerminalPresenter p(XtermCaps(c.depth));
     const std::string clear = Show(p);
     ASSERT_EQ(clear.substr(clear.size() - 6), "\x1b[?25l");
     Set(0, 0, 'A', c.attribute);
@@ -173,14 +162,14 @@ TEST_F(Presenter, CellColoursAtEachDepthForATableOfAttributes) {
 }
 
 TEST_F(Presenter, EightColoursTurnBoldOffWithAResetAndSetColoursAgain) {
-  TerminalPresenter p(Caps(ColourDepth::k8));
+  TerminalPresenter p(XtermCaps(ColourDepth::k8));
   Set(0, 0, 'A', 0x0F);
   Set(0, 1, 'B', 0x07);
   EXPECT_EQ(Show(p), "\x1b[0m\x1b[40m\x1b[H\x1b[2J\x1b[1;37mA\x1b[0;37;40mB\x1b[?25l");
 }
 
 TEST_F(Presenter, GlyphsAreUtf8AndBlankCharactersNeedNothingOnACleanScreen) {
-  TerminalPresenter p(Caps(ColourDepth::k16));
+  TerminalPresenter p(XtermCaps(ColourDepth::k16));
   Set(0, 0, 0xB0, 0x07);
   Set(0, 1, 0x01, 0x07);
   Set(0, 2, 0x00, 0x07);
@@ -190,7 +179,7 @@ TEST_F(Presenter, GlyphsAreUtf8AndBlankCharactersNeedNothingOnACleanScreen) {
 }
 
 TEST_F(Presenter, BlinkingCellsLoseTheirForegroundEveryOtherPhaseAndOnlyTheyAreResent) {
-  TerminalPresenter p(Caps(ColourDepth::kDirect));
+  TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
   Show(p);
   EXPECT_EQ(p.MsUntilRefresh(0), -1);
   Set(0, 0, 'B', 0x8E);
@@ -221,7 +210,7 @@ TEST_F(Presenter, MonochromeAttributesUseTheTerminalsOwnAttributes) {
   };
   for (const Case& c : cases) {
     Resize(25);
-    TerminalPresenter p(Caps(ColourDepth::kNone));
+    TerminalPresenter p(XtermCaps(ColourDepth::kNone));
     Set(0, 0, 'A', c.attribute);
     EXPECT_EQ(Show(p, 0, 0, kHidden, true), "\x1b[0m\x1b[H\x1b[2J" + c.shown + "\x1b[?25l")
         << "attribute " << int(c.attribute);
@@ -229,7 +218,7 @@ TEST_F(Presenter, MonochromeAttributesUseTheTerminalsOwnAttributes) {
 }
 
 TEST_F(Presenter, MonochromeReverseToNormalResetsAndBlinkDropsTheUnderline) {
-  TerminalPresenter p(Caps(ColourDepth::kNone));
+  TerminalPresenter p(XtermCaps(ColourDepth::kNone));
   Set(0, 0, 'A', 0x70);
   Set(0, 1, 'B', 0x07);
   Set(0, 2, 'C', 0x81);
@@ -237,7 +226,7 @@ TEST_F(Presenter, MonochromeReverseToNormalResetsAndBlinkDropsTheUnderline) {
   p.Refresh(kBlinkPhaseMs);
   EXPECT_EQ(Take(p), "\b\x1b[0m ");
   // A colour image on a terminal without colour is shown with the same attributes.
-  TerminalPresenter q(Caps(ColourDepth::kNone));
+  TerminalPresenter q(XtermCaps(ColourDepth::kNone));
   Resize(25);
   Set(0, 0, 'A', 0x70);
   EXPECT_EQ(Show(q), "\x1b[0m\x1b[H\x1b[2J\x1b[7mA\x1b[?25l");
@@ -263,19 +252,20 @@ TEST(PresenterCursor, LookOfEachBiosShape) {
 }
 
 TEST_F(Presenter, CursorIsShownWhereAndAsTheBiosSaysAndOnlyChangesAreSent) {
-  TerminalPresenter p(Caps(ColourDepth::kDirect));
-  EXPECT_EQ(Show(p, 0, 0x0203, 0x0607), std::string(kClearDirect) + "\n\n   \x1b[?25h\x1b[3 q");
+  TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
+  EXPECT_EQ(Show(p, 0, 0x0203, 0x0607),
+            std::string(kClearDirect) + "\n\n   " + kShowCursor + "\x1b[3 q");
   EXPECT_EQ(Show(p, 0, 0x0203, 0x0607), "");
   EXPECT_EQ(Show(p, 0, 0x0203, 0x0007), "\x1b[1 q");
   EXPECT_EQ(Show(p, 0, 0x0203, 0x2000), "\x1b[?25l");
-  EXPECT_EQ(Show(p, 0, 0x0203, 0x0607), "\x1b[?25h\x1b[3 q");
+  EXPECT_EQ(Show(p, 0, 0x0203, 0x0607), std::string(kShowCursor) + "\x1b[3 q");
   EXPECT_EQ(Show(p, 0, 0x0103, 0x0607), "\x1b[A");
   // A position off the screen hides it.
   EXPECT_EQ(Show(p, 0, 0x1900, 0x0607), "\x1b[?25l");
 }
 
 TEST_F(Presenter, SmallTerminalShowsOneCentredNoticeUntilItIsLargeEnough) {
-  TerminalPresenter p(Caps(ColourDepth::kDirect));
+  TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
   p.SetTerminalSize(70, 20);
   Set(3, 3, 'X', 0x07);
   const std::string notice = "TERMSHOW needs a terminal of at least 80x25; this one is 70x20.";
@@ -300,7 +290,7 @@ TEST_F(Presenter, SmallTerminalShowsOneCentredNoticeUntilItIsLargeEnough) {
 }
 
 TEST_F(Presenter, NoticeShortensItselfOnAVeryNarrowTerminal) {
-  TerminalPresenter p(Caps(ColourDepth::kDirect));
+  TerminalPresenter p(XtermCaps(ColourDepth::kDirect));
   p.SetTerminalSize(30, 10);
   EXPECT_EQ(Show(p), "\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[5;5HNeeds 80x25, is 30x10");
   Resize(40);
@@ -310,13 +300,13 @@ TEST_F(Presenter, NoticeShortensItselfOnAVeryNarrowTerminal) {
 
 TEST_F(Presenter, LargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlack) {
   Set(0, 0, 'X', 0x07);
-  TerminalPresenter withErase(Caps(ColourDepth::kDirect));
+  TerminalPresenter withErase(XtermCaps(ColourDepth::kDirect));
   withErase.SetTerminalSize(100, 30);
   EXPECT_EQ(Show(withErase), std::string(kClearDirect) + kGreyDirect + "X\x1b[?25l");
 
   // Without background colour erase, a clear would leave the default colour: the cells
   // outside the screen are written black, and every cell of the screen too.
-  TerminalCaps caps = Caps(ColourDepth::kDirect);
+  TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
   caps.backColourErase = false;
   TerminalPresenter noErase(caps);
   noErase.SetTerminalSize(100, 30);
@@ -330,7 +320,7 @@ TEST_F(Presenter, LargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlack) {
 }
 
 TEST_F(Presenter, WholeScreenIsSentAgainAfterInvalidationOrResize) {
-  TerminalPresenter p(Caps(ColourDepth::k256));
+  TerminalPresenter p(XtermCaps(ColourDepth::k256));
   Set(0, 0, 'X', 0x1E);
   Set(24, 79, 'Z', 0x4F);
   const std::string first = Show(p, 0, 0x0A0A, 0x0607);
@@ -345,7 +335,7 @@ TEST_F(Presenter, WholeScreenIsSentAgainAfterInvalidationOrResize) {
 }
 
 TEST_F(Presenter, LastCellIsLeftAloneWhereWritingItWouldScroll) {
-  TerminalCaps caps = Caps(ColourDepth::k16);
+  TerminalCaps caps = XtermCaps(ColourDepth::k16);
   caps.lastCellSafe = false;
   TerminalPresenter p(caps);
   Show(p);
@@ -361,7 +351,7 @@ TEST_F(Presenter, NoDepthEverFallsBackToTheTerminalsDefaultColours) {
     Resize(25);
     for (int i = 0; i < 256; ++i)
       Set(i / 80, i % 80, 'A', static_cast<uint8_t>(i));
-    TerminalPresenter p(Caps(depth));
+    TerminalPresenter p(XtermCaps(depth));
     const std::string out = Show(p);
     for (const char* defaultColour :
          {"[39m", "[49m", ";39m", ";49m", "[39;", "[49;", ";39;", ";49;"}) {
