@@ -1,123 +1,28 @@
 // The entry list on temporary trees as drive C:: what a read lists and in which order, case
-// folding, the full buffer, the buffer's division, formats, sorting, the header text, entry
-// paths and moving between directories. (· in comments stands for a fill character.)
+// folding, the full buffer, the buffer's division, entry names and paths, moving between
+// directories and the header text. The formats and the sort have files of their own.
 #include "chooser/entry_list.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <numeric>
-#include <random>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "chooser/chooser_errors.h"
 #include "chooser/entry_formats.h"
 #include "chooser/entry_sort.h"
-#include "platform/terminal/headless_front_end.h"
-#include "screen/objects.h"
-#include "tests/support/dos_test_tree.h"
+#include "tests/support/entry_list_fixture.h"
 
 namespace chooser {
 namespace {
 
-using platform::testing::TempTree;
-
-constexpr uint32_t PackDosTime(int year, int month, int day, int hours, int minutes, int seconds) {
-  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
-  const uint32_t time = static_cast<uint32_t>((hours << 11) | (minutes << 5) | (seconds / 2));
-  return date << 16 | time;
-}
-
-DirEntry MakeEntry(uint8_t attr, std::string_view name, uint32_t size, uint32_t time) {
-  DirEntry entry = MadeUpEntry(attr, name);
-  entry.Size = size;
-  entry.Time = time;
-  return entry;
-}
-
-struct Reported {
-  uint16_t code;
-  std::string message;
-  friend bool operator==(const Reported&, const Reported&) = default;
-};
-
-void PrintTo(const Reported& r, std::ostream* out) {
-  *out << r.code << " \"" << r.message << "\"";
-}
-
-// A machine with C: rooted at a temporary tree, and an entry list whose owner records what it
-// reports and calls the list's procedures directly.
-class EntryListTest : public ::testing::Test, public EntryListOwner {
- protected:
-  EntryListTest()
-      : machine(front,
-                platform::MachineConfig{.dos = {.driveRoot = tree.Root(), .startDirectory = ""}}),
-        screen(machine),
-        list(screen, *this) {
-    screen::InitContainers(machine.Heap());
-  }
-
-  void ReportErrorText(uint16_t code, std::string_view message) override {
-    reported.push_back({code, std::string(message)});
-  }
-  bool RejectEntry(const DirEntry& entry) override { return list.RejectProc(list, entry); }
-  void FormatEntry(const DirEntry& entry, uint8_t& kind, screen::String255& text) override {
-    list.FormatProc(list, entry, kind, text);
-  }
-  uint8_t FillChar() override { return fill; }
-
-  // The list built as the chooser builds it, with a buffer of bytes.
-  void Build(uint32_t bytes = kLargestBuffer) {
-    list.InitState(bytes);
-    ASSERT_TRUE(list.AllocateBuffer());
-    list.InstallNameOnlyFormat();
-  }
-  void TearDown() override { list.ReleaseBuffer(); }
-
-  // Reads mask with attr and answers the names in the order read.
-  std::vector<std::string> Read(std::string_view mask, uint8_t attr, uint16_t options = 0) {
-    if (list.EntryBuffer == nullptr) Build();
-    list.SetChooserOptions(options);
-    list.SetSearchMask(mask, attr);
-    list.ReadDirectory();
-    return Names();
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (uint16_t n = 1; n <= list.EntryCount; ++n)
-      names.emplace_back(std::string_view(list.Entry(n).Name));
-    return names;
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (uint16_t n = 1; n <= list.EntryCount; ++n)
-      texts.emplace_back(list.SlotText(n));
-    return texts;
-  }
-  static std::vector<std::string> Sorted(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // The line the full format of the system makes for an entry, as the slot keeps it.
-  std::string FullLine(const DirEntry& entry) {
-    list.EntryCount = 1;
-    list.Entry(1) = entry;
-    list.FormatItem(1);
-    return std::string(list.SlotText(1));
-  }
-
-  TempTree tree;
-  platform::HeadlessFrontEnd front;
-  platform::Machine machine;
-  screen::Screen screen;
-  EntryList list;
-  std::vector<Reported> reported;
-  uint8_t fill = ' ';
-};
+using testing::EntryListTest;
+using testing::MakeEntry;
+using testing::PackDosTime;
+using testing::Reported;
 
 // ---- what a read lists
 
@@ -467,201 +372,6 @@ TEST_F(EntryListTest, FormatTooWideForTheBufferReports8501AndKeepsTheSlotsInside
     list.Entry(n) = MakeEntry(0x20, "longname.ans", 4000000000u, PackDosTime(1999, 9, 9, 9, 9, 9));
   list.RebuildTexts();
   EXPECT_EQ(list.SlotText(5).size(), 38u);
-}
-
-// ---- formats
-
-TEST_F(EntryListTest, FullFormatLinesReadAsTheListShowsThem) {
-  Build();
-  list.SetEntryFormat("<dir>", "Mm/dd/yy", "Hh:mmt");
-  const uint32_t jan5 = PackDosTime(1994, 1, 5, 21, 7, 0);
-  struct Case {
-    DirEntry entry;
-    std::string line;
-    uint8_t kind;
-  } cases[] = {
-      {MakeEntry(0x20, "picture.ans", 12345, jan5), "picture.ans      12345  1/05/94  9:07p", 0},
-      {MakeEntry(0x10, "art", 0, PackDosTime(1993, 12, 3, 10, 30, 0)),
-       "art              <dir> 12/03/93 10:30a", 1},
-      {MakeEntry(0x10, "..", 0, 0), "..               <dir>", 1},
-      {MakeEntry(0xF0, "A", 0, 0), "[A:]         ", 1},
-      // Sizes: nine digits fill the column; ten push the rest right and lose the last
-      // character; sizes of 2 GiB and more are the unsigned numbers they are.
-      {MakeEntry(0x20, "big", 999999999, jan5), "big          999999999  1/05/94  9:07p", 0},
-      {MakeEntry(0x20, "bigger", 1000000000, jan5), "bigger       1000000000  1/05/94  9:07", 0},
-      {MakeEntry(0x20, "huge", 2147483648u, jan5), "huge         2147483648  1/05/94  9:07", 0},
-      {MakeEntry(0x20, "largest", 4294967295u, jan5), "largest      4294967295  1/05/94  9:07", 0},
-      {MakeEntry(0x20, "empty", 0, jan5), "empty                0  1/05/94  9:07p", 0},
-      // A file made up without a time shows no date or time.
-      {MakeEntry(0x20, "undated", 7, 0), "undated              7", 0},
-      // Leading blanks and zeros by the picture letters; noon and midnight.
-      {MakeEntry(0x20, "a", 1, PackDosTime(2009, 10, 31, 0, 5, 0)),
-       "a                    1 10/31/09 12:05a", 0},
-      {MakeEntry(0x20, "b", 1, PackDosTime(2000, 2, 29, 12, 0, 58)),
-       "b                    1  2/29/00 12:00p", 0},
-      // A date DOS cannot mean (month 0, 30 February) shows only the separators.
-      {MakeEntry(0x20, "c", 1, PackDosTime(1990, 0, 1, 1, 1, 0)),
-       "c                    1   /  /    1:01a", 0},
-      {MakeEntry(0x20, "d", 1, PackDosTime(1990, 2, 30, 23, 59, 58)),
-       "d                    1   /  /   11:59p", 0},
-      // Hidden and system files look like any file.
-      {MakeEntry(0x27, "sys.com", 10, jan5), "sys.com             10  1/05/94  9:07p", 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FullLine(c.entry), c.line) << c.entry.Name;
-    EXPECT_EQ(list.SlotKind(1), c.kind) << c.entry.Name;
-  }
-}
-
-TEST_F(EntryListTest, FormatsPadWithTheWindowsFillCharacter) {
-  fill = '.';
-  Build();
-  list.SetEntryFormat("<dir>", "Mm/dd/yy", "");
-  EXPECT_EQ(std::string_view(list.DirMarker), "....<dir>");
-  EXPECT_EQ(FullLine(MakeEntry(0x20, "pic", 5, PackDosTime(1994, 1, 5, 21, 7, 0))),
-            "pic" + std::string(18, '.') + "5. 1/05/94");
-  EXPECT_EQ(FullLine(MakeEntry(0x10, "..", 0, 0)), std::string(17, '.') + "<dir>");
-}
-
-TEST_F(EntryListTest, NameOnlyFormat) {
-  Build();
-  struct Case {
-    DirEntry entry;
-    std::string_view text;
-    uint8_t kind;
-  } cases[] = {
-      {MakeEntry(0x20, "picture.ans", 10, 1), "picture.ans", 0},
-      {MakeEntry(0x10, "art", 0, 1), "art\\", 1},
-      {MakeEntry(0x10, "..", 0, 0), "..\\", 1},
-      {MakeEntry(0x10, "longname.ext", 0, 1), "longname.ext\\", 1},
-      {MakeEntry(0xF0, "A", 0, 0), "[A:]", 1},
-      {MakeEntry(0x21, "ro.txt", 0, 1), "ro.txt", 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FullLine(c.entry), c.text);
-    EXPECT_EQ(list.SlotKind(1), c.kind) << c.text;
-  }
-  // A longer drive bracket is cut at the width.
-  list.DrivePrefix = "drive";
-  list.DriveSuffix = ":::::";
-  EXPECT_EQ(FullLine(MakeEntry(0xF0, "Z", 0, 0)), "driveZ:::::");
-  list.DrivePrefix = "<<<<<";
-  list.DriveSuffix = ">>>>>";
-  EXPECT_EQ(FullLine(MakeEntry(0xF0, "Z", 0, 0)), "<<<<<Z>>>>>");
-}
-
-TEST_F(EntryListTest, SlotsOutsideTheBufferAreEmpty) {
-  Build(407);
-  list.EntryCount = 1;
-  list.Entry(1) = MakeEntry(0x10, "art", 0, 0);
-  list.RebuildTexts();
-  EXPECT_EQ(list.SlotText(1), "art\\");
-  EXPECT_EQ(list.SlotKind(1), 1);
-  EXPECT_EQ(list.SlotText(0), "");
-  EXPECT_EQ(list.SlotText(11), "");
-  EXPECT_EQ(list.SlotKind(11), 0);
-  list.ReleaseBuffer();
-  EXPECT_EQ(list.SlotText(1), "");
-}
-
-// ---- sorting
-
-TEST(SortByName, DriveItemsFirstThenNamesInByteOrder) {
-  const DirEntry a = MakeEntry(0x20, "b", 0, 0);
-  const DirEntry drive = MakeEntry(0xF0, "Z", 0, 0);
-  EXPECT_TRUE(NameGoesFirst(drive, a));
-  EXPECT_FALSE(NameGoesFirst(a, drive));
-  EXPECT_TRUE(NameGoesFirst(MakeEntry(0xF0, "A", 0, 0), drive));
-  EXPECT_TRUE(NameGoesFirst(MakeEntry(0x10, "..", 0, 0), MakeEntry(0x20, "0day", 0, 0)));
-  EXPECT_TRUE(NameGoesFirst(MakeEntry(0x20, "abc", 0, 0), MakeEntry(0x10, "abc.d", 0, 0)));
-  EXPECT_TRUE(NameGoesFirst(MakeEntry(0x20, "ZZZ", 0, 0), MakeEntry(0x20, "aaa", 0, 0)));
-  EXPECT_TRUE(NameGoesFirst(MakeEntry(0x20, "z", 0, 0), MakeEntry(0x20, "\x80", 0, 0)));
-  EXPECT_FALSE(NameGoesFirst(a, a));
-}
-
-TEST_F(EntryListTest, SortByNameOrdersEveryArrangement) {
-  Build();
-  std::mt19937 random(7);
-  // Unique names in every order the shuffles give, with runs of equal names and a few drive
-  // items, on lengths from 0 to 300 entries.
-  for (int round = 0; round < 60; ++round) {
-    const int count = round < 10 ? round : static_cast<int>(random() % 300);
-    std::vector<DirEntry> entries;
-    for (int i = 0; i < count; ++i) {
-      std::string name = std::to_string(random() % (round % 3 == 0 ? 5 : 100000));
-      const uint8_t attr = random() % 20 == 0 ? 0xF0 : (random() % 2 ? 0x10 : 0x20);
-      if (attr == 0xF0) name = std::string(1, static_cast<char>('A' + random() % 26));
-      entries.push_back(MakeEntry(attr, name, static_cast<uint32_t>(i), 0));
-    }
-    std::vector<DirEntry> byNumber = entries;
-    if (round % 4 == 1) std::sort(entries.begin(), entries.end(), NameGoesFirst);
-    if (round % 4 == 2)
-      std::sort(entries.begin(), entries.end(),
-                [](const DirEntry& x, const DirEntry& y) { return NameGoesFirst(y, x); });
-    list.EntryCount = static_cast<uint16_t>(count);
-    for (int i = 0; i < count; ++i)
-      list.Entry(static_cast<uint16_t>(i + 1)) = entries[static_cast<size_t>(i)];
-    SortByName(list);
-    EXPECT_EQ(list.CompareProc, &NameGoesFirst);
-    std::vector<DirEntry> sorted;
-    for (uint16_t n = 1; n <= list.EntryCount; ++n)
-      sorted.push_back(list.Entry(n));
-    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), NameGoesFirst)) << round;
-    // Whole records moved: every entry is there once, with its own size.
-    std::vector<uint32_t> sizes;
-    for (const DirEntry& e : sorted)
-      sizes.push_back(e.Size);
-    std::sort(sizes.begin(), sizes.end());
-    std::vector<uint32_t> expected(static_cast<size_t>(count));
-    std::iota(expected.begin(), expected.end(), 0u);
-    EXPECT_EQ(sizes, expected) << round;
-    for (const DirEntry& e : sorted)
-      EXPECT_EQ(e.Name, byNumber[e.Size].Name);
-  }
-}
-
-TEST_F(EntryListTest, ReadThenSortGivesDrivesDirectoriesAndFilesByName) {
-  tree.Directory("zeta");
-  tree.Directory("alpha");
-  tree.File("beta.ans", "b");
-  tree.File("1st.ans", "1");
-  tree.Directory("alpha/in");
-  tree.File("alpha/_x.ans", "x");
-  tree.File("alpha/00.ans", "0");
-  Read("C:\\*.*", 0x3F);
-  SortByName(list);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"1st.ans", "alpha", "beta.ans", "zeta"}));
-  Read("C:\\ALPHA\\*.*", 0x3F);
-  SortByName(list);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"..", "00.ans", "_x.ans", "in"}));
-}
-
-TEST_F(EntryListTest, SetSortProcedureMarksOnlyWhatChanges) {
-  Build();
-  list.ChooserOptions = 0;
-  list.SetSortProcedure(NoSort);  // installed already
-  EXPECT_EQ(list.ChooserOptions, 0);
-  list.SetSortProcedure(SortByName);
-  EXPECT_EQ(list.ChooserOptions, kSortPending);
-  EXPECT_EQ(list.SortProc, &SortByName);
-  list.ChooserOptions = 0;
-  list.SetSortProcedure(SortByName);
-  EXPECT_EQ(list.ChooserOptions, 0);
-  list.SetSortProcedure(NoSort);
-  EXPECT_EQ(list.ChooserOptions, kEverythingPending & ~kFitPending);
-}
-
-TEST_F(EntryListTest, OptionsAndMaskSetNoMoreThanTheyShould) {
-  Build();
-  list.ChooserOptions = kDefaultChooserOptions;
-  list.SetChooserOptions(0xFF10);
-  EXPECT_EQ(list.ChooserOptions, 0x0018);
-  list.SetSearchMask("c:\\art\\*.ans", 0x3F);
-  EXPECT_EQ(std::string_view(list.Mask), "C:\\ART\\*.ANS");
-  EXPECT_EQ(list.SearchAttr, 0x3F);
-  EXPECT_EQ(list.ChooserOptions, 0x7E18);
-  list.SetSearchMask(std::string(100, 'a'), 0);
-  EXPECT_EQ(list.Mask.size(), 79u);
 }
 
 // ---- highlight, names and paths
