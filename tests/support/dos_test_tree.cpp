@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <ctime>
+
 #include "tests/support/file_reader.h"
 
 namespace platform::testing {
@@ -32,6 +36,40 @@ std::vector<std::string> NamesOf(const std::vector<Listed>& listed) {
   for (const auto& entry : listed)
     names.push_back(entry.name);
   return names;
+}
+
+std::map<std::string, Listed> ByName(const std::vector<Listed>& listed) {
+  std::map<std::string, Listed> byName;
+  for (const auto& entry : listed)
+    byName[entry.name] = entry;
+  return byName;
+}
+
+std::string ReadWhole(DosFileSystem& dos, const std::string& path, uint16_t* error) {
+  auto handle = dos.Open(path, 0);
+  if (error != nullptr) *error = handle.error;
+  if (!handle.Ok()) return "<error " + std::to_string(handle.error) + ">";
+  std::string contents;
+  uint8_t buffer[4096];
+  for (;;) {
+    auto n = dos.Read(handle.value, buffer);
+    if (!n.Ok() || n.value == 0) break;
+    contents.append(reinterpret_cast<char*>(buffer), n.value);
+  }
+  EXPECT_TRUE(dos.Close(handle.value).Ok());
+  return contents;
+}
+
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&local));
 }
 
 DosMachine::DosMachine(const std::string& root, const std::string& start)

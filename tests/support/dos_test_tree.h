@@ -33,6 +33,15 @@ struct Listed {
 std::vector<Listed> ListAll(DosFileSystem& dos, std::string_view pattern, uint8_t attributes,
                             uint16_t* error = nullptr);
 std::vector<std::string> NamesOf(const std::vector<Listed>& listed);
+std::map<std::string, Listed> ByName(const std::vector<Listed>& listed);
+
+// The whole content of a file read through the DOS services (open, reads of 4096 bytes, close,
+// whose failure is a test failure); "<error N>" with the open's error number, also put in
+// *error, when it cannot be opened.
+std::string ReadWhole(DosFileSystem& dos, const std::string& path, uint16_t* error = nullptr);
+
+// The seconds since 1970 of a local date and time.
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second);
 
 // A headless machine with C: rooted at a folder.
 struct DosMachine {

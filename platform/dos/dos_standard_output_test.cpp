@@ -1,0 +1,130 @@
+// Standard output of the emulated DOS (handle 1) when it is redirected to a pipe or a file:
+// every byte unchanged, short counts for a closed pipe, a reader that stops, a full disk, no
+// SIGPIPE, and a closed handle 1.
+#include "platform/dos/dos_file_system.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "tests/support/dos_test_tree.h"
+
+namespace platform {
+namespace {
+
+using testing::DosMachine;
+
+class StandardOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe2(pipe_, O_CLOEXEC), 0);
+    // A write to a closed pipe must give a short count, not end the tests.
+    previous_ = ::signal(SIGPIPE, SIG_DFL);
+  }
+  void TearDown() override {
+    ::signal(SIGPIPE, previous_);
+    for (int fd : pipe_)
+      if (fd >= 0) ::close(fd);
+  }
+  MachineConfig Redirected(int fd) {
+    MachineConfig config;
+    config.standardOutputIsTerminal = false;
+    config.standardOutputFd = fd;
+    return config;
+  }
+  int pipe_[2] = {-1, -1};
+  sighandler_t previous_ = SIG_DFL;
+};
+
+TEST_F(StandardOutputTest, HandleOneWritesEveryByteUnchanged) {
+  DosMachine m(Redirected(pipe_[1]));
+  std::vector<uint8_t> bytes(256);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(i);
+  auto written = m.Dos().Write(DosFileSystem::kStandardOutput, bytes);
+  ASSERT_TRUE(written.Ok());
+  EXPECT_EQ(written.value, 256);
+  std::vector<uint8_t> read(512);
+  EXPECT_EQ(::read(pipe_[0], read.data(), read.size()), 256);
+  read.resize(256);
+  EXPECT_EQ(read, bytes);
+}
+
+TEST_F(StandardOutputTest, AClosedPipeGivesAShortCountAndNoSignal) {
+  DosMachine m(Redirected(pipe_[1]));
+  ::close(pipe_[0]);
+  pipe_[0] = -1;
+  const uint8_t bytes[] = "picture";
+  auto written = m.Dos().Write(DosFileSystem::kStandardOutput, bytes);
+  ASSERT_TRUE(written.Ok());
+  EXPECT_EQ(written.value, 0);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+TEST_F(StandardOutputTest, AReaderThatStopsHalfWayGivesTheCountThatWent) {
+  ASSERT_GT(::fcntl(pipe_[1], F_SETPIPE_SZ, 4096), 0);
+  DosMachine m(Redirected(pipe_[1]));
+  std::thread reader([fd = pipe_[0]] {
+    char buffer[1000];
+    size_t got = 0;
+    while (got < sizeof buffer) {
+      ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+  });
+  std::vector<uint8_t> bytes(60000, 'x');
+  auto written = m.Dos().Write(DosFileSystem::kStandardOutput, bytes);
+  reader.join();
+  pipe_[0] = -1;
+  ASSERT_TRUE(written.Ok());
+  EXPECT_GE(written.value, 1000);
+  EXPECT_LT(written.value, 60000);
+}
+
+TEST_F(StandardOutputTest, ANonBlockingPipeStillTakesEveryByte) {
+  ASSERT_GT(::fcntl(pipe_[1], F_SETPIPE_SZ, 4096), 0);
+  ASSERT_EQ(::fcntl(pipe_[1], F_SETFL, O_NONBLOCK), 0);
+  DosMachine m(Redirected(pipe_[1]));
+  size_t got = 0;
+  std::thread reader([&got, fd = pipe_[0]] {
+    char buffer[1024];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      got += static_cast<size_t>(n);
+  });
+  std::vector<uint8_t> bytes(60000, 'x');
+  auto written = m.Dos().Write(DosFileSystem::kStandardOutput, bytes);
+  ::close(pipe_[1]);
+  pipe_[1] = -1;
+  reader.join();
+  EXPECT_EQ(written.value, 60000);
+  EXPECT_EQ(got, 60000u);
+}
+
+TEST_F(StandardOutputTest, AFullDiskGivesAShortCount) {
+  int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  DosMachine m(Redirected(full));
+  const uint8_t bytes[] = "picture";
+  EXPECT_EQ(m.Dos().Write(DosFileSystem::kStandardOutput, bytes).value, 0);
+  ::close(full);
+}
+
+TEST_F(StandardOutputTest, ClosedHandleOneIsAnInvalidHandle) {
+  DosMachine m(Redirected(pipe_[1]));
+  const uint8_t bytes[] = "x";
+  EXPECT_TRUE(m.Dos().Close(DosFileSystem::kStandardOutput).Ok());
+  EXPECT_EQ(m.Dos().Write(DosFileSystem::kStandardOutput, bytes).error, dos_error::kInvalidHandle);
+}
+
+}  // namespace
+}  // namespace platform
