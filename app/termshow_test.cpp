@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,22 +24,11 @@ namespace {
 using platform::Frame;
 using platform::Machine;
 using platform::MachineConfig;
+using platform::testing::LocalSeconds;
 using platform::testing::TempTree;
 
 using namespace platform::key;
 using namespace testing_support;  // Program and Row
-
-// Seconds since 1970 of a local time, as the host stores a modification time.
-int64_t LocalTime(int year, int month, int day, int hour, int minute) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&t));
-}
 
 // ---- the title screen
 
@@ -154,9 +142,9 @@ TEST(DirectoryList, IsFramedWithTheMaskInTheTopBorderAndOneLinePerEntry) {
   tree.Directory("art");
   tree.File("picture.ans", std::string(12345, 'x'));
   tree.File("NOTES.TXT", "n");
-  tree.SetTime("picture.ans", LocalTime(1994, 1, 5, 21, 7));
-  tree.SetTime("art", LocalTime(1993, 12, 3, 10, 30));
-  tree.SetTime("NOTES.TXT", LocalTime(2007, 11, 30, 0, 5));
+  tree.SetTime("picture.ans", LocalSeconds(1994, 1, 5, 21, 7, 0));
+  tree.SetTime("art", LocalSeconds(1993, 12, 3, 10, 30, 0));
+  tree.SetTime("NOTES.TXT", LocalSeconds(2007, 11, 30, 0, 5, 0));
   Program p(tree);
   Frame list;
   p.Press(kEsc).Capture(list).Press(kEsc);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -32,19 +31,8 @@ using platform::key::kEnter;
 using platform::key::kEsc;
 using platform::key::kHome;
 using platform::key::kUp;
+using platform::testing::LocalSeconds;
 using platform::testing::TempTree;
-
-// Seconds since 1970 of a local time, as a file's modification time.
-int64_t LocalTime(int year, int month, int day, int hours, int minutes) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hours;
-  tm.tm_min = minutes;
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&tm));
-}
 
 // The rows of a bordered window whose interior is 40 wide at column 20: the top border with
 // the header centred in it, a line per row between the sides, the bottom border.
@@ -116,11 +104,11 @@ class FileChooserTest : public ::testing::Test {
     tree.File("art/dog.ans", "dog");
     tree.File("art/notes.txt", "notes");
     tree.Directory("art/more");
-    const int64_t jan5 = LocalTime(1994, 1, 5, 21, 7);
+    const int64_t jan5 = LocalSeconds(1994, 1, 5, 21, 7, 0);
     for (const char* f : {"picture.ans", "readme.txt", "art/cat.ans", "art/dog.ans",
                           "art/notes.txt", "art/more", "docs"})
       tree.SetTime(f, jan5);
-    tree.SetTime("art", LocalTime(1993, 12, 3, 10, 30));
+    tree.SetTime("art", LocalSeconds(1993, 12, 3, 10, 30, 0));
   }
 
   TempTree tree;
@@ -223,7 +211,7 @@ TEST_F(FileChooserTest, FirstScreenShowsTheSortedEntriesWithTheFirstFileHighligh
 
 TEST_F(FileChooserTest, EnteringADirectoryAndItsParent) {
   ArtTree();
-  tree.SetTime("", LocalTime(1995, 7, 4, 12, 0));
+  tree.SetTime("", LocalSeconds(1995, 7, 4, 12, 0, 0));
   ASSERT_TRUE(Build());
   w.h.front.Keys({kHome, kEnter})
       .Then([&](platform::Pc&) {
@@ -456,7 +444,7 @@ TEST_F(FileChooserTest, DrawingDoesThePendingWorkFirstAndFitsAShownWindow) {
   ASSERT_TRUE(Build());
   EXPECT_EQ(Run({kEsc}), CmdQuit);
   ASSERT_TRUE(chooser.IsShown());
-  tree.SetTime("", LocalTime(1995, 7, 4, 12, 0));
+  tree.SetTime("", LocalSeconds(1995, 7, 4, 12, 0, 0));
   // A new mask, then a redraw: the directory is read, the shown window grows by a row
   // (redrawing itself on the way, which must not run the update again), the header follows.
   chooser.SetSearchMask("C:\\ART\\*.*", kEveryEntryAttributes);
