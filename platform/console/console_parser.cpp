@@ -1,6 +1,7 @@
 // The console byte parser: a state machine driven by two byte-class tables, one for bytes
-// between sequences and one for bytes inside a sequence. Runs of glyphs are handed on as
-// spans of the caller's bytes, so the common case costs one table lookup per byte.
+// between sequences and one for bytes inside a sequence, with a method per state that Feed
+// hands the bytes to. Runs of glyphs are handed on as spans of the caller's bytes, so the
+// common case costs one table lookup per byte.
 #include "platform/console/console_parser.h"
 
 #include <algorithm>
@@ -87,147 +88,197 @@ void ConsoleParser::NextSlot() {
   values_[slots_ - 1] = ControlSequence::kEmpty;
 }
 
-size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events) {
-  const uint8_t* const begin = bytes.data();
-  const uint8_t* const end = begin + bytes.size();
-  const uint8_t* p = begin;
-  while (p < end) {
+size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+  const size_t size = bytes.size();
+  while (pos < size) {
+    const size_t run = pos;
+    while (pos < size && kGroundClasses[bytes[pos]] == kGlyph)
+      ++pos;
+    if (pos > run) events.Glyphs({bytes.data() + run, pos - run});
+    if (pos == size) break;
+    const uint8_t b = bytes[pos];
+    switch (kGroundClasses[b]) {
+      case kControl:
+        events.Control(b);
+        ++pos;
+        break;
+      case kEscapeByte:
+        state_ = State::kEscape;
+        return pos + 1;
+      default:  // end of file: left unread
+        return pos;
+    }
+  }
+  return pos;
+}
+
+size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+  if (bytes[pos] == '[') {
+    BeginSequence();
+    return pos + 1;
+  }
+  // The byte after a lone ESC is handled as usual; at an end of file the ESC is not drawn
+  // either.
+  state_ = State::kGround;
+  if (bytes[pos] != kEndOfFile) events.Glyphs(kEscapeGlyph);
+  return pos;
+}
+
+size_t ConsoleParser::Parameters(std::span<const uint8_t> bytes, size_t pos,
+                                 ConsoleEvents& events) {
+  const size_t size = bytes.size();
+  // Digits and separators, the bulk of a sequence, in a loop of their own.
+  while (pos < size && sequenceBytes_ < kMaxSequenceBytes) {
+    const uint8_t b = bytes[pos];
+    const uint8_t c = kSequenceClasses[b];
+    if (c == kDigit) {
+      uint16_t& slot = CurrentSlot();
+      if (slot <= ControlSequence::kMaxValue) {
+        slot =
+            static_cast<uint16_t>(std::min<int>(slot * 10 + (b - '0'), ControlSequence::kMaxValue));
+      } else if (slot == ControlSequence::kEmpty) {
+        slot = static_cast<uint16_t>(b - '0');
+      }
+    } else if (c == kSeparator) {
+      NextSlot();
+    } else {
+      break;
+    }
+    ++pos;
+    ++sequenceBytes_;
+  }
+  if (pos == size) return pos;
+  if (sequenceBytes_ == kMaxSequenceBytes) {
+    state_ = State::kGround;  // dropped; this byte is handled as an ordinary one
+    return pos;
+  }
+  const uint8_t b = bytes[pos];
+  const uint8_t c = kSequenceClasses[b];
+  if (c == kCannotContinue) {
+    state_ = State::kGround;
+    return pos;
+  }
+  ++sequenceBytes_;
+  if (c == kFinal) {
+    EndSequence(b, events);
+    return pos + 1;
+  }
+  switch (c) {
+    case kIntermediate:
+      sequence_.intermediate = b;
+      state_ = State::kIntermediates;
+      break;
+    case kQuote:
+      CurrentSlot() = ControlSequence::kString;
+      state_ = State::kString;
+      break;
+    case kPrefix:
+      if (sequenceBytes_ == 1) {
+        sequence_.prefix = b;
+      } else {
+        sequence_.malformed = true;
+      }
+      break;
+    default:  // ':' separates sub-parameters, which make the sequence void
+      NextSlot();
+      sequence_.malformed = true;
+      break;
+  }
+  return pos + 1;
+}
+
+size_t ConsoleParser::Intermediates(std::span<const uint8_t> bytes, size_t pos,
+                                    ConsoleEvents& events) {
+  // Nothing after an intermediate byte can make the sequence mean anything; its bytes are
+  // swallowed up to the final byte.
+  for (; pos < bytes.size(); ++pos) {
+    const uint8_t b = bytes[pos];
+    const uint8_t c = kSequenceClasses[b];
+    if (sequenceBytes_ == kMaxSequenceBytes || c == kCannotContinue) {
+      state_ = State::kGround;  // dropped; this byte is handled as an ordinary one
+      return pos;
+    }
+    ++sequenceBytes_;
+    if (c == kFinal) {
+      EndSequence(b, events);
+      return pos + 1;
+    }
+  }
+  return pos;
+}
+
+size_t ConsoleParser::QuotedString(std::span<const uint8_t> bytes, size_t pos) {
+  for (; pos < bytes.size(); ++pos) {
+    const uint8_t b = bytes[pos];
+    if (sequenceBytes_ == kMaxSequenceBytes || b == kEndOfFile) {
+      state_ = State::kGround;  // dropped; this byte is handled as an ordinary one
+      return pos;
+    }
+    ++sequenceBytes_;
+    if (b == '"') {
+      state_ = State::kParams;
+      return pos + 1;
+    }
+  }
+  return pos;
+}
+
+size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+  const size_t room = kMaxMusicBytes - musicBytes_;
+  if (room == 0) {
+    state_ = State::kGround;
+    return pos;
+  }
+  const size_t stop = std::min(bytes.size(), pos + room);
+  size_t q = pos;
+  while (q < stop && bytes[q] != kMusicEnd && bytes[q] != kEscape && bytes[q] != kEndOfFile)
+    ++q;
+  if (q < stop) {
+    // The 0x0E belongs to the string; an ESC or Ctrl-Z is handled as usual.
+    if (bytes[q] == kMusicEnd) ++q;
+    state_ = State::kGround;
+  }
+  musicBytes_ = static_cast<uint16_t>(musicBytes_ + (q - pos));
+  if (q > pos) events.MusicBytes({bytes.data() + pos, q - pos});
+  return q;
+}
+
+void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
+  sequence_.final = finalByte;
+  sequence_.paramCount = static_cast<uint8_t>(std::min<int>(slots_, ControlSequence::kMaxParams));
+  std::copy_n(values_.begin(), sequence_.paramCount, sequence_.params.begin());
+  // ESC [ M alone begins a music string.
+  state_ = (finalByte == 'M' && sequenceBytes_ == 1) ? State::kMusic : State::kGround;
+  musicBytes_ = 0;
+  events.Sequence(sequence_);
+}
+
+// The hot path of a viewing: the state methods are inlined into this loop (flatten), since
+// calls to them at every sequence cost a tenth of the throughput.
+[[gnu::flatten]] size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events) {
+  size_t pos = 0;
+  while (pos < bytes.size()) {
     switch (state_) {
-      case State::kGround: {
-        const uint8_t* run = p;
-        while (p < end && kGroundClasses[*p] == kGlyph)
-          ++p;
-        if (p > run) events.Glyphs({run, p});
-        if (p == end) break;
-        const uint8_t b = *p;
-        switch (kGroundClasses[b]) {
-          case kControl:
-            events.Control(b);
-            break;
-          case kEscapeByte:
-            state_ = State::kEscape;
-            break;
-          default:  // end of file
-            return static_cast<size_t>(p - begin);
-        }
-        ++p;
+      case State::kGround:
+        pos = Ground(bytes, pos, events);
+        // Ground stops before the end only at an ESC, or at an end-of-file byte.
+        if (state_ == State::kGround && pos < bytes.size()) return pos;
         break;
-      }
-
       case State::kEscape:
-        if (*p == '[') {
-          ++p;
-          BeginSequence();
-        } else {
-          // The byte after a lone ESC is handled as usual; at an end of file the ESC is not
-          // drawn either.
-          state_ = State::kGround;
-          if (*p != kEndOfFile) events.Glyphs(kEscapeGlyph);
-        }
+        pos = Escape(bytes, pos, events);
         break;
-
-      case State::kString:
-        if (sequenceBytes_ == kMaxSequenceBytes || *p == kEndOfFile) {
-          state_ = State::kGround;  // handled again as an ordinary byte
-          break;
-        }
-        ++sequenceBytes_;
-        if (*p++ == '"') state_ = State::kParams;
-        break;
-
       case State::kParams:
-      case State::kIntermediates: {
-        // Digits and separators, the bulk of a sequence, in a loop of their own.
-        while (state_ == State::kParams && p < end && sequenceBytes_ < kMaxSequenceBytes) {
-          const uint8_t b = *p;
-          const uint8_t c = kSequenceClasses[b];
-          if (c == kDigit) {
-            uint16_t& slot = CurrentSlot();
-            if (slot <= ControlSequence::kMaxValue) {
-              slot = static_cast<uint16_t>(
-                  std::min<int>(slot * 10 + (b - '0'), ControlSequence::kMaxValue));
-            } else if (slot == ControlSequence::kEmpty) {
-              slot = static_cast<uint16_t>(b - '0');
-            }
-          } else if (c == kSeparator) {
-            NextSlot();
-          } else {
-            break;
-          }
-          ++p;
-          ++sequenceBytes_;
-        }
-        if (p == end) break;
-        if (sequenceBytes_ == kMaxSequenceBytes) {
-          state_ = State::kGround;  // dropped; this byte is handled as an ordinary one
-          break;
-        }
-        const uint8_t b = *p;
-        const uint8_t c = kSequenceClasses[b];
-        if (c == kCannotContinue) {
-          state_ = State::kGround;
-          break;
-        }
-        ++p;
-        ++sequenceBytes_;
-        if (c == kFinal) {
-          sequence_.final = b;
-          sequence_.paramCount =
-              static_cast<uint8_t>(std::min<int>(slots_, ControlSequence::kMaxParams));
-          std::copy_n(values_.begin(), sequence_.paramCount, sequence_.params.begin());
-          // ESC [ M alone begins a music string.
-          state_ = (b == 'M' && sequenceBytes_ == 1) ? State::kMusic : State::kGround;
-          musicBytes_ = 0;
-          events.Sequence(sequence_);
-          break;
-        }
-        if (state_ == State::kIntermediates || c == kIntermediate) {
-          // Nothing after an intermediate byte can make the sequence mean anything; its bytes
-          // are swallowed up to the final byte.
-          if (sequence_.intermediate == 0) sequence_.intermediate = b;
-          state_ = State::kIntermediates;
-          break;
-        }
-        switch (c) {
-          case kQuote:
-            CurrentSlot() = ControlSequence::kString;
-            state_ = State::kString;
-            break;
-          case kPrefix:
-            if (sequenceBytes_ == 1) {
-              sequence_.prefix = b;
-            } else {
-              sequence_.malformed = true;
-            }
-            break;
-          default:  // ':' separates sub-parameters, which make the sequence void
-            NextSlot();
-            sequence_.malformed = true;
-            break;
-        }
+        pos = Parameters(bytes, pos, events);
         break;
-      }
-
-      case State::kMusic: {
-        const size_t room = kMaxMusicBytes - musicBytes_;
-        if (room == 0) {
-          state_ = State::kGround;
-          break;
-        }
-        const uint8_t* stop = end - p > static_cast<std::ptrdiff_t>(room) ? p + room : end;
-        const uint8_t* q = p;
-        while (q < stop && *q != kMusicEnd && *q != kEscape && *q != kEndOfFile)
-          ++q;
-        if (q < stop) {
-          // The 0x0E belongs to the string; an ESC or Ctrl-Z is handled as usual.
-          if (*q == kMusicEnd) ++q;
-          state_ = State::kGround;
-        }
-        musicBytes_ = static_cast<uint16_t>(musicBytes_ + (q - p));
-        if (q > p) events.MusicBytes({p, q});
-        p = q;
+      case State::kIntermediates:
+        pos = Intermediates(bytes, pos, events);
         break;
-      }
+      case State::kString:
+        pos = QuotedString(bytes, pos);
+        break;
+      case State::kMusic:
+        pos = Music(bytes, pos, events);
+        break;
     }
   }
   return bytes.size();

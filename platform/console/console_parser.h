@@ -2,7 +2,9 @@
 // (runs of glyphs, control bytes, complete escape sequences, the swallowed bytes of a music
 // string). It keeps its state between calls, so a sequence split across writes at any byte
 // gives the same events as one write. Its memory is fixed: a sequence keeps at most 16
-// parameters and ends after 256 bytes, a music string after 1024.
+// parameters and ends after 256 bytes, a music string after 1024. It knows no screen: its
+// positions are byte offsets into the bytes of one Feed, and a sequence's parameters are the
+// numbers as written (cursor positions 1-based), for the driver state to make 0-based cells.
 #pragma once
 
 #include <array>
@@ -78,7 +80,30 @@ class ConsoleParser {
  private:
   enum class State : uint8_t { kGround, kEscape, kParams, kString, kIntermediates, kMusic };
 
+  // One method per state. Each takes the bytes of the Feed and the position of the first one
+  // not yet parsed (below bytes.size()), parses in its state, and answers the position where
+  // it stopped: at the end of the bytes, or where the state changed (at the byte the new state
+  // begins with). A byte that cannot continue the state is left for the next one to parse
+  // again, as an ordinary byte.
+
+  // Between sequences: glyph runs and control bytes. Stops after an ESC, or at an end-of-file
+  // byte, which it leaves unread.
+  size_t Ground(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  // After an ESC: '[' begins a sequence; any other byte makes the ESC a glyph (an end-of-file
+  // byte drops it).
+  size_t Escape(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  // After ESC [: parameters, separators, a prefix byte; ends the sequence at a final byte.
+  size_t Parameters(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  // After an intermediate byte: everything is swallowed up to the final byte.
+  size_t Intermediates(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  // Inside a quoted string parameter, up to its closing '"'.
+  size_t QuotedString(std::span<const uint8_t> bytes, size_t pos);
+  // After ESC [ M: the music string, up to and including its 0x0E.
+  size_t Music(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+
   void BeginSequence();
+  // The sequence reached its final byte: hands it on and goes to the state after it.
+  void EndSequence(uint8_t finalByte, ConsoleEvents& events);
   // The parameter slot that digits and strings go to; opens the first one when none is open.
   uint16_t& CurrentSlot();
   void NextSlot();
