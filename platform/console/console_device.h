@@ -3,7 +3,8 @@
 // (80 columns by the BIOS row count, the whole screen) at the BIOS cursor of page 0 and moves
 // that cursor. Its driver state (attribute, saved cursor, wrap mode, an unfinished sequence)
 // lasts as long as the machine. It never writes to the terminal and never answers: nothing
-// it receives reaches the keyboard buffer.
+// it receives reaches the keyboard buffer. Positions are cells of page 0, 0-based from the
+// top-left; the cursor is a BIOS cursor word (row in the high byte, column in the low byte).
 #pragma once
 
 #include <cstdint>
