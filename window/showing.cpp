@@ -126,47 +126,88 @@ void TextWindow::LosingCurrent() {}
 
 // ---- Text level
 
+void TextWindow::SaveScreenState(bool display) {
+  screen::Screen& s = TheScreen();
+  WindowLayer& layer = *layer_;
+  uint16_t shape = 0;
+  s.CaptureCursorState(savedCursorPos, shape);
+  if (display) {
+    savedCursorShape = shape;
+  } else if (layer.CurrentWindow != nullptr) {
+    savedCursorShape = layer.CursorShapeOf(layer.CurrentWindow->cursorType);
+  }
+  savedWindowMin = CornerWord(s.state.WindowTop, s.state.WindowLeft);
+  savedWindowMax = CornerWord(s.state.WindowBottom, s.state.WindowRight);
+  savedAttr = s.state.TextAttribute;
+  input::Mouse& mouse = layer.TheMouse();
+  if (mouse.MouseDriverPresent && Has(WinMouseConfined | WinMouseFree)) {
+    savedMouseX1 = mouse.MouseRange.left;
+    savedMouseY1 = mouse.MouseRange.top;
+    savedMouseX2 = mouse.MouseRange.right;
+    savedMouseY2 = mouse.MouseRange.bottom;
+    uint8_t buttons = 0;
+    mouse.ReadMousePosition(savedMouseX, savedMouseY, buttons);
+    savedMouseVisible = mouse.PointerShown ? 1 : 0;
+  }
+}
+
+bool TextWindow::SuspendCurrent() {
+  TextWindow* p = layer_->CurrentWindow;
+  if (p == this) return true;
+  if (p != nullptr) {
+    p->SuspendWindow();
+    p->TextWindow::SaveContents();
+    if (p->Has(WinAltFrame)) {
+      p->LosingCurrent();
+      p->altFrame.Draw();
+      p->frameInUse = &p->altFrame;
+    }
+  }
+  return false;
+}
+
+bool TextWindow::SaveCellsBeneath() {
+  if (Has(WinNoSaveBeneath)) return true;
+  // The cells beneath need a buffer: built now with WinSaveBeneathWhenShown, and built again
+  // when a change of rectangle ran out of memory for it.
+  bool ready = beneath.buffer != nullptr;
+  if (Has(WinSaveBeneathWhenShown)) {
+    beneath.Destroy(false);
+    ready = beneath.Init(*layer_, static_cast<uint8_t>(frame.outerX1),
+                         static_cast<uint8_t>(frame.outerY1), static_cast<uint8_t>(frame.outerX2),
+                         static_cast<uint8_t>(frame.outerY2));
+  } else if (!ready) {
+    beneath.SetRectFresh(static_cast<uint8_t>(frame.outerX1), static_cast<uint8_t>(frame.outerY1),
+                         static_cast<uint8_t>(frame.outerX2), static_cast<uint8_t>(frame.outerY2));
+    beneath.status = 0;
+    ready = beneath.buffer != nullptr;
+  }
+  if (ready) beneath.SaveCells();
+  return ready;
+}
+
+void TextWindow::DrawShown(bool display) {
+  screen::Screen& s = TheScreen();
+  if (display && drawHook != nullptr) drawHook(*this);
+  if (Has(WinKeepContents) && contents.hasCells) {
+    contents.RestoreCells();
+  } else if (Has(WinClearOnShow)) {
+    PointerHidden hidden(layer_->TheMouse());
+    s.FillRectangle(x1, y1, x2, y2, fillChar, s.PickAttribute(textAttr, textAttrMono));
+  }
+  frame.Draw();
+  frameInUse = &frame;
+}
+
 void TextWindow::Show() {
   screen::Screen& s = TheScreen();
   WindowLayer& layer = *layer_;
-  input::Mouse& mouse = layer.TheMouse();
   const bool display = layer.WritingToDisplay();
   const bool shown = Has(WinShown);
-  if (!shown) {
-    uint16_t shape = 0;
-    s.CaptureCursorState(savedCursorPos, shape);
-    if (display) {
-      savedCursorShape = shape;
-    } else if (layer.CurrentWindow != nullptr) {
-      savedCursorShape = layer.CursorShapeOf(layer.CurrentWindow->cursorType);
-    }
-    savedWindowMin = CornerWord(s.state.WindowTop, s.state.WindowLeft);
-    savedWindowMax = CornerWord(s.state.WindowBottom, s.state.WindowRight);
-    savedAttr = s.state.TextAttribute;
-    if (mouse.MouseDriverPresent && Has(WinMouseConfined | WinMouseFree)) {
-      savedMouseX1 = mouse.MouseRange.left;
-      savedMouseY1 = mouse.MouseRange.top;
-      savedMouseX2 = mouse.MouseRange.right;
-      savedMouseY2 = mouse.MouseRange.bottom;
-      uint8_t buttons = 0;
-      mouse.ReadMousePosition(savedMouseX, savedMouseY, buttons);
-      savedMouseVisible = mouse.PointerShown ? 1 : 0;
-    }
-  }
-  bool wasCurrent = false;
-  if (TextWindow* p = layer.CurrentWindow; p != nullptr) {
-    if (p == this) {
-      wasCurrent = true;
-    } else {
-      p->SuspendWindow();
-      p->TextWindow::SaveContents();
-      if (p->Has(WinAltFrame)) {
-        p->LosingCurrent();
-        p->altFrame.Draw();
-        p->frameInUse = &p->altFrame;
-      }
-    }
-  }
+  if (!shown) SaveScreenState(display);
+  const bool wasCurrent = SuspendCurrent();
+
+  // This window takes the screen: its window, attribute and cursor.
   s.UseNoCursor();
   s.DefineWindow(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(x2),
                  static_cast<uint8_t>(y2));
@@ -174,46 +215,22 @@ void TextWindow::Show() {
   if (!wasCurrent && !shown) previousCurrent = layer.CurrentWindow;
   MakeCurrent();
   s.MoveCursorTo(cursorX, cursorY);
+
   if (!shown) {
-    if (!Has(WinNoSaveBeneath)) {
-      // The cells beneath need a buffer: built now with WinSaveBeneathWhenShown, and built
-      // again when a change of rectangle ran out of memory for it.
-      bool ready = beneath.buffer != nullptr;
-      if (Has(WinSaveBeneathWhenShown)) {
-        beneath.Destroy(false);
-        ready = beneath.Init(
-            layer, static_cast<uint8_t>(frame.outerX1), static_cast<uint8_t>(frame.outerY1),
-            static_cast<uint8_t>(frame.outerX2), static_cast<uint8_t>(frame.outerY2));
-      } else if (!ready) {
-        beneath.SetRectFresh(
-            static_cast<uint8_t>(frame.outerX1), static_cast<uint8_t>(frame.outerY1),
-            static_cast<uint8_t>(frame.outerX2), static_cast<uint8_t>(frame.outerY2));
-        beneath.status = 0;
-        ready = beneath.buffer != nullptr;
+    if (!SaveCellsBeneath()) {
+      // Not shown after all: the window that was current gets the screen back, so that no
+      // window stays current without being on the screen.
+      frame.status = screen::kNoMemory;
+      if (!wasCurrent) {
+        layer.CurrentWindow = previousCurrent;
+        HandBackCurrent();
       }
-      if (!ready) {
-        // Not shown after all: the window that was current gets the screen back, so that no
-        // window stays current without being on the screen.
-        frame.status = screen::kNoMemory;
-        if (!wasCurrent) {
-          layer.CurrentWindow = previousCurrent;
-          HandBackCurrent();
-        }
-        return;
-      }
-      beneath.SaveCells();
+      return;
     }
     options |= WinShown;
-    if (display && drawHook != nullptr) drawHook(*this);
-    if (Has(WinKeepContents) && contents.hasCells) {
-      contents.RestoreCells();
-    } else if (Has(WinClearOnShow)) {
-      PointerHidden hidden(mouse);
-      s.FillRectangle(x1, y1, x2, y2, fillChar, s.PickAttribute(textAttr, textAttrMono));
-    }
-    frame.Draw();
-    frameInUse = &frame;
+    DrawShown(display);
   } else if (Has(WinAltFrame) && !wasCurrent) {
+    // Shown already, behind its alternate frame: the frame of the current window again.
     frame.Draw();
     frameInUse = &frame;
   }

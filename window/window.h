@@ -223,6 +223,21 @@ class TextWindow : public WindowRect {
   void ApplyMouseRange();
 
   WindowLayer* layer_ = nullptr;
+
+ private:
+  // The steps of Show; display: writes go to the display, not to an off-screen copy. The
+  // screen state this window gives back when it is hidden: the cursor, the screen layer's
+  // window and attribute, and the mouse when the window governs it.
+  void SaveScreenState(bool display);
+  // The window current until now stops being current (its state recorded, its contents saved,
+  // its alternate frame drawn); true when that window is this one.
+  bool SuspendCurrent();
+  // Saves the cells the window is about to cover, when it saves them at all; false when no
+  // buffer for them could be had.
+  bool SaveCellsBeneath();
+  // A window just put on the screen: the draw hook, its kept contents or a cleared interior,
+  // its frame.
+  void DrawShown(bool display);
 };
 
 // ---- LayeredWindow
