@@ -162,74 +162,100 @@ void Screen::WriteScreenChar(uint8_t ch) {
   PlaceCursor(row, column);
 }
 
-int Screen::ReadScreenLine(TextFile& file) {
-  const uint16_t limit =
-      std::min<uint16_t>(state.LineInputLimit, static_cast<uint16_t>(file.bufferSize - 2));
-  // The previous line, without its line end, serves as the template of Ctrl-D and Ctrl-F.
-  uint16_t previousLength = file.bufferEnd;
-  while (previousLength > 0 &&
-         (file.buffer[previousLength - 1] == '\n' || file.buffer[previousLength - 1] == '\r')) {
-    --previousLength;
-  }
-  std::vector<uint8_t> previous(file.buffer.begin(), file.buffer.begin() + previousLength);
+namespace {
 
-  uint16_t count = 0;
-  auto append = [&](uint8_t c) {
-    if (count >= limit) return false;
-    file.buffer[count++] = c;
-    WriteScreenChar(c);
-    return true;
-  };
-  auto eraseOne = [&] {
-    if (count == 0) return;
-    --count;
-    for (uint8_t c : {uint8_t{'\b'}, uint8_t{' '}, uint8_t{'\b'}})
-      WriteScreenChar(c);
-  };
-  bool done = false;
-  while (!done) {
-    uint8_t c = ReadKeyChar();
+// A line typed into a text file's buffer from its start, each character echoed at the cursor:
+// at most limit characters of text, then the line end on top of them. The line that was in
+// the buffer before, without its line end, is the template that Ctrl-D and Ctrl-F copy from.
+class LineEditor {
+ public:
+  LineEditor(Screen& screen, TextFile& file, uint16_t limit)
+      : screen_(screen), file_(file), limit_(limit), previous_(PreviousLine(file)) {}
+
+  // Acts on the character of one key; true when it ended the line.
+  bool TakeKey(uint8_t c) {
     switch (c) {
       case 0:
-        ReadKeyChar();  // an extended key: its scan code follows; neither is text
+        screen_.ReadKeyChar();  // an extended key: its scan code follows; neither is text
         break;
       case '\b':
       case 0x13:  // Ctrl-S
-        eraseOne();
+        EraseOne();
         break;
       case 0x1B:
       case 0x7F:
       case 0x01:  // Ctrl-A
-        while (count > 0)
-          eraseOne();
+        while (length_ > 0)
+          EraseOne();
         break;
       case 0x04:  // Ctrl-D: the next character of the previous line
-        if (count < previous.size()) append(previous[count]);
+        if (length_ < previous_.size()) Append(previous_[length_]);
         break;
       case 0x06:  // Ctrl-F: the rest of the previous line
-        while (count < previous.size() && append(previous[count])) {
+        while (length_ < previous_.size() && Append(previous_[length_])) {
         }
         break;
       case 0x1A:
-        if (state.CtrlZEndsInput) {
-          file.buffer[count++] = 0x1A;
-          done = true;
-        }
-        break;
+        if (!screen_.state.CtrlZEndsInput) break;
+        file_.buffer[length_++] = 0x1A;
+        return true;
       case '\r':
-        file.buffer[count++] = '\r';
-        file.buffer[count++] = '\n';
-        WriteScreenChar('\r');
-        WriteScreenChar('\n');
-        done = true;
-        break;
+        file_.buffer[length_++] = '\r';
+        file_.buffer[length_++] = '\n';
+        screen_.WriteScreenChar('\r');
+        screen_.WriteScreenChar('\n');
+        return true;
       default:
-        if (c >= 0x20) append(c);
+        if (c >= 0x20) Append(c);
         break;
     }
+    return false;
+  }
+
+  // The bytes in the buffer, the line end included.
+  uint16_t Length() const { return length_; }
+
+ private:
+  static std::vector<uint8_t> PreviousLine(const TextFile& file) {
+    uint16_t length = file.bufferEnd;
+    while (length > 0 && (file.buffer[length - 1] == '\n' || file.buffer[length - 1] == '\r'))
+      --length;
+    return {file.buffer.begin(), file.buffer.begin() + length};
+  }
+
+  // Adds a character of text and echoes it; false when the line is full.
+  bool Append(uint8_t c) {
+    if (length_ >= limit_) return false;
+    file_.buffer[length_++] = c;
+    screen_.WriteScreenChar(c);
+    return true;
+  }
+
+  // Takes back the last character, on the screen as well.
+  void EraseOne() {
+    if (length_ == 0) return;
+    --length_;
+    for (uint8_t c : {uint8_t{'\b'}, uint8_t{' '}, uint8_t{'\b'}})
+      screen_.WriteScreenChar(c);
+  }
+
+  Screen& screen_;
+  TextFile& file_;
+  const uint16_t limit_;
+  const std::vector<uint8_t> previous_;
+  uint16_t length_ = 0;
+};
+
+}  // namespace
+
+int Screen::ReadScreenLine(TextFile& file) {
+  const uint16_t limit =
+      std::min<uint16_t>(state.LineInputLimit, static_cast<uint16_t>(file.bufferSize - 2));
+  LineEditor line(*this, file, limit);
+  while (!line.TakeKey(ReadKeyChar())) {
   }
   file.bufferPos = 0;
-  file.bufferEnd = count;
+  file.bufferEnd = line.Length();
   state.LineInputLimit = static_cast<uint16_t>(file.bufferSize - 2);
   return 0;
 }
