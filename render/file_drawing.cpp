@@ -1,0 +1,53 @@
+// Drawing a file on a headless machine: the viewer's copy loop over a host file.
+#include "render/file_drawing.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/terminal/headless_front_end.h"
+
+namespace render {
+namespace {
+
+constexpr size_t kBlockBytes = 4096;
+
+// Copies the file to standard output of the machine as the viewer does. False when the file
+// cannot be opened or read; message then says why.
+bool CopyFile(const char* path, platform::Machine& machine, std::string& message) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    message = std::strerror(errno);
+    return false;
+  }
+  std::vector<uint8_t> block(kBlockBytes);
+  bool ok = true;
+  for (;;) {
+    size_t count = std::fread(block.data(), 1, block.size(), file);
+    if (count == 0) {
+      if (std::ferror(file)) {
+        message = std::strerror(errno);
+        ok = false;
+      }
+      break;
+    }
+    if (machine.WriteStandardOutput(std::span(block.data(), count)) != count) break;
+  }
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace
+
+bool DrawFile(const char* path, uint16_t rows, platform::Frame& frame, std::string& message) {
+  platform::HeadlessFrontEnd front;
+  platform::Machine machine(front, {.rows = rows});
+  if (!CopyFile(path, machine, message)) return false;
+  frame = platform::CaptureFrame(machine);
+  return true;
+}
+
+}  // namespace render

@@ -1,0 +1,19 @@
+// A file drawn through the DOS console, as the viewer draws it but without a terminal: its
+// bytes written to standard output of a headless machine in blocks of 4096, stopping at the
+// first short count (the console device takes a file up to its first Ctrl-Z), and the screen
+// that results captured as a frame (80 columns, 0-based rows and columns).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/pc/frame.h"
+
+namespace render {
+
+// Draws the file at path on a screen of rows rows (kMinScreenRows to kMaxScreenRows) and
+// sets frame to the screen it leaves. False when the file cannot be opened or read; message
+// then says why, and frame is untouched.
+bool DrawFile(const char* path, uint16_t rows, platform::Frame& frame, std::string& message);
+
+}  // namespace render

@@ -1,0 +1,23 @@
+// A screen printed as lines of text, one line per row of the frame, each ended by '\n': in
+// 24-bit colour, as text, or as cell bytes. Rows and columns are 0-based.
+#pragma once
+
+#include <string>
+
+#include "platform/pc/frame.h"
+
+namespace render {
+
+// Each row's glyphs as UTF-8, each run of cells of one attribute after an SGR sequence that
+// resets and sets the attribute's colours from the VGA palette in 24-bit form (foreground
+// bits 0-3, background bits 4-6) and blink (5) for bit 7; each row ends with ESC [ 0 m.
+std::string PrintInColour(const platform::Frame& frame);
+
+// Each row's glyphs as UTF-8, trailing spaces removed.
+std::string PrintAsText(const platform::Frame& frame);
+
+// Each row's cells as four lowercase hex digits (character, attribute) separated by spaces,
+// then the line "cursor ROW COLUMN".
+std::string PrintAsCells(const platform::Frame& frame);
+
+}  // namespace render
