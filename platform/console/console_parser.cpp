@@ -106,6 +106,7 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Console
         state_ = State::kEscape;
         return pos + 1;
       default:  // end of file: left unread
+        state_ = State::kEndOfFile;
         return pos;
     }
   }
@@ -261,8 +262,6 @@ void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
     switch (state_) {
       case State::kGround:
         pos = Ground(bytes, pos, events);
-        // Ground stops before the end only at an ESC, or at an end-of-file byte.
-        if (state_ == State::kGround && pos < bytes.size()) return pos;
         break;
       case State::kEscape:
         pos = Escape(bytes, pos, events);
@@ -279,6 +278,9 @@ void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
       case State::kMusic:
         pos = Music(bytes, pos, events);
         break;
+      case State::kEndOfFile:  // pos is the end-of-file byte
+        state_ = State::kGround;
+        return pos;
     }
   }
   return bytes.size();

@@ -78,7 +78,16 @@ class ConsoleParser {
   void EndOfFile() { state_ = State::kGround; }
 
  private:
-  enum class State : uint8_t { kGround, kEscape, kParams, kString, kIntermediates, kMusic };
+  // kEndOfFile: Ground stopped at an end-of-file byte; Feed answers there, back in kGround.
+  enum class State : uint8_t {
+    kGround,
+    kEscape,
+    kParams,
+    kString,
+    kIntermediates,
+    kMusic,
+    kEndOfFile
+  };
 
   // One method per state. Each takes the bytes of the Feed and the position of the first one
   // not yet parsed (below bytes.size()), parses in its state, and answers the position where
@@ -87,7 +96,7 @@ class ConsoleParser {
   // again, as an ordinary byte.
 
   // Between sequences: glyph runs and control bytes. Stops after an ESC, or at an end-of-file
-  // byte, which it leaves unread.
+  // byte, which it leaves unread (state kEndOfFile).
   size_t Ground(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
   // After an ESC: '[' begins a sequence; any other byte makes the ESC a glyph (an end-of-file
   // byte drops it).
