@@ -255,7 +255,7 @@ void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
 }
 
 // The hot path of a viewing: the state methods are inlined into this loop (flatten), since
-// calls to them at every sequence cost a tenth of the throughput.
+// calls to them at every sequence cost about a tenth of the throughput.
 [[gnu::flatten]] size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events) {
   size_t pos = 0;
   while (pos < bytes.size()) {
