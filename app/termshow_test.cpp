@@ -35,17 +35,17 @@ using namespace testing_support;  // Program and Row
 struct TitleLine {
   int row;
   uint8_t attribute;
-  std::string text;  // '?' stands for a character of a credit line, any but the shade
+  std::string text;
 };
 
 const std::vector<TitleLine>& ExpectedTitleLines() {
   static const std::vector<TitleLine> lines = {
       {2, 0x0E, " TERMSHOW.EXE  \"BETA\" COPY "},
-      {3, 0x0E, std::string(17, '?')},
-      {4, 0x0E, std::string(16, '?')},
-      {5, 0x0E, std::string(21, '?')},
-      {6, 0x0E, std::string(30, '?')},
-      {7, 0x0E, std::string(8, '?')},
+      {3, 0x0E, " ANSI art viewer "},
+      {4, 0x0E, " as DOS drew it "},
+      {5, 0x0E, " Free software (MIT) "},
+      {6, 0x0E, " See the manual: man termshow "},
+      {7, 0x0E, " v" TERMSHOW_VERSION " "},
       {9, 0x0C, " ANSI file viewer "},
       {10, 0x0F, " You can scan around your directory (use arrow keys), select "},
       {11, 0x0F, " an ANSI file and press enter to view...    <ESC> to Quit    "},
@@ -69,12 +69,8 @@ void ExpectTitleScreen(const Frame& frame) {
   }
   for (int r = 0; r < 25; ++r) {
     for (int c = 0; c < 80; ++c) {
-      if (rows[r][c] != '?') {
-        ASSERT_EQ(frame.CharAt(r, c), static_cast<uint8_t>(rows[r][c]))
-            << "row " << r + 1 << " column " << c + 1;
-      } else {
-        ASSERT_NE(frame.CharAt(r, c), 0xB0) << "row " << r + 1 << " column " << c + 1;
-      }
+      ASSERT_EQ(frame.CharAt(r, c), static_cast<uint8_t>(rows[r][c]))
+          << "row " << r + 1 << " column " << c + 1;
       ASSERT_EQ(frame.AttrAt(r, c), attrs[r][c]) << "row " << r + 1 << " column " << c + 1;
     }
   }
