@@ -157,7 +157,7 @@ TEST(DirectoryList, IsFramedWithTheMaskInTheTopBorderAndOneLinePerEntry) {
   EXPECT_EQ(Row(list, 5, 19, 42), "\xB3 art              <dir> 12/03/93 10:30a \xB3");
   EXPECT_EQ(Row(list, 6, 19, 42), "\xB3 notes.txt            1 11/30/07 12:05a \xB3");
   EXPECT_EQ(Row(list, 7, 19, 42), "\xB3 picture.ans      12345  1/05/94  9:07p \xB3");
-  EXPECT_EQ(Row(list, 8, 19, 42), "\xD4" + std::string(40, '\xCD') + "\xBE");
+  EXPECT_EQ(Row(list, 8, 19, 42), std::string("\xD4").append(40, '\xCD') + "\xBE");
   // The highlight is on the first file, across the whole line with its padding.
   for (int c = 20; c <= 59; ++c) {
     EXPECT_EQ(list.AttrAt(5, c - 1), 0x70) << c;
@@ -175,7 +175,7 @@ TEST(DirectoryList, NeverCoversTheBottomRowAndScrollsThroughManyEntries) {
   for (uint16_t rows : {25, 40}) {
     TempTree tree;
     for (int i = 0; i < 60; ++i)
-      tree.File("f" + std::to_string(100 + i) + ".ans", "x");
+      tree.File(std::string("f").append(std::to_string(100 + i)) + ".ans", "x");
     Program p(tree, {.rows = rows});
     Frame first, last;
     p.Press(kEsc).Capture(first).Press(kEnd).Capture(last).Press(kEsc);
@@ -194,7 +194,7 @@ TEST(DirectoryList, NeverCoversTheBottomRowAndScrollsThroughManyEntries) {
 TEST(DirectoryList, EveryBindingOfTheKeyTableMovesTheHighlight) {
   TempTree tree;
   for (int i = 0; i < 5; ++i)
-    tree.File("f" + std::to_string(i) + ".ans", "x");
+    tree.File(std::string("f").append(std::to_string(i)) + ".ans", "x");
   struct Case {
     std::vector<uint16_t> keys;
     int row;  // where the highlight ends, 1-based screen row
@@ -386,7 +386,7 @@ TEST(Ending, AnEmptyRootDirectoryEndsTheProgramWithTheTone) {
 TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithTheTone) {
   TempTree tree;
   for (int i = 0; i < 1100; ++i)
-    tree.File("f" + std::to_string(10000 + i), "");
+    tree.File(std::string("f").append(std::to_string(10000 + i)), "");
   Program p(tree);
   p.front.Key(kEsc);
   EXPECT_EQ(p.Run(), 0);

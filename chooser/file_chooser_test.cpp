@@ -37,13 +37,13 @@ using platform::testing::TempTree;
 // The rows of a bordered window whose interior is 40 wide at column 20: the top border with
 // the header centred in it, a line per row between the sides, the bottom border.
 std::vector<std::string> Framed(const std::vector<std::string>& lines, const std::string& header) {
-  std::string top = "\xD5" + std::string(40, '\xCD') + "\xB8";
+  std::string top = std::string("\xD5").append(40, '\xCD') + "\xB8";
   const int dx = std::max(1, (42 - 2 - static_cast<int>(header.size())) / 2 + 1);
   top.replace(static_cast<size_t>(dx), header.size(), header);
   std::vector<std::string> rows = {top};
   for (const std::string& line : lines)
     rows.push_back("\xB3" + line + "\xB3");
-  rows.push_back("\xD4" + std::string(40, '\xCD') + "\xBE");
+  rows.push_back(std::string("\xD4").append(40, '\xCD') + "\xBE");
   return rows;
 }
 
@@ -305,7 +305,8 @@ TEST_F(FileChooserTest, WindowFitsTheEntriesAndNeverCoversTheBottomRow) {
       EXPECT_EQ(screen.h.Text(c.y2 + 1, 19, 1), "\xD4") << c.files;
       EXPECT_EQ(screen.h.Text(c.screenRows, 1, 80), std::string(80, ' ')) << c.files;
       // The last entry is current in the last row after End.
-      const std::string last = c.files == 0 ? ".." : "f" + std::to_string(99 + c.files);
+      const std::string last =
+          c.files == 0 ? ".." : std::string("f").append(std::to_string(99 + c.files));
       EXPECT_EQ(screen.h.Text(c.y2, 21, static_cast<int>(last.size())), last);
       EXPECT_EQ(screen.AttrAt(c.y2, 21), 0x70);
     });
@@ -339,9 +340,9 @@ TEST_F(FileChooserTest, TooManyEntriesGiveOneTonePerPassAndEndTheList) {
   for (const Case& c : cases) {
     TempTree t;
     for (int i = 0; i < c.dirs; ++i)
-      t.Directory("d" + std::to_string(i));
+      t.Directory(std::string("d").append(std::to_string(i)));
     for (int i = 0; i < c.files; ++i)
-      t.File("f" + std::to_string(i), "x");
+      t.File(std::string("f").append(std::to_string(i)), "x");
     testing_support::WindowScreen screen(
         platform::MachineConfig{.dos = {.driveRoot = t.Root(), .startDirectory = ""}});
     choice::ChoiceLayer layers(screen.layer);
@@ -529,8 +530,11 @@ TEST_F(FileChooserTest, PathHeaderSetTwiceShowsOneHeader) {
   chooser.SetSearchMask("C:\\ABCDEFGH\\ABCDEFGH\\ABCD\\*.*", kEveryEntryAttributes);
   w.h.front.Then([&](platform::Pc&) {
     const std::string top = w.h.Text(4, 19, 42);
-    EXPECT_EQ(top, "\xD5" + std::string(5, '\xCD') + " C:...DEFGH\\ABCDEFGH\\ABCD\\*.* " +
-                       std::string(5, '\xCD') + "\xB8");
+    EXPECT_EQ(top, std::string("\xD5")
+                       .append(5, '\xCD')
+                       .append(" C:...DEFGH\\ABCDEFGH\\ABCD\\*.* ")
+                       .append(5, '\xCD')
+                       .append("\xB8"));
   });
   EXPECT_EQ(Run({kEsc}), CmdQuit);
 }

@@ -96,7 +96,9 @@ TEST_F(Session, TheListShowsTheDirectoryFramedWithItsMaskAndTheHighlightOnTheFir
       ASSERT_GE(lines.size(), 9u);
       // Frame from column 19 to 60, the interior 40 wide, one line per entry, sorted by name.
       EXPECT_EQ(lines[3].find(kTopLeft), 18u) << lines[3];
-      EXPECT_NE(lines[3].find(" " + tree.DosRoot() + "\\*.* "), std::string::npos) << lines[3];
+      EXPECT_NE(lines[3].find(std::string(" ").append(tree.DosRoot()) + "\\*.* "),
+                std::string::npos)
+          << lines[3];
       EXPECT_NE(lines[4].find(kVertical + std::string(" ..               <dir> ")),
                 std::string::npos)
           << lines[4];
@@ -131,7 +133,7 @@ TEST_F(Session, EnterGoesIntoADirectoryAndDotDotComesBack) {
   EXPECT_NE(Text().find(" ..               <dir> "), std::string::npos) << Text();
   PressAndSettle("Up");
   PressAndSettle("Enter");
-  ASSERT_TRUE(tmux_->WaitForText(" " + tree.DosRoot() + "\\*.* ")) << Text();
+  ASSERT_TRUE(tmux_->WaitForText(std::string(" ").append(tree.DosRoot()) + "\\*.* ")) << Text();
   EXPECT_NE(Text().find(" notes.txt "), std::string::npos);
   EndWithEsc();
 }
@@ -283,7 +285,7 @@ TEST_F(Session, AnEmptyRootAndAFullDirectoryEndTheProgram) {
   // A directory with more entries than the list can hold ends it the same way.
   Tree full;
   for (int i = 0; i < 1100; ++i)
-    full.File("f" + std::to_string(10000 + i), "");
+    full.File(std::string("f").append(std::to_string(10000 + i)), "");
   Start({.directory = full.Root()}, Until::kTitle);
   EndWithEsc();
 }
