@@ -25,18 +25,15 @@ bool StartsWith(std::span<const uint8_t> bytes, std::string_view id) {
                                                  [](char c, uint8_t b) { return uint8_t(c) == b; });
 }
 
-// A text field: up to its first NUL, trailing spaces removed; empty when what is left holds a
-// control character.
+// A text field: the bytes before its first NUL or other control character (below 0x20, or
+// 0x7F), trailing spaces removed.
 std::string Text(std::span<const uint8_t> field) {
-  const auto end = std::find(field.begin(), field.end(), uint8_t{0});
+  const auto end =
+      std::find_if(field.begin(), field.end(), [](uint8_t b) { return b < 0x20 || b == 0x7F; });
   std::string text(field.begin(), end);
   while (!text.empty() && text.back() == ' ')
     text.pop_back();
-  const bool control = std::any_of(text.begin(), text.end(), [](char c) {
-    const auto b = static_cast<uint8_t>(c);
-    return b < 0x20 || b == 0x7F;
-  });
-  return control ? std::string() : text;
+  return text;
 }
 
 bool IsLeapYear(int year) {

@@ -54,8 +54,8 @@ struct Date {
 
 struct SauceRecord {
   // Title, Author and Group (offsets 7, 42, 62) and the font name TInfoS (offset 106): the
-  // bytes before the first NUL, trailing spaces removed; empty when that leaves nothing or
-  // holds a control character (below 0x20, or 0x7F).
+  // bytes before the first NUL or other control character (below 0x20, or 0x7F), which ends
+  // the sound part of a field, trailing spaces removed; empty when nothing is left.
   std::string title;
   std::string author;
   std::string group;
@@ -70,8 +70,8 @@ struct SauceRecord {
   uint16_t tInfo4 = 0;
   uint8_t commentLines = 0;  // offset 104, the count the record gives
   uint8_t flags = 0;         // offset 105, TFlags
-  // The comment lines, each as the text fields are taken (a damaged line is empty); none when
-  // the block is not where the count says, without its "COMNT", or would start before the file.
+  // The comment lines, each taken as the text fields are; none when the block is not where the
+  // count says, lacks its "COMNT", or would start before the file.
   std::vector<std::string> comments;
 
   // The width and height in characters: TInfo1 and TInfo2 for Character and XBin, twice the

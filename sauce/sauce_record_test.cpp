@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/file_reader.h"
+#include "tests/support/sauce_fixture.h"
 
 namespace sauce {
 namespace {
@@ -24,63 +25,14 @@ std::span<const uint8_t> Span(const std::string& bytes) {
   return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
 }
 
-// The fields of a record made for a test; text is padded with pad to its field's size.
-struct Fields {
-  std::string title = "Title";
-  std::string author = "Author";
-  std::string group = "Group";
-  std::string date = "19960314";
-  uint32_t fileSize = 0;
-  uint8_t dataType = kCharacter;
-  uint8_t fileType = kAnsi;
-  uint16_t tInfo1 = 80;
-  uint16_t tInfo2 = 25;
-  uint16_t tInfo3 = 0;
-  uint16_t tInfo4 = 0;
-  uint8_t commentLines = 0;
-  uint8_t flags = 0;
-  std::string font = "IBM VGA";
-  char pad = ' ';
-};
+using Fields = testsupport::SauceFields;
 
-void Put(std::string& record, size_t at, size_t size, const std::string& text, char pad) {
-  ASSERT_LE(text.size(), size);
-  std::memcpy(&record[at], text.data(), text.size());
-  std::memset(&record[at + text.size()], pad, size - text.size());
+std::string Record(const Fields& fields) {
+  return testsupport::SauceRecordBytes(fields);
 }
 
-void PutWord(std::string& record, size_t at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    record[at + size_t(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-// The 128 bytes of a record with the fields.
-std::string Record(const Fields& f) {
-  std::string r(kRecordBytes, '\0');
-  Put(r, 0, 7, "SAUCE00", ' ');
-  Put(r, 7, 35, f.title, f.pad);
-  Put(r, 42, 20, f.author, f.pad);
-  Put(r, 62, 20, f.group, f.pad);
-  Put(r, 82, 8, f.date, ' ');
-  PutWord(r, 90, f.fileSize, 4);
-  r[94] = static_cast<char>(f.dataType);
-  r[95] = static_cast<char>(f.fileType);
-  PutWord(r, 96, f.tInfo1, 2);
-  PutWord(r, 98, f.tInfo2, 2);
-  PutWord(r, 100, f.tInfo3, 2);
-  PutWord(r, 102, f.tInfo4, 2);
-  r[104] = static_cast<char>(f.commentLines);
-  r[105] = static_cast<char>(f.flags);
-  Put(r, 106, 22, f.font, '\0');
-  return r;
-}
-
-// A comment block: COMNT, then each line padded with spaces to 64 bytes.
 std::string Comments(const std::vector<std::string>& lines) {
-  std::string block = "COMNT";
-  for (const std::string& line : lines)
-    block += line + std::string(kCommentLineBytes - line.size(), ' ');
-  return block;
+  return testsupport::SauceComments(lines);
 }
 
 std::optional<SauceRecord> Read(const std::string& file) {
@@ -184,7 +136,7 @@ TEST(SauceFields, EveryFieldIsReadFromItsOffset) {
   EXPECT_TRUE(r->comments.empty());
 }
 
-TEST(SauceFields, TextEndsAtItsFirstNulAndLosesItsTrailingSpaces) {
+TEST(SauceFields, TextEndsAtItsFirstNulOrControlAndLosesItsTrailingSpaces) {
   struct Case {
     std::string field;
     char pad;
@@ -200,14 +152,14 @@ TEST(SauceFields, TextEndsAtItsFirstNulAndLosesItsTrailingSpaces) {
       {"", '\0', ""},
       {"Title   ", '\0', "Title"},
       {std::string(35, 'x'), ' ', std::string(35, 'x')},
-      // Control characters make the field unsound, whatever is around them.
-      {"Ti\x1b[31mtle", ' ', ""},
-      {"Title\x01", ' ', ""},
-      {"Tab\there", ' ', ""},
-      {"Del\x7f", ' ', ""},
-      {"Sub\x1a", ' ', ""},
-      // A control after the first NUL is padding and does not count.
-      {std::string("Title\0\x1b", 7), ' ', "Title"},
+      // A control character ends the sound part as a NUL does.
+      {"Ti\x1b[31mtle", ' ', "Ti"},
+      {"Title \x01", ' ', "Title"},
+      {"Tab\there", ' ', "Tab"},
+      {"Del\x7f", ' ', "Del"},
+      {"Line\n\n\n", ' ', "Line"},
+      {"Sub\x1a", ' ', "Sub"},
+      {"\r\nTitle", ' ', ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.field));
@@ -359,8 +311,8 @@ TEST(SauceDamage, OnlyTheLast128BytesAreTheRecord) {
 }
 
 TEST(SauceDamage, CommentsAreReadOnlyWhereTheCountFindsThemWhole) {
-  const std::vector<std::string> lines = {"First line", "", std::string(64, 'z'), "Bad \x1b line"};
-  const std::vector<std::string> read = {"First line", "", std::string(64, 'z'), ""};
+  const std::vector<std::string> lines = {"First line", "", std::string(64, 'z'), "Cut \x1b line"};
+  const std::vector<std::string> read = {"First line", "", std::string(64, 'z'), "Cut"};
   struct Case {
     std::string name;
     std::string before;  // what stands before the record
