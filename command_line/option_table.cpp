@@ -48,7 +48,8 @@ std::string ReadArguments(std::span<const std::string_view> arguments,
       value = arguments[++i];
     }
     if (!option->valueName.empty() && value.empty()) return named + " needs a value";
-    if (std::string error = option->take(value); !error.empty()) return named + " " + error;
+    if (const std::string error = option->take(value); !error.empty())
+      return std::string(named).append(" ").append(error);
   }
   return {};
 }
@@ -76,6 +77,19 @@ std::string OptionHelp(std::span<const Option> options) {
     }
   }
   return help;
+}
+
+std::string GoesAlone(std::span<const std::string_view> arguments, std::string_view name,
+                      bool given) {
+  if (!given || arguments.size() <= 1) return {};
+  return std::string(name) + " takes no other arguments";
+}
+
+Option Flag(std::string_view name, std::string_view alias, std::string_view help, bool& flag) {
+  return {name, alias, "", help, [&flag](std::string_view) {
+            flag = true;
+            return std::string();
+          }};
 }
 
 std::string TakeNumber(std::string_view value, int min, int max, int& number) {

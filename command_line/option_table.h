@@ -39,6 +39,14 @@ std::string ReadArguments(std::span<const std::string_view> arguments,
 // name, then its help from column 17 (on a line of its own when the spellings are longer).
 std::string OptionHelp(std::span<const Option> options);
 
+// What is wrong when an option that goes alone (such as --help) was given, as name, with other
+// arguments: "--help takes no other arguments"; empty when it was not given or is alone.
+std::string GoesAlone(std::span<const std::string_view> arguments, std::string_view name,
+                      bool given);
+
+// The entry of an option that takes no value and sets flag.
+Option Flag(std::string_view name, std::string_view alias, std::string_view help, bool& flag);
+
 // A take for numbers: a whole decimal number from min to max sets number and answers empty;
 // anything else answers "must be a number from MIN to MAX, not VALUE".
 std::string TakeNumber(std::string_view value, int min, int max, int& number);

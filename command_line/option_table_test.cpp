@@ -115,6 +115,24 @@ TEST(OptionTable, ReadingStopsAtTheFirstWrongArgument) {
   EXPECT_EQ(taken.operands, std::vector<std::string>{"a"});
 }
 
+TEST(OptionTable, AFlagIsSetOnlyWhenGiven) {
+  for (const auto& [arguments, set] : std::vector<std::pair<std::vector<std::string_view>, bool>>{
+           {{}, false}, {{"--quiet"}, true}, {{"-q"}, true}, {{"x"}, false}}) {
+    bool quiet = false;
+    const Option table[] = {Flag("--quiet", "-q", "say nothing", quiet)};
+    EXPECT_EQ(ReadArguments(arguments, table, [](std::string_view) { return std::string(); }), "");
+    EXPECT_EQ(quiet, set) << testing::PrintToString(arguments);
+  }
+}
+
+TEST(OptionTable, AnOptionThatGoesAloneIsRefusedWithOthers) {
+  const std::vector<std::string_view> alone = {"--help"};
+  const std::vector<std::string_view> withOthers = {"--help", "x"};
+  EXPECT_EQ(GoesAlone(alone, "--help", true), "");
+  EXPECT_EQ(GoesAlone(withOthers, "--help", false), "");
+  EXPECT_EQ(GoesAlone(withOthers, "--help", true), "--help takes no other arguments");
+}
+
 TEST(OptionTable, HelpPutsEachOptionSHelpInOneColumn) {
   const auto none = [](std::string_view) { return std::string(); };
   const Option table[] = {

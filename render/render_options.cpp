@@ -53,16 +53,8 @@ std::vector<Option> Table(RenderOptions& options) {
        }},
       {"--sauce", "", "", "the file's SAUCE record as Name: value lines, not the screen",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
-      {"--help", "-h", "", "this help",
-       [&options](std::string_view) -> std::string {
-         options.help = true;
-         return {};
-       }},
-      {"--version", "", "", "the version",
-       [&options](std::string_view) -> std::string {
-         options.version = true;
-         return {};
-       }},
+      command_line::Flag("--help", "-h", "this help", options.help),
+      command_line::Flag("--version", "", "the version", options.version),
   };
 }
 
@@ -77,14 +69,15 @@ std::string TakeFile(std::string_view operand, RenderOptions& options) {
 }  // namespace
 
 std::string ReadRenderOptions(std::span<const std::string_view> arguments, RenderOptions& options) {
-  options.fontPath = kDefaultFontPath;
   const std::vector<Option> table = Table(options);
   std::string error = command_line::ReadArguments(
       arguments, table,
       [&options](std::string_view operand) { return TakeFile(operand, options); });
   if (!error.empty()) return error;
-  if ((options.help || options.version) && arguments.size() > 1)
-    return std::string(options.help ? "--help" : "--version") + " takes no other arguments";
+  for (const auto& [name, given] :
+       {std::pair{"--help", options.help}, {"--version", options.version}})
+    if (std::string alone = command_line::GoesAlone(arguments, name, given); !alone.empty())
+      return alone;
   if (options.help || options.version) return {};
   if (options.file.empty()) return "no FILE given";
   if (options.fontChosen && options.output != Output::kPng) return "--font needs --png";

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/font_lookup.h"
+
 namespace render {
 
 enum class Output { kColour, kText, kCells, kPng, kSauce };
@@ -15,11 +17,11 @@ struct RenderOptions {
   bool version = false;
   int rows = 25;  // kMinScreenRows to kMaxScreenRows
   Output output = Output::kColour;
-  std::string outputOption;  // the option that chose the output; empty for colour
-  std::string file;          // the FILE to draw; "-" for standard input
-  std::string pngPath;       // "-" for standard output
-  std::string fontPath;      // the font of the picture
-  bool fontChosen = false;   // given by --font, not the default
+  std::string outputOption;                 // the option that chose the output; empty for colour
+  std::string file;                         // the FILE to draw; "-" for standard input
+  std::string pngPath;                      // "-" for standard output
+  std::string fontPath = kDefaultFontPath;  // the font of the picture
+  bool fontChosen = false;                  // given by --font, not the default
 };
 
 inline constexpr std::string_view kRenderUsage =

@@ -51,6 +51,17 @@ class RenderTool : public testing::Test {
   Result Run(const std::vector<std::string>& args) {
     return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
   }
+  // Runs it with an option and "-", standard input coming from the file at path.
+  Result RunOnInput(const std::string& option, const std::string& path) {
+    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {option, "-"}, tree_.Root(), {}, path);
+  }
+  // The same with standard input a pipe that the file at path is copied into.
+  Result RunOnPipe(const std::string& option, const std::string& path) {
+    return testsupport::RunProgram(
+        "/bin/sh",
+        {"-c", "cat \"$1\" | \"$2\" \"$3\" -", "sh", path, TERMSHOW_RENDER_BINARY, option},
+        tree_.Root());
+  }
 
   platform::testing::TempTree tree_;
 };
@@ -225,17 +236,11 @@ TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
   const std::string file = File("a.ans", bytes);
   const Result fromFile = Run({"--cells", file});
   ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
-  const Result fromInput =
-      testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--cells", "-"}, tree_.Root(), {}, file);
-  EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
-  EXPECT_EQ(fromInput.err, "");
-  EXPECT_EQ(fromInput.out, fromFile.out);
-  // Through a pipe, which cannot be read where it ends.
-  const Result fromPipe = testsupport::RunProgram(
-      "/bin/sh", {"-c", "cat \"$1\" | \"$2\" --cells -", "sh", file, TERMSHOW_RENDER_BINARY},
-      tree_.Root());
-  EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
-  EXPECT_EQ(fromPipe.out, fromFile.out);
+  for (const Result& r : {RunOnInput("--cells", file), RunOnPipe("--cells", file)}) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, fromFile.out);
+  }
 }
 
 // ---- --sauce
@@ -312,16 +317,12 @@ TEST_F(RenderTool, SauceIsEveryFieldOfTheRecordAsNameValueLines) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, c.printed);
-    // From standard input, as a file and as a pipe, after more than a read's worth of art.
+    // From standard input, as a file, and as a pipe after more than a read's worth of art.
     const std::string longer = File("long.ans", std::string(200000, 'x') + c.file);
-    const Result fromInput =
-        testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--sauce", "-"}, tree_.Root(), {}, file);
-    EXPECT_EQ(fromInput.out, c.printed);
-    const Result fromPipe = testsupport::RunProgram(
-        "/bin/sh", {"-c", "cat \"$1\" | \"$2\" --sauce -", "sh", longer, TERMSHOW_RENDER_BINARY},
-        tree_.Root());
-    EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
-    EXPECT_EQ(fromPipe.out, c.printed);
+    for (const Result& fromInput : {RunOnInput("--sauce", file), RunOnPipe("--sauce", longer)}) {
+      EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+      EXPECT_EQ(fromInput.out, c.printed);
+    }
   }
 }
 
