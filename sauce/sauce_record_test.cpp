@@ -8,11 +8,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/corpus_manifest.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/sauce_fixture.h"
 
@@ -43,55 +43,34 @@ std::optional<SauceRecord> Read(const std::string& file) {
 
 const fs::path kCorpus = TERMSHOW_CORPUS_DIR;
 
-struct ManifestRow {
-  std::string name;
-  bool hasSauce = false;
-  std::string width;  // empty without a record; "n/a" where the data type has none
-  std::string height;
-  std::string flags;  // "0x13 (iCE=yes, LS=1, AR=2)"
-};
-
-std::vector<ManifestRow> Manifest() {
-  std::vector<ManifestRow> rows;
-  std::ifstream manifest(kCorpus / "MANIFEST.tsv");
-  std::string line;
-  std::getline(manifest, line);  // the column names
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> columns;
-    std::stringstream fields(line);
-    for (std::string field; std::getline(fields, field, '\t');)
-      columns.push_back(field);
-    if (columns.size() < 9) continue;
-    rows.push_back({columns[0], columns[5] == "yes", columns[6], columns[7], columns[8]});
-  }
-  return rows;
-}
-
 std::string Number(const std::optional<uint16_t>& value) {
   return value ? std::to_string(*value) : "n/a";
 }
 
 TEST(SauceCorpus, EveryFileSRecordIsReadAsTheManifestHasIt) {
-  const std::vector<ManifestRow> rows = Manifest();
+  const std::vector<testsupport::ManifestRow> rows = testsupport::ReadManifest(kCorpus);
   if (rows.empty()) GTEST_SKIP() << "no corpus at " << kCorpus;
   int records = 0;
-  for (const ManifestRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    const std::string bytes = testsupport::ReadFile(kCorpus / row.name);
+  for (const testsupport::ManifestRow& row : rows) {
+    SCOPED_TRACE(row["local_name"]);
+    const std::string bytes = testsupport::ReadFile(kCorpus / row["local_name"]);
     ASSERT_FALSE(bytes.empty());
     const std::optional<SauceRecord> record = Read(bytes);
-    ASSERT_EQ(record.has_value(), row.hasSauce);
+    ASSERT_EQ(record.has_value(), row["has_sauce"] == "yes");
     if (!record) continue;
     ++records;
-    EXPECT_EQ(Number(record->Width()), row.width);
-    EXPECT_EQ(Number(record->Height()), row.height);
-    EXPECT_EQ(std::stoi(row.flags.substr(0, 4), nullptr, 16), record->flags) << row.flags;
+    EXPECT_EQ(Number(record->Width()), row["sauce_width"]);
+    EXPECT_EQ(Number(record->Height()), row["sauce_height"]);
+    // "0x13 (iCE=yes, LS=1, AR=2)"
+    const std::string flags = row["sauce_flags"];
+    ASSERT_GT(flags.size(), 5u);
+    EXPECT_EQ(std::stoi(flags.substr(0, 4), nullptr, 16), record->flags) << flags;
     // Where the record holds ANSI flags, the manifest's reading of them is the reader's.
     if (record->HasAnsiFlags()) {
       std::ostringstream reading;
       reading << "(iCE=" << (record->IceColours() ? "yes" : "no")
               << ", LS=" << int(*record->Spacing()) << ", AR=" << int(*record->Aspect()) << ")";
-      EXPECT_EQ(row.flags.substr(5), reading.str());
+      EXPECT_EQ(flags.substr(5), reading.str());
     }
     // The corpus's records are sound: dated, and each comment count finds its block.
     EXPECT_TRUE(record->date.has_value());
