@@ -26,7 +26,8 @@ void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list) {
 
 }  // namespace
 
-void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices) {
+void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices,
+                     std::string_view startEntry) {
   // The one chooser of the run: held here, not on the run-time heap.
   chooser::FileChooser list(screen);
   if (!chooser::InitDirectoryList(list, choices, screen.Heap().LargestFreeBlock())) {
@@ -36,6 +37,7 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices) {
     screen.Machine().Halt(0);
   }
   chooser::ConfigureDirectoryList(list);
+  list.SetStartEntry(startEntry);
 
   bool finished = false;
   while (!finished) {

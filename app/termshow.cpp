@@ -13,7 +13,7 @@
 
 namespace app {
 
-int RunTermshow(platform::Machine& machine) {
+int RunTermshow(platform::Machine& machine, const RunOptions& options) {
   // The layers outlive the program's run: the exit handlers use them.
   screen::Screen screen(machine);
   input::Mouse mouse(screen);
@@ -35,7 +35,7 @@ int RunTermshow(platform::Machine& machine) {
     screen.EraseWindow();
     FlushKeyboard(screen);
 
-    MainCommandLoop(screen, choices);
+    MainCommandLoop(screen, choices, options.startEntry);
 
     screen.EraseWindow();
     screen.UseThinCursor();

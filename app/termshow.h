@@ -2,10 +2,19 @@
 // command loop and shutdown. Answers the program's exit code.
 #pragma once
 
+#include <string>
+
 #include "platform/machine.h"
 
 namespace app {
 
-int RunTermshow(platform::Machine& machine);
+// How a run starts, beyond the machine's own setup (where drive C: starts is the machine's).
+struct RunOptions {
+  // The DOS name of the entry of the start directory that the list starts on; empty for the
+  // list's own first highlight.
+  std::string startEntry;
+};
+
+int RunTermshow(platform::Machine& machine, const RunOptions& options = {});
 
 }  // namespace app

@@ -251,6 +251,41 @@ TEST(DirectoryList, EnterMovesIntoADirectoryAndDotDotBackWithThePatternKept) {
   EXPECT_EQ(back.AttrAt(5, 20), 0x70);
 }
 
+// ---- starting on a file
+
+TEST(StartingPlace, TheListStartsInTheFileSDirectoryOnTheFileAndViewsIt) {
+  TempTree tree;
+  tree.Directory("Art Pack");
+  for (int i = 0; i < 30; ++i)
+    tree.File("Art Pack/f" + std::to_string(100 + i) + ".ans", "\x1b[0m");
+  // Its DOS name is an alias, and the last entry, beyond the window's first page.
+  tree.File("Art Pack/Zebra Stripes.ans", "\x1b[2J\x1b[1;31mZEBRA");
+  Program p(tree, {.dos = {.driveRoot = tree.Root(), .startDirectory = tree.Path("Art Pack")}});
+  const std::string name = p.machine->Dos().DosNameInCurrentDirectory("Zebra Stripes.ans");
+  ASSERT_EQ(name.substr(0, 7), "ZEBRAS~") << name;
+  std::string lower = name;
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  Frame list, picture, back;
+  p.Press(kEsc).Capture(list).Press(kEnter).Capture(picture).Press(kSpace).Capture(back);
+  p.Press(kEsc);
+  EXPECT_EQ(p.Run({.startEntry = name}), 0);
+  // The header names the file's directory; the one highlighted row is the file's.
+  const std::string directory = p.machine->Dos().CurrentDirectory(0).value;
+  EXPECT_NE(list.RowText(3).find(" C:\\" + directory + "\\*.* "), std::string::npos)
+      << list.RowText(3);
+  int highlighted = 0;
+  for (int row = 5; row <= 23; ++row) {
+    if (list.AttrAt(row - 1, 20) != 0x70) continue;
+    ++highlighted;
+    EXPECT_EQ(Row(list, row, 20, 1 + int(lower.size())), " " + lower);
+  }
+  EXPECT_EQ(highlighted, 1);
+  EXPECT_EQ(Row(picture, 1, 1, 5), "ZEBRA");
+  EXPECT_EQ(picture.AttrAt(0, 0), 0x0C);
+  EXPECT_EQ(back.cells, list.cells);
+}
+
 // ---- viewing
 
 TEST(Viewing, AnAnsiFileIsPaintedAndAnyKeyBringsTheListBackCellForCellWithoutReachingIt) {

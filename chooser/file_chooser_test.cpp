@@ -209,6 +209,65 @@ TEST_F(FileChooserTest, FirstScreenShowsTheSortedEntriesWithTheFirstFileHighligh
   EXPECT_EQ(chooser.TakeLastError(), 0);
 }
 
+// The 1-based screen row of the window's interior that shows the entry name highlighted; 0
+// when no row does.
+int HighlightedRowOf(testing_support::WindowScreen& w, const FileChooser& list,
+                     const std::string& name) {
+  for (int row = list.y1; row <= list.y2; ++row)
+    if (w.h.Text(row, list.x1 + 1, int(name.size())) == name && w.AttrAt(row, list.x1) == 0x70)
+      return row;
+  return 0;
+}
+
+TEST_F(FileChooserTest, TheListStartsOnTheStartEntryOnlyAtItsFirstRead) {
+  tree.Directory("aaa");
+  for (int i = 0; i < 40; ++i)
+    tree.File("f" + std::to_string(100 + i), "x");
+  ASSERT_TRUE(Build());
+  chooser.SetStartEntry("F135");
+  // Entry 37 (after AAA): below the first page of the window, which shows it all the same.
+  w.h.front.Then([&](platform::Pc&) {
+    EXPECT_EQ(chooser.GetChoice(), 37);
+    EXPECT_NE(HighlightedRowOf(w, chooser, "f135"), 0);
+  });
+  // Into AAA and back: those reads highlight the first file as always.
+  w.h.front.Keys({kHome, kEnter}).Then([&](platform::Pc&) {
+    EXPECT_EQ(chooser.GetChoice(), 1);  // ".." alone
+  });
+  w.h.front.Keys({kEnter}).Then([&](platform::Pc&) {
+    EXPECT_EQ(chooser.GetChoice(), 2);
+    EXPECT_NE(HighlightedRowOf(w, chooser, "f100"), 0);
+  });
+  EXPECT_EQ(Run({kEsc}), CmdQuit);
+}
+
+TEST_F(FileChooserTest, TheStartEntryIsFoundByItsNameInAnyCase) {
+  const std::vector<std::pair<std::string, uint16_t>> cases = {
+      {"README.TXT", 4}, {"readme.txt", 4}, {"ART", 1},
+      {"art", 1},        {"ARTS", 3},  // not there: the first file
+      {"", 3},           {"..", 3},
+  };
+  for (const auto& [name, choice] : cases) {
+    SCOPED_TRACE(name);
+    TempTree t;
+    t.Directory("art");
+    t.Directory("docs");
+    t.File("picture.ans", "p");
+    t.File("readme.txt", "r");
+    testing_support::WindowScreen screen(
+        platform::MachineConfig{.dos = {.driveRoot = t.Root(), .startDirectory = ""}});
+    choice::ChoiceLayer layers(screen.layer);
+    layers.StartChoiceLayer();
+    FileChooser list(screen.S());
+    ASSERT_TRUE(BuildAsTheProgram(list, layers, screen.h.machine.Heap().LargestFreeBlock()));
+    list.SetStartEntry(name);
+    screen.h.front.Keys({kEsc});
+    EXPECT_EQ(screen.h.machine.Run([&] { list.Interact(); }), 0);
+    EXPECT_EQ(list.GetChoice(), choice);
+    list.Destroy(false);
+  }
+}
+
 TEST_F(FileChooserTest, EnteringADirectoryAndItsParent) {
   ArtTree();
   tree.SetTime("", LocalSeconds(1995, 7, 4, 12, 0, 0));

@@ -125,9 +125,10 @@ class DosDrive {
   // Error: kAccessDenied (the host could not read it).
   uint16_t ReadFile(const UniqueFd& file, std::span<uint8_t> buffer, size_t* count) const;
 
- private:
   // The DOS name of a host name in a directory; empty when it cannot be found out.
   std::string DosNameOf(const HostDirectory& directory, const std::string& hostName) const;
+
+ private:
   bool UserMayWrite(const HostDirectory& directory, const std::string& hostName,
                     const struct stat& status) const;
 
