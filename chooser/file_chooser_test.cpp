@@ -222,7 +222,7 @@ int HighlightedRowOf(testing_support::WindowScreen& w, const FileChooser& list,
 TEST_F(FileChooserTest, TheListStartsOnTheStartEntryOnlyAtItsFirstRead) {
   tree.Directory("aaa");
   for (int i = 0; i < 40; ++i)
-    tree.File("f" + std::to_string(100 + i), "x");
+    tree.File(std::string("f").append(std::to_string(100 + i)), "x");
   ASSERT_TRUE(Build());
   chooser.SetStartEntry("F135");
   // Entry 37 (after AAA): below the first page of the window, which shows it all the same.
