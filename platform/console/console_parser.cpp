@@ -102,15 +102,62 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Console
         events.Control(b);
         ++pos;
         break;
-      case kEscapeByte:
-        state_ = State::kEscape;
-        return pos + 1;
+      case kEscapeByte: {
+        const size_t after = WholeSequence(bytes, pos + 1, events);
+        if (after == pos + 1) {
+          state_ = State::kEscape;
+          return after;
+        }
+        pos = after;
+        if (state_ != State::kGround) return pos;  // a music string begins
+        break;
+      }
       default:  // end of file: left unread
         state_ = State::kEndOfFile;
         return pos;
     }
   }
   return pos;
+}
+
+size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos,
+                                    ConsoleEvents& events) {
+  const size_t size = bytes.size();
+  if (pos == size || bytes[pos] != '[') return pos;
+  const size_t first = pos + 1;
+  const size_t stop = std::min(size, first + kMaxSequenceBytes);
+  int fields = 0;  // fields ended so far, kept or not
+  size_t fieldStart = first;
+  uint32_t value = 0;  // the number of the open field, at most kMaxValue
+  for (size_t q = first; q < stop; ++q) {
+    const uint8_t b = bytes[q];
+    const uint32_t digit = b - uint32_t{'0'};
+    if (digit < 10) {
+      value = std::min<uint32_t>(value * 10 + digit, ControlSequence::kMaxValue);
+      continue;
+    }
+    const bool last = b != ';';
+    if (last && kSequenceClasses[b] != kFinal) return pos;  // another shape
+    // The field that ends here, unless the sequence is bare.
+    if (!last || q > first) {
+      if (fields < ControlSequence::kMaxParams) {
+        sequence_.params[fields] =
+            q == fieldStart ? ControlSequence::kEmpty : static_cast<uint16_t>(value);
+      }
+      ++fields;
+    }
+    if (last) {
+      sequence_.prefix = 0;
+      sequence_.intermediate = 0;
+      sequence_.malformed = false;
+      sequence_.paramCount = static_cast<uint8_t>(std::min(fields, ControlSequence::kMaxParams));
+      HandOn(b, q == first, events);
+      return q + 1;
+    }
+    fieldStart = q + 1;
+    value = 0;
+  }
+  return pos;  // not ended within these bytes, or longer than the limit
 }
 
 size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
@@ -245,11 +292,15 @@ size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, ConsoleE
 }
 
 void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
-  sequence_.final = finalByte;
   sequence_.paramCount = static_cast<uint8_t>(std::min<int>(slots_, ControlSequence::kMaxParams));
   std::copy_n(values_.begin(), sequence_.paramCount, sequence_.params.begin());
+  HandOn(finalByte, sequenceBytes_ == 1, events);
+}
+
+void ConsoleParser::HandOn(uint8_t finalByte, bool bare, ConsoleEvents& events) {
+  sequence_.final = finalByte;
   // ESC [ M alone begins a music string.
-  state_ = (finalByte == 'M' && sequenceBytes_ == 1) ? State::kMusic : State::kGround;
+  state_ = (finalByte == 'M' && bare) ? State::kMusic : State::kGround;
   musicBytes_ = 0;
   events.Sequence(sequence_);
 }
