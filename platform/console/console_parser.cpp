@@ -5,6 +5,8 @@
 #include "platform/console/console_parser.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -24,6 +26,40 @@ constexpr std::array<uint8_t, 256> MakeGroundClasses() {
   return classes;
 }
 constexpr std::array<uint8_t, 256> kGroundClasses = MakeGroundClasses();
+
+// Every byte that Ground does not draw as a glyph is below this one, so a run of glyphs is
+// scanned a word at a time and only the bytes below it are looked up.
+constexpr uint8_t kBelowAllOthers = 0x1C;
+static_assert([] {
+  for (int b = kBelowAllOthers; b < 256; ++b)
+    if (kGroundClasses[b] != kGlyph) return false;
+  return true;
+}());
+
+// The position of the first byte that is not a glyph from pos on, or size.
+size_t GlyphRunEnd(const uint8_t* bytes, size_t pos, size_t size) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  while (size - pos >= sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, bytes + pos, sizeof word);
+    // The high bit of each byte below kBelowAllOthers, and perhaps of a more significant
+    // byte than one of them (a borrow): the first marked byte is looked up, and passed over
+    // when it is a glyph.
+    const uint64_t below = (word - kEachByte * kBelowAllOthers) & ~word & kEachByte * 0x80;
+    if (below == 0) {
+      pos += sizeof word;
+      continue;
+    }
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(below)
+                                                               : std::countl_zero(below);
+    pos += static_cast<size_t>(bit / 8);
+    if (kGroundClasses[bytes[pos]] != kGlyph) return pos;
+    ++pos;
+  }
+  while (pos < size && kGroundClasses[bytes[pos]] == kGlyph)
+    ++pos;
+  return pos;
+}
 
 // Bytes after ESC [.
 enum SequenceClass : uint8_t {
@@ -92,8 +128,7 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Console
   const size_t size = bytes.size();
   while (pos < size) {
     const size_t run = pos;
-    while (pos < size && kGroundClasses[bytes[pos]] == kGlyph)
-      ++pos;
+    pos = GlyphRunEnd(bytes.data(), pos, size);
     if (pos > run) events.Glyphs({bytes.data() + run, pos - run});
     if (pos == size) break;
     const uint8_t b = bytes[pos];

@@ -145,6 +145,20 @@ TEST(ConsoleParser, WholeSequencesInOneWriteGiveTheEventsOfOneByteAtATime) {
   }
 }
 
+// Runs of glyphs are scanned several bytes at a time where a write has them: whatever stands
+// where in the run, low glyphs (below 0x20) included, the events are those of a byte at a time.
+TEST(ConsoleParser, GlyphRunsEndWhereverTheirEndStands) {
+  for (const char* inner : {"^@", "^A", "^K", "^\\", "^_", "^G", "^H", "^I", "^J", "^M", "^[",
+                            "^[[1m", "^A^H", "^H^A", "^Y^[X"}) {
+    for (size_t at = 0; at <= 17; ++at) {
+      std::string input(20, 'x');
+      input.insert(at, Bytes(inner));
+      ASSERT_EQ(Parse(input).events, Parse(input, EveryByte(input)).events)
+          << inner << " at " << at;
+    }
+  }
+}
+
 TEST(ConsoleParser, CountStopsBeforeCtrlZ) {
   Parsed p = Parse(Bytes("AB^[[3^ZCD"));
   EXPECT_EQ(p.count, 5u);
