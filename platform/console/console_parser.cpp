@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/console/console_state.h"
+
 namespace platform {
 namespace {
 
@@ -27,6 +29,24 @@ constexpr std::array<uint8_t, 256> MakeGroundClasses() {
 }
 constexpr std::array<uint8_t, 256> kGroundClasses = MakeGroundClasses();
 
+// Words of eight bytes, for scanning runs of glyphs a word at a time. The high bit of each
+// byte marks what a scan looks for.
+constexpr uint64_t kEachByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = kEachByte * 0x80;
+
+// Eight bytes from p, the first in the lowest byte of the word whatever the host's order.
+uint64_t LoadWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The index of the first byte of the word whose high bit is set in marks, 8 when none is.
+int FirstMarked(uint64_t marks) {
+  return std::countr_zero(marks) / 8;
+}
+
 // Every byte that Ground does not draw as a glyph is below this one, so a run of glyphs is
 // scanned a word at a time and only the bytes below it are looked up.
 constexpr uint8_t kBelowAllOthers = 0x1C;
@@ -38,21 +58,16 @@ static_assert([] {
 
 // The position of the first byte that is not a glyph from pos on, or size.
 size_t GlyphRunEnd(const uint8_t* bytes, size_t pos, size_t size) {
-  constexpr uint64_t kEachByte = 0x0101010101010101;
   while (size - pos >= sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, bytes + pos, sizeof word);
-    // The high bit of each byte below kBelowAllOthers, and perhaps of a more significant
-    // byte than one of them (a borrow): the first marked byte is looked up, and passed over
-    // when it is a glyph.
-    const uint64_t below = (word - kEachByte * kBelowAllOthers) & ~word & kEachByte * 0x80;
+    const uint64_t word = LoadWord(bytes + pos);
+    // The bytes below kBelowAllOthers; a borrow may mark bytes after the first of them too,
+    // never one before it.
+    const uint64_t below = (word - kEachByte * kBelowAllOthers) & ~word & kHighBits;
     if (below == 0) {
       pos += sizeof word;
       continue;
     }
-    const int bit = std::endian::native == std::endian::little ? std::countr_zero(below)
-                                                               : std::countl_zero(below);
-    pos += static_cast<size_t>(bit / 8);
+    pos += static_cast<size_t>(FirstMarked(below));
     if (kGroundClasses[bytes[pos]] != kGlyph) return pos;
     ++pos;
   }
@@ -124,7 +139,8 @@ void ConsoleParser::NextSlot() {
   values_[slots_ - 1] = ControlSequence::kEmpty;
 }
 
-size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   while (pos < size) {
     const size_t run = pos;
@@ -155,8 +171,8 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Console
   return pos;
 }
 
-size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos,
-                                    ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   if (pos == size || bytes[pos] != '[') return pos;
   const size_t first = pos + 1;
@@ -195,7 +211,8 @@ size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos,
   return pos;  // not ended within these bytes, or longer than the limit
 }
 
-size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   if (bytes[pos] == '[') {
     BeginSequence();
     return pos + 1;
@@ -207,8 +224,8 @@ size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, Console
   return pos;
 }
 
-size_t ConsoleParser::Parameters(std::span<const uint8_t> bytes, size_t pos,
-                                 ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Parameters(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   // Digits and separators, the bulk of a sequence, in a loop of their own.
   while (pos < size && sequenceBytes_ < kMaxSequenceBytes) {
@@ -270,8 +287,8 @@ size_t ConsoleParser::Parameters(std::span<const uint8_t> bytes, size_t pos,
   return pos + 1;
 }
 
-size_t ConsoleParser::Intermediates(std::span<const uint8_t> bytes, size_t pos,
-                                    ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Intermediates(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   // Nothing after an intermediate byte can make the sequence mean anything; its bytes are
   // swallowed up to the final byte.
   for (; pos < bytes.size(); ++pos) {
@@ -306,7 +323,8 @@ size_t ConsoleParser::QuotedString(std::span<const uint8_t> bytes, size_t pos) {
   return pos;
 }
 
-size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t room = kMaxMusicBytes - musicBytes_;
   if (room == 0) {
     state_ = State::kGround;
@@ -326,13 +344,15 @@ size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, ConsoleE
   return q;
 }
 
-void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
+template <typename Events>
+void ConsoleParser::EndSequence(uint8_t finalByte, Events& events) {
   sequence_.paramCount = static_cast<uint8_t>(std::min<int>(slots_, ControlSequence::kMaxParams));
   std::copy_n(values_.begin(), sequence_.paramCount, sequence_.params.begin());
   HandOn(finalByte, sequenceBytes_ == 1, events);
 }
 
-void ConsoleParser::HandOn(uint8_t finalByte, bool bare, ConsoleEvents& events) {
+template <typename Events>
+void ConsoleParser::HandOn(uint8_t finalByte, bool bare, Events& events) {
   sequence_.final = finalByte;
   // ESC [ M alone begins a music string.
   state_ = (finalByte == 'M' && bare) ? State::kMusic : State::kGround;
@@ -342,7 +362,8 @@ void ConsoleParser::HandOn(uint8_t finalByte, bool bare, ConsoleEvents& events) 
 
 // The hot path of a viewing: the state methods are inlined into this loop (flatten), since
 // calls to them at every sequence cost about a tenth of the throughput.
-[[gnu::flatten]] size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events) {
+template <typename Events>
+[[gnu::flatten]] size_t ConsoleParser::Parse(std::span<const uint8_t> bytes, Events& events) {
   size_t pos = 0;
   while (pos < bytes.size()) {
     switch (state_) {
@@ -370,6 +391,14 @@ void ConsoleParser::HandOn(uint8_t finalByte, bool bare, ConsoleEvents& events) 
     }
   }
   return bytes.size();
+}
+
+size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events) {
+  return Parse(bytes, events);
+}
+
+size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleState& state) {
+  return Parse(bytes, state);
 }
 
 }  // namespace platform
