@@ -35,7 +35,7 @@ void ConsoleState::NextRow() {
   }
 }
 
-void ConsoleState::Glyphs(std::span<const uint8_t> bytes) {
+void ConsoleState::GlyphsToTheRowEnd(std::span<const uint8_t> bytes) {
   if (!wrap_) {
     // Glyphs that reach the last column all land in it, each over the one before.
     const size_t fit = std::min<size_t>(bytes.size(), kColumns - 1 - column_);

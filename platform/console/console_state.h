@@ -31,12 +31,23 @@ class ConsoleState final : public ConsoleEvents {
   uint16_t SavedCursorWord() const { return static_cast<uint16_t>(savedRow_ << 8 | savedColumn_); }
 
   // ---- ConsoleEvents
-  void Glyphs(std::span<const uint8_t> bytes) override;
+  // Most runs of glyphs end before the row does: those are drawn here, inline where the
+  // parser calls.
+  void Glyphs(std::span<const uint8_t> bytes) override {
+    if (wrap_ && bytes.size() < static_cast<size_t>(ConsoleScreen::kColumns - column_)) {
+      screen_->Put(row_, column_, bytes, attribute_);
+      column_ += static_cast<int>(bytes.size());
+    } else {
+      GlyphsToTheRowEnd(bytes);
+    }
+  }
   void Control(uint8_t byte) override;
   void Sequence(const ControlSequence& sequence) override;
   void MusicBytes(std::span<const uint8_t> /*bytes*/) override {}  // nothing is played
 
  private:
+  // Glyphs that reach the last column, or any with wrap off.
+  void GlyphsToTheRowEnd(std::span<const uint8_t> bytes);
   // Moves to the next row, scrolling the screen when the cursor is on the last one.
   void NextRow();
   void SelectGraphicRendition(const ControlSequence& sequence);
