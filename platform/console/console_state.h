@@ -65,13 +65,10 @@ class ConsoleState final : public ConsoleEvents {
   int savedRow_ = 0;
   int savedColumn_ = 0;
   bool wrap_ = true;
-  // Colours in PC order (0 black, 1 blue, ... 7 light grey).
-  uint8_t foreground_ = 7;
-  uint8_t background_ = 0;
-  bool bold_ = false;
-  bool blink_ = false;
-  bool reverse_ = false;
-  bool concealed_ = false;
+  // What SGR sets, packed as the attribute byte packs it: the foreground colour in bits 0-2
+  // and the background colour in bits 4-6 (PC order: 0 black, 1 blue, ... 7 light grey),
+  // bold in bit 3, blink in bit 7; above them reverse (bit 8) and concealed (bit 9).
+  uint16_t rendition_ = 0x07;
   uint8_t attribute_ = 0x07;
 };
 
