@@ -160,7 +160,6 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Events&
           return after;
         }
         pos = after;
-        if (state_ != State::kGround) return pos;  // a music string begins
         break;
       }
       default:  // end of file: left unread
@@ -198,11 +197,13 @@ size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos, 
       ++fields;
     }
     if (last) {
+      if (b == 'M' && q == first) return pos;  // a music string: the states take it
       sequence_.prefix = 0;
       sequence_.intermediate = 0;
       sequence_.malformed = false;
+      sequence_.final = b;
       sequence_.paramCount = static_cast<uint8_t>(std::min(fields, ControlSequence::kMaxParams));
-      HandOn(b, q == first, events);
+      events.Sequence(sequence_);
       return q + 1;
     }
     fieldStart = q + 1;
@@ -346,16 +347,11 @@ size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, Events& 
 
 template <typename Events>
 void ConsoleParser::EndSequence(uint8_t finalByte, Events& events) {
+  sequence_.final = finalByte;
   sequence_.paramCount = static_cast<uint8_t>(std::min<int>(slots_, ControlSequence::kMaxParams));
   std::copy_n(values_.begin(), sequence_.paramCount, sequence_.params.begin());
-  HandOn(finalByte, sequenceBytes_ == 1, events);
-}
-
-template <typename Events>
-void ConsoleParser::HandOn(uint8_t finalByte, bool bare, Events& events) {
-  sequence_.final = finalByte;
   // ESC [ M alone begins a music string.
-  state_ = (finalByte == 'M' && bare) ? State::kMusic : State::kGround;
+  state_ = (finalByte == 'M' && sequenceBytes_ == 1) ? State::kMusic : State::kGround;
   musicBytes_ = 0;
   events.Sequence(sequence_);
 }

@@ -105,8 +105,8 @@ class ConsoleParser {
   // again, as an ordinary byte.
 
   // Between sequences: glyph runs and control bytes, and the sequences that WholeSequence
-  // parses. Stops after an ESC that begins anything else, after a sequence that begins a
-  // music string, or at an end-of-file byte, which it leaves unread (state kEndOfFile).
+  // parses. Stops after an ESC that begins anything else, or at an end-of-file byte, which it
+  // leaves unread (state kEndOfFile).
   template <typename Events>
   size_t Ground(std::span<const uint8_t> bytes, size_t pos, Events& events);
   // After an ESC: '[' begins a sequence; any other byte makes the ESC a glyph (an end-of-file
@@ -127,10 +127,11 @@ class ConsoleParser {
 
   // The fast path beside the state methods, for the shape of nearly every sequence in art:
   // pos is the byte after an ESC in Ground. When the bytes from there are '[', then digits and
-  // ';' only, then a final byte, all of it within these bytes and the length limit, it hands
-  // the sequence on in one pass, the number being read kept in a local, and answers the
-  // position after the final byte. Otherwise it hands nothing on, leaves the state as it was
-  // and answers pos, and the state methods parse the sequence from its ESC on.
+  // ';' only, then a final byte, all of it within these bytes and the length limit, and it
+  // begins no music string, it hands the sequence on in one pass, the number being read kept
+  // in a local, and answers the position after the final byte. Otherwise it hands nothing on,
+  // leaves the state as it was and answers pos, and the state methods parse the sequence
+  // from its ESC on.
   template <typename Events>
   size_t WholeSequence(std::span<const uint8_t> bytes, size_t pos, Events& events);
 
@@ -138,10 +139,6 @@ class ConsoleParser {
   // The sequence reached its final byte: hands it on and goes to the state after it.
   template <typename Events>
   void EndSequence(uint8_t finalByte, Events& events);
-  // Hands on sequence_ with its parameters in place; bare: nothing stood between ESC [ and
-  // the final byte.
-  template <typename Events>
-  void HandOn(uint8_t finalByte, bool bare, Events& events);
   // The parameter slot that digits and strings go to; opens the first one when none is open.
   uint16_t& CurrentSlot();
   void NextSlot();
