@@ -233,11 +233,9 @@ void ConsoleState::EraseInLine(uint16_t mode) {
 void ConsoleState::SelectGraphicRendition(const ControlSequence& s) {
   const std::array<RenditionChange, 128>& changes =
       monochrome_ ? kMonochromeChanges : kColourChanges;
-  uint16_t rendition = rendition_;
-  const int count = std::max<int>(s.paramCount, 1);  // an empty list is one 0
-  for (int i = 0; i < count; ++i) {
-    uint16_t v = s.Param(i);
-    if (v == ControlSequence::kEmpty) v = 0;
+  uint16_t rendition = s.paramCount == 0 ? changes[0].set : rendition_;  // an empty list is a 0
+  for (int i = 0; i < s.paramCount; ++i) {
+    const uint16_t v = s.params[i] == ControlSequence::kEmpty ? 0 : s.params[i];
     if (v == 38 || v == 48) {
       // Extended colours are not shown; their sub-parameters are not read as attributes.
       if (s.Param(i + 1) == 5) {
@@ -254,6 +252,11 @@ void ConsoleState::SelectGraphicRendition(const ControlSequence& s) {
 }
 
 void ConsoleState::ComposeAttribute() {
+  // Without reverse and concealed the rendition's low byte is the attribute.
+  if ((rendition_ & (kReverse | kConcealed)) == 0) {
+    attribute_ = static_cast<uint8_t>(rendition_);
+    return;
+  }
   uint8_t foreground = rendition_ & kForeground;
   uint8_t background = (rendition_ & kBackground) >> 4;
   if (rendition_ & kReverse) std::swap(foreground, background);
