@@ -99,8 +99,9 @@ TEST(ConsoleCorpus, AnyBlockSizeDrawsTheSameAndTheCopyEndsAtCtrlZ) {
       const Rendered blocks = Render(file.bytes, rows, kBlockBytes);
       EXPECT_EQ(blocks.taken, end);
       EXPECT_EQ(blocks.keys, 0);
-      // The largest write DOS can ask for, and blocks that cut sequences elsewhere.
-      for (size_t other : {size_t{0xFFFF}, size_t{977}}) {
+      // The largest write DOS can ask for, blocks that cut sequences elsewhere, and a byte at
+      // a time, which leaves every sequence to the parser's states (none ends within a write).
+      for (size_t other : {size_t{0xFFFF}, size_t{977}, size_t{1}}) {
         const Rendered again = Render(file.bytes, rows, other);
         EXPECT_TRUE(again.page == blocks.page) << "blocks of " << other;
         EXPECT_EQ(again.frame.cursorPosition, blocks.frame.cursorPosition) << "blocks of " << other;
