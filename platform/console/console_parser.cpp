@@ -1,7 +1,8 @@
 // The console byte parser: a state machine driven by two byte-class tables, one for bytes
 // between sequences and one for bytes inside a sequence, with a method per state that Feed
-// hands the bytes to. Runs of glyphs are handed on as spans of the caller's bytes, so the
-// common case costs one table lookup per byte.
+// hands the bytes to. Runs of glyphs are scanned a word at a time and handed on as spans of
+// the caller's bytes; a sequence of the common shape that ends within the bytes is parsed in
+// one pass beside the states (WholeSequence), which take over wherever it stops.
 #include "platform/console/console_parser.h"
 
 #include <algorithm>
