@@ -206,7 +206,7 @@ TEST(TerminalFrontEnd, BlinkingCellsBlinkWhileTheProgramWaitsAndAKeyEndsTheWait)
 // both phases (a blank) does not wake it either. The child counts its voluntary context
 // switches (each a wake-up from a wait) from its first key check to the key.
 TEST(TerminalFrontEnd, APollingProgramSleepsUntilAKeyComes) {
-  for (uint8_t attribute : {uint8_t{0x07}}) {
+  for (uint8_t attribute : {uint8_t{0x07}, uint8_t{0x8E}}) {
     SCOPED_TRACE(attribute);
     Child child = StartOnTerminal("xterm-256color", 80, 25, [attribute](int report) {
       OnTerminal t;
