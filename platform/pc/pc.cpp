@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -34,11 +35,13 @@ Pc::Pc(FrontEnd& frontEnd, const PcConfig& config)
   answers_.activeDisplayCode = mono ? 0x07 : 0x08;
   answers_.egaDisplayType = mono ? 1 : 0;
 
+  // Blank cells in light grey: one cell written, then what is written copied after itself.
   for (auto* memory : {&monoMemory_, &colourMemory_}) {
-    for (size_t i = 0; i < memory->size(); i += 2) {
-      (*memory)[i] = ' ';
-      (*memory)[i + 1] = 0x07;
-    }
+    uint8_t* bytes = memory->data();
+    bytes[0] = ' ';
+    bytes[1] = 0x07;
+    for (size_t filled = 2; filled < memory->size(); filled *= 2)
+      std::memcpy(bytes + filled, bytes, std::min(filled, memory->size() - filled));
   }
   vectors_[0x23] = [this](Registers&) { Halt(255); };
 }

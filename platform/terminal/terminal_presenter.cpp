@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -105,10 +106,16 @@ CursorLook CursorLookOf(uint16_t shape, bool monochrome) {
 }
 
 uint8_t NearestXterm256(Rgb rgb) {
+  static const std::array<Rgb, 256> kColours = [] {
+    std::array<Rgb, 256> colours{};
+    for (int i = 16; i < 256; ++i)
+      colours[size_t(i)] = Xterm256Colour(i);
+    return colours;
+  }();
   int best = 16;
-  int bestDistance = SquaredDistance(rgb, Xterm256Colour(16));
+  int bestDistance = SquaredDistance(rgb, kColours[16]);
   for (int i = 17; i < 256; ++i) {
-    int d = SquaredDistance(rgb, Xterm256Colour(i));
+    int d = SquaredDistance(rgb, kColours[size_t(i)]);
     if (d < bestDistance) {
       best = i;
       bestDistance = d;
@@ -149,8 +156,11 @@ std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background) {
 }
 
 TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps) {
-  for (int c = 0; c < 256; ++c)
-    glyphs_[size_t(c)] = Cp437Utf8(static_cast<uint8_t>(c));
+  for (int c = 0; c < 256; ++c) {
+    const std::string_view utf8 = Cp437Utf8(static_cast<uint8_t>(c));
+    std::copy(utf8.begin(), utf8.end(), glyphs_[size_t(c)].bytes.begin());
+    glyphs_[size_t(c)].length = static_cast<uint8_t>(utf8.size());
+  }
   for (uint8_t c = 0; c < 16; ++c) {
     fgParameters_[c] = SgrColour(caps_.colours, c, false);
     bgParameters_[c] = SgrColour(caps_.colours, c, true);
@@ -578,16 +588,16 @@ void TerminalPresenter::SendSpan(const Span& span, std::string& out) {
     return;
   }
   const Cell* cells = &wanted_[base];
-  size_t bytes = 0;
-  for (int c = span.from; c < span.to; ++c)
-    bytes += glyphs_[cells[c].glyph].size();
-  size_t at = out.size();
-  out.resize(at + bytes);
+  // Each glyph is stored as four bytes, of which its length count.
+  const size_t at = out.size();
+  out.resize(at + size_t(span.to - span.from) * 3 + 1);
+  char* end = out.data() + at;
   for (int c = span.from; c < span.to; ++c) {
-    const std::string_view glyph = glyphs_[cells[c].glyph];
-    std::copy(glyph.begin(), glyph.end(), out.begin() + std::ptrdiff_t(at));
-    at += glyph.size();
+    const Glyph& glyph = glyphs_[cells[c].glyph];
+    std::memcpy(end, glyph.bytes.data(), glyph.bytes.size());
+    end += glyph.length;
   }
+  out.resize(size_t(end - out.data()));
   std::copy(cells + span.from, cells + span.to, shown_.begin() + std::ptrdiff_t(base + span.from));
   cursorColumn_ = span.to;
   if (cursorColumn_ >= termColumns_) {
@@ -672,14 +682,16 @@ int TerminalPresenter::RewriteBytes(int row, int from, int to) const {
   for (int c = from; c < to; ++c) {
     const Cell& cell = shown_[size_t(row) * kColumns + size_t(c)];
     if ((cell.flags & kUnknown) || !PenFits(cell, pen_)) return -1;
-    bytes += int(glyphs_[cell.glyph].size());
+    bytes += glyphs_[cell.glyph].length;
   }
   return bytes;
 }
 
 void TerminalPresenter::AppendRewrite(int row, int from, int to, std::string& out) const {
-  for (int c = from; c < to; ++c)
-    out += glyphs_[shown_[size_t(row) * kColumns + size_t(c)].glyph];
+  for (int c = from; c < to; ++c) {
+    const Glyph& glyph = glyphs_[shown_[size_t(row) * kColumns + size_t(c)].glyph];
+    out.append(glyph.bytes.data(), glyph.length);
+  }
 }
 
 size_t TerminalPresenter::Motion(int row, int column, std::string* out) {

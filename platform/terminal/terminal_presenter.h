@@ -167,8 +167,12 @@ class TerminalPresenter {
   uint8_t FgCode(uint8_t pcColour) const;
 
   TerminalCaps caps_;
-  // The UTF-8 form of each glyph.
-  std::array<std::string_view, 256> glyphs_;
+  // The UTF-8 form of each glyph: 1 to 3 bytes, in 4 so that it is copied in one piece.
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    uint8_t length = 0;
+  };
+  std::array<Glyph, 256> glyphs_;
   // The SGR parameters of each PC colour at the terminal's depth.
   std::array<std::string, 16> fgParameters_;
   std::array<std::string, 16> bgParameters_;
