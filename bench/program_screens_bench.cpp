@@ -123,6 +123,17 @@ void BM_NcursesProgramScreens(benchmark::State& state) {
     if (p.step < kSteps.size()) bytes[p.step] += sent;
     shown = &p.frame.cells;
   }
+  // The list as ncurses would draw it straight over the title, without the cleared screen the
+  // program shows between them.
+  const Frame* title = nullptr;
+  const Frame* list = nullptr;
+  for (const Presented& p : frames) {
+    if (p.step == 0) title = &p.frame;
+    if (p.step == 1) list = &p.frame;
+  }
+  bench::NcursesTerminal straight(static_cast<bench::NcursesPalette>(state.range(0)));
+  straight.Show(title->cells);
+  state.counters["list_over_title"] = double(straight.Show(list->cells));
   for (auto _ : state) {
     // The byte counts are exact; nothing here is worth timing.
   }

@@ -298,7 +298,23 @@ void TerminalPresenter::AppendPenChange(const Cell& cell, Pen& pen, std::string&
 }
 
 bool TerminalPresenter::PenFits(const Cell& cell, const Pen& pen) const {
-  return !StepsFor(cell, pen).Any();
+  // What StepsFor finds nothing to do for, as bits compared at once: the foreground code, the
+  // background, underline, reverse and bold. A blank's foreground and bold do not count;
+  // without colour, neither colour does.
+  if (!pen.known) return false;
+  const bool colour = ColourMode();
+  const bool fgAny = cell.flags & kFgAny;
+  const bool wantBold =
+      colour ? (caps_.colours == ColourDepth::k8 && cell.fg >= 8) : (cell.flags & kBold) != 0;
+  const auto bits = [](uint8_t fg, uint8_t bg, uint32_t flags) {
+    return uint32_t{fg} | uint32_t{bg} << 8 | (flags & (kUnderline | kReverse | kBold)) << 16;
+  };
+  const uint32_t want = bits(colour ? FgCode(cell.fg) : 0, cell.bg,
+                             (cell.flags & (kUnderline | kReverse)) | (wantBold ? kBold : 0));
+  uint32_t compared = uint32_t{kUnderline | kReverse} << 16;
+  if (!fgAny) compared |= uint32_t{kBold} << 16 | (colour ? 0x00FFu : 0);
+  if (colour) compared |= 0xFF00u;
+  return ((bits(pen.fg, pen.bg, pen.flags) ^ want) & compared) == 0;
 }
 
 size_t TerminalPresenter::PenChangeBytes(const Cell& cell) const {
@@ -508,46 +524,44 @@ void TerminalPresenter::SendSpans() {
   for (const Span& span : spans_)
     onePen = onePen && SamePen(span.pen, spans_.front().pen);
   if (onePen) {
-    SendSpansInOrder(false, out_);
+    SendSpansInOrder(false, out_, false);
     return;
   }
-  // Both orders are worked out from the same start; the cheaper one is sent.
+  // Both orders are counted from the same start (the glyphs are not copied for that); the
+  // cheaper one is sent. The shown cells are the same after either.
   const Pen pen = pen_;
   const int row = cursorRow_;
   const int column = cursorColumn_;
   shownBefore_ = shown_;
-  inOrder_.clear();
-  SendSpansInOrder(false, inOrder_);
-  const Pen penInOrder = pen_;
-  const int rowInOrder = cursorRow_;
-  const int columnInOrder = cursorColumn_;
-  std::swap(shown_, shownBefore_);
-  pen_ = pen;
-  cursorRow_ = row;
-  cursorColumn_ = column;
-  penFirst_.clear();
-  SendSpansInOrder(true, penFirst_);
-  if (penFirst_.size() < inOrder_.size()) {
-    out_ += penFirst_;
-    return;
+  const auto restart = [&] {
+    std::copy(shownBefore_.begin(), shownBefore_.end(), shown_.begin());
+    pen_ = pen;
+    cursorRow_ = row;
+    cursorColumn_ = column;
+  };
+  const size_t inOrder = SendSpansInOrder(false, scratch_, true);
+  restart();
+  const size_t penFirst = SendSpansInOrder(true, scratch_, true);
+  restart();
+  if (penFirst < inOrder) {
+    for (size_t span : order_)
+      SendSpan(spans_[span], out_, false);
+  } else {
+    SendSpansInOrder(false, out_, false);
   }
-  // The shown cells are the same after either order.
-  out_ += inOrder_;
-  pen_ = penInOrder;
-  cursorRow_ = rowInOrder;
-  cursorColumn_ = columnInOrder;
 }
 
-void TerminalPresenter::SendSpansInOrder(bool penFirst, std::string& out) {
-  const size_t count = spans_.size();
+size_t TerminalPresenter::SendSpansInOrder(bool penFirst, std::string& out, bool countOnly) {
+  size_t bytes = 0;
   if (!penFirst) {
     for (const Span& span : spans_)
-      SendSpan(span, out);
-    return;
+      bytes += SendSpan(span, out, countOnly);
+    return bytes;
   }
   // The cheapest to send next of the first span in reading order (the motion there and the
-  // pen change) and the spans a little further on that fit the pen as it is (the motion). The
-  // spans not sent yet are a list in reading order.
+  // change of pen) and the spans a little further on that fit the pen as it is (the motion).
+  // The spans not sent yet are a list in reading order; the order taken is kept.
+  const size_t count = spans_.size();
   unsentNext_.resize(count + 1);
   unsentPrevious_.resize(count + 1);
   for (size_t i = 0; i <= count; ++i) {
@@ -555,6 +569,7 @@ void TerminalPresenter::SendSpansInOrder(bool penFirst, std::string& out) {
     unsentPrevious_[i] = i == 0 ? count : i - 1;
   }
   unsentNext_[count] = 0;
+  order_.clear();
   for (size_t first = 0; first < count; first = unsentNext_[count]) {
     size_t pick = first;
     const Span& next = spans_[first];
@@ -569,42 +584,55 @@ void TerminalPresenter::SendSpansInOrder(bool penFirst, std::string& out) {
         pick = j;
       }
     }
-    SendSpan(spans_[pick], out);
+    bytes += SendSpan(spans_[pick], out, countOnly);
+    order_.push_back(pick);
     const size_t before = unsentPrevious_[pick];
     const size_t after = unsentNext_[pick];
     unsentNext_[before] = after;
     if (after < count) unsentPrevious_[after] = before;
   }
+  return bytes;
 }
 
-void TerminalPresenter::SendSpan(const Span& span, std::string& out) {
+size_t TerminalPresenter::SendSpan(const Span& span, std::string& out, bool countOnly) {
+  const size_t start = out.size();
   Motion(span.row, span.from, &out);
   AppendPenChange(span.pen, pen_, out);
   const size_t base = size_t(span.row) * kColumns;
+  size_t bytes = 0;
   if (span.erase) {
     out += "\x1b[K";
     std::fill(shown_.begin() + std::ptrdiff_t(base + span.from),
               shown_.begin() + std::ptrdiff_t(base + kColumns), span.pen);
-    return;
+  } else {
+    const Cell* cells = &wanted_[base];
+    if (countOnly) {
+      for (int c = span.from; c < span.to; ++c)
+        bytes += glyphs_[cells[c].glyph].length;
+    } else {
+      // Each glyph is stored as four bytes, of which its length count.
+      const size_t at = out.size();
+      out.resize(at + size_t(span.to - span.from) * 3 + 1);
+      char* end = out.data() + at;
+      for (int c = span.from; c < span.to; ++c) {
+        const Glyph& glyph = glyphs_[cells[c].glyph];
+        std::memcpy(end, glyph.bytes.data(), glyph.bytes.size());
+        end += glyph.length;
+      }
+      out.resize(size_t(end - out.data()));
+    }
+    std::copy(cells + span.from, cells + span.to,
+              shown_.begin() + std::ptrdiff_t(base + span.from));
+    cursorColumn_ = span.to;
+    if (cursorColumn_ >= termColumns_) {
+      // The cursor waits at the margin (or has wrapped): only an absolute move is sure.
+      cursorColumn_ = -1;
+      if (!caps_.lastCellSafe) cursorRow_ = -1;
+    }
   }
-  const Cell* cells = &wanted_[base];
-  // Each glyph is stored as four bytes, of which its length count.
-  const size_t at = out.size();
-  out.resize(at + size_t(span.to - span.from) * 3 + 1);
-  char* end = out.data() + at;
-  for (int c = span.from; c < span.to; ++c) {
-    const Glyph& glyph = glyphs_[cells[c].glyph];
-    std::memcpy(end, glyph.bytes.data(), glyph.bytes.size());
-    end += glyph.length;
-  }
-  out.resize(size_t(end - out.data()));
-  std::copy(cells + span.from, cells + span.to, shown_.begin() + std::ptrdiff_t(base + span.from));
-  cursorColumn_ = span.to;
-  if (cursorColumn_ >= termColumns_) {
-    // The cursor waits at the margin (or has wrapped): only an absolute move is sure.
-    cursorColumn_ = -1;
-    if (!caps_.lastCellSafe) cursorRow_ = -1;
-  }
+  bytes += out.size() - start;
+  if (countOnly) out.resize(start);
+  return bytes;
 }
 
 void TerminalPresenter::BeginFullRedraw() {

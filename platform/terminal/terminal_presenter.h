@@ -147,8 +147,10 @@ class TerminalPresenter {
   // Sends the spans: in reading order, or with the spans that fit the current pen first,
   // whichever costs fewer bytes.
   void SendSpans();
-  void SendSpansInOrder(bool penFirst, std::string& out);
-  void SendSpan(const Span& span, std::string& out);
+  // Sends the spans in reading order or pen first (keeping the order in order_); with
+  // countOnly, the model follows but nothing stays in out. Both answer the bytes.
+  size_t SendSpansInOrder(bool penFirst, std::string& out, bool countOnly);
+  size_t SendSpan(const Span& span, std::string& out, bool countOnly);
   void DrawNotice();
   void BeginFullRedraw();
   void PaintOutsideScreen();
@@ -207,8 +209,8 @@ class TerminalPresenter {
   std::vector<size_t> unsentNext_;
   std::vector<size_t> unsentPrevious_;
   std::vector<Cell> shownBefore_;
-  std::string inOrder_;
-  std::string penFirst_;
+  std::vector<size_t> order_;
+  std::string scratch_;
   bool redrawDue_ = true;
   bool noticeShown_ = false;
   int noticeColumns_ = 0;
