@@ -7,7 +7,6 @@
 // and the bytes sent to the terminal meanwhile.
 #include <benchmark/benchmark.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/process_facts.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -30,24 +30,10 @@ constexpr int kIdleSeconds = 10;
 // A program on a pseudo-terminal of 80 x 25 whose output is read as it comes.
 class OnTerminal {
  public:
-  OnTerminal(const std::string& directory, const std::vector<std::string>& argv) {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("COLORTERM", "truecolor", 1);
-      setenv("LESS", "", 1);
-      if (chdir(directory.c_str()) != 0) _exit(127);
-      std::vector<char*> args;
-      for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-  }
+  OnTerminal(const std::string& directory, const std::vector<std::string>& argv)
+      : pid_(testsupport::StartOnTerminal(argv, directory,
+                                          {"TERM=xterm-256color", "COLORTERM=truecolor", "LESS="},
+                                          80, 25, &master_)) {}
   ~OnTerminal() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);

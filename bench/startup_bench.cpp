@@ -4,7 +4,6 @@
 // median of each in milliseconds, and the median of the ratios of each pair.
 #include <benchmark/benchmark.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -26,25 +26,11 @@ using Clock = std::chrono::steady_clock;
 // it; -1 when it does not within 5 seconds. The program is killed then.
 double MsUntilShown(const std::string& directory, const std::vector<std::string>& argv,
                     const std::string& sign) {
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
   int master = -1;
   const auto start = Clock::now();
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  const pid_t pid = testsupport::StartOnTerminal(
+      argv, directory, {"TERM=xterm-256color", "COLORTERM=", "LESS="}, 80, 25, &master);
   if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("COLORTERM");
-    setenv("LESS", "", 1);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-      args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
   std::string seen;
   double ms = -1;
   char buffer[65536];

@@ -454,23 +454,27 @@ const TerminalPresenter::Cell& TerminalPresenter::Wanted(size_t index) const {
   return rowInFrame_[index / kColumns] ? wanted_[index] : shown_[index];
 }
 
-void TerminalPresenter::EraseToScreenEnd() {
-  const size_t cells = shown_.size();
-  const Cell blank = Wanted(cells - 1);
-  if (!ErasesTo(blank) || !MayEraseOutside(blank.bg, true)) return;
-  size_t from = cells - 1;
-  while (from > 0 && Wanted(from - 1) == blank)
+size_t TerminalPresenter::EraseStart(size_t begin, size_t end, bool toScreenEnd) const {
+  const Cell blank = Wanted(end - 1);
+  if (!ErasesTo(blank) || !MayEraseOutside(blank.bg, toScreenEnd)) return end;
+  size_t from = end - 1;
+  while (from > begin && Wanted(from - 1) == blank)
     --from;
-  size_t first = cells;
+  size_t first = end;
   int changed = 0;
-  for (size_t i = from; i < cells; ++i) {
+  for (size_t i = from; i < end; ++i) {
     if (shown_[i] == blank) continue;
     first = std::min(first, i);
     ++changed;
   }
-  if (changed <= kEraseAtLeast) return;
-  const int row = int(first / kColumns);
-  Motion(row, int(first % kColumns), &out_);
+  return changed > kEraseAtLeast ? first : end;
+}
+
+void TerminalPresenter::EraseToScreenEnd() {
+  const size_t first = EraseStart(0, shown_.size(), true);
+  if (first == shown_.size()) return;
+  const Cell blank = Wanted(first);
+  Motion(int(first / kColumns), int(first % kColumns), &out_);
   AppendPenChange(blank, pen_, out_);
   out_ += "\x1b[J";
   std::fill(shown_.begin() + std::ptrdiff_t(first), shown_.end(), blank);
@@ -482,23 +486,7 @@ void TerminalPresenter::PlanRow(int row) {
   const Cell* shown = &shown_[base];
   // A terminal that wraps at once would scroll when its last cell is written.
   const int unsafe = !caps_.lastCellSafe && row == termRows_ - 1 ? termColumns_ - 1 : -1;
-  // The row's end, from where it is one blank to the last column, is erased when more than a
-  // few of its cells change.
-  int eraseFrom = kColumns;
-  const Cell& last = want[kColumns - 1];
-  if (ErasesTo(last) && MayEraseOutside(last.bg, false)) {
-    int from = kColumns - 1;
-    while (from > 0 && want[from - 1] == last)
-      --from;
-    int first = kColumns;
-    int changed = 0;
-    for (int c = from; c < kColumns; ++c) {
-      if (shown[c] == last) continue;
-      first = std::min(first, c);
-      ++changed;
-    }
-    if (changed > kEraseAtLeast) eraseFrom = first;
-  }
+  const int eraseFrom = int(EraseStart(base, base + kColumns, false) - base);
   for (int c = 0; c < eraseFrom;) {
     if (shown[c] == want[c] || c == unsafe) {
       ++c;
@@ -513,8 +501,8 @@ void TerminalPresenter::PlanRow(int row) {
     spans_.push_back(span);
   }
   if (eraseFrom < kColumns) {
-    spans_.push_back(
-        {static_cast<uint16_t>(row), static_cast<uint8_t>(eraseFrom), kColumns, true, last});
+    spans_.push_back({static_cast<uint16_t>(row), static_cast<uint8_t>(eraseFrom), kColumns, true,
+                      want[kColumns - 1]});
   }
 }
 

@@ -138,6 +138,11 @@ class TerminalPresenter {
   // The cell a frame wants at a place: the row's new rendering when it is being drawn, else
   // what is shown there.
   const Cell& Wanted(size_t index) const;
+  // Where an erase up to end (the end of a row, or with toScreenEnd of the screen; cell
+  // indexes) is worth starting: at the first changed cell of the run of one blank, wanted from
+  // begin on at the most, that ends there, when the erase leaves that blank and more than a
+  // few of the run's cells change; end when it is not.
+  size_t EraseStart(size_t begin, size_t end, bool toScreenEnd) const;
   // Erases from the first changed cell on when everything from there to the end of the
   // screen is the same blank and enough of it changes.
   void EraseToScreenEnd();

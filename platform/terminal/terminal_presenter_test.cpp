@@ -457,8 +457,8 @@ class ScreenMaker {
         break;
       default:
         for (int i = 0; i < 80 * 25; ++i) {
-          cells_[size_t(2 * i)] = Character();
-          cells_[size_t(2 * i + 1)] = Attribute();
+          cells_[2 * size_t(i)] = Character();
+          cells_[2 * size_t(i) + 1] = Attribute();
         }
         break;
     }

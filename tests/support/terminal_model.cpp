@@ -109,7 +109,7 @@ void TerminalModel::Print(std::string_view glyph) {
   }
   ModelCell cell = pen_;
   cell.glyph = std::string(glyph);
-  cells_[size_t(row_ * columns_ + column_)] = cell;
+  cells_[size_t(row_) * size_t(columns_) + size_t(column_)] = cell;
   if (column_ + 1 < columns_) {
     ++column_;
   } else if (deferredWrap_) {

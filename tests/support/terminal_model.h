@@ -32,7 +32,9 @@ class TerminalModel {
   // Whole frames: a sequence or glyph cut at the end is unknown.
   void Feed(std::string_view bytes);
 
-  const ModelCell& At(int row, int column) const { return cells_[size_t(row * columns_ + column)]; }
+  const ModelCell& At(int row, int column) const {
+    return cells_[size_t(row) * size_t(columns_) + size_t(column)];
+  }
   // Whether the screen ever scrolled, and any byte or sequence the model does not know
   // (empty when there was none).
   bool Scrolled() const { return scrolled_; }
