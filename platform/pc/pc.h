@@ -270,7 +270,7 @@ class Pc {
   uint8_t timerLatchState_ = 0;
   uint16_t timerDivisor_ = 0;
   std::array<InterruptHandler, 256> vectors_;
-  // Key checks that found nothing, with nothing done since the last one but polling.
+  // Whether the last key check found nothing and the program has only polled since.
   bool pollingSinceCheck_ = false;
   // When the clock the program looked at since the last key check next changes; kNoClockLook
   // when it did not look. Set by reads of the tick count, which are const.
