@@ -217,11 +217,11 @@ std::string DosFileSystem::DosNameInCurrentDirectory(const std::string& hostName
   DosEntryInfo info;
   if (hostName.empty() || hostName == "." || hostName == ".." ||
       hostName.find('/') != std::string::npos ||
-      drive_.OpenDirectory(currentNames_, directory) != dos_error::kNone ||
-      !drive_.Describe(directory, hostName, DT_UNKNOWN, info)) {
+      Drive().OpenDirectory(CurrentNames(), directory) != dos_error::kNone ||
+      !Drive().Describe(directory, hostName, DT_UNKNOWN, info)) {
     return {};
   }
-  return drive_.DosNameOf(directory, hostName);
+  return Drive().DosNameOf(directory, hostName);
 }
 
 DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
