@@ -1,0 +1,35 @@
+// The rows a picture scrolled off the screen: a ring of kMaxRows slots, grown as rows come.
+#include "platform/pc/row_history.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void RowHistory::Add(std::span<const uint8_t, kRowBytes> row) {
+  if (size_ < kMaxRows) {
+    // Until the ring is whole the rows lie in order from slot 0 and a new one goes at the end.
+    // The vector grows by doubling, but never past the ring's size.
+    if (bytes_.size() == bytes_.capacity())
+      bytes_.reserve(std::min(kMaxRows * kRowBytes, std::max(bytes_.size() * 2, 64 * kRowBytes)));
+    bytes_.insert(bytes_.end(), row.begin(), row.end());
+    ++size_;
+    return;
+  }
+  std::copy(row.begin(), row.end(), bytes_.begin() + std::ptrdiff_t(first_ * kRowBytes));
+  first_ = (first_ + 1) % kMaxRows;
+}
+
+void ComposeView(const RowHistory& history, size_t rowsUp, std::span<const uint8_t> page,
+                 size_t rows, std::vector<uint8_t>& out) {
+  constexpr size_t kRowBytes = RowHistory::kRowBytes;
+  rowsUp = std::min({rowsUp, history.Size(), rows});
+  out.resize(rows * kRowBytes);
+  for (size_t r = 0; r < rowsUp; ++r) {
+    const auto row = history.Row(history.Size() - rowsUp + r);
+    std::copy(row.begin(), row.end(), out.begin() + std::ptrdiff_t(r * kRowBytes));
+  }
+  std::copy_n(page.begin(), (rows - rowsUp) * kRowBytes,
+              out.begin() + std::ptrdiff_t(rowsUp * kRowBytes));
+}
+
+}  // namespace platform
