@@ -1,5 +1,6 @@
 // The program's entry: every layer started in its order, the title screen and its key wait,
-// the main command loop, then shutdown with the screen cleared and the normal cursor.
+// the main command loop, then shutdown with the screen cleared and the normal cursor. An error
+// of the list that ended the program ends it with exit code 1 and a line that says why.
 #include "app/termshow.h"
 
 #include "app/main_loop.h"
@@ -14,12 +15,17 @@
 namespace app {
 
 int RunTermshow(platform::Machine& machine) {
+  return RunTermshow(machine, nullptr);
+}
+
+int RunTermshow(platform::Machine& machine, std::string* failure) {
   // The layers outlive the program's run: the exit handlers use them.
   screen::Screen screen(machine);
   input::Mouse mouse(screen);
   window::WindowLayer windows(screen, mouse);
   choice::ChoiceLayer choices(windows);
-  return machine.Run([&] {
+  ListEnding ending;
+  const int exitCode = machine.Run([&] {
     InitCaseMapping(screen.caseMap, machine);
     screen.InitScreenLayer();
     screen::InitContainers(machine.Heap());
@@ -35,11 +41,17 @@ int RunTermshow(platform::Machine& machine) {
     screen.EraseWindow();
     FlushKeyboard(screen);
 
-    MainCommandLoop(screen, choices);
+    MainCommandLoop(screen, choices, ending);
 
     screen.EraseWindow();
     screen.UseThinCursor();
+    // An error that ended the list is a failure, not a normal end.
+    if (ending.failed) machine.Halt(1);
   });
+  if (failure != nullptr) {
+    *failure = ending.failed && exitCode == 1 ? ListEndingMessage(machine, ending) : "";
+  }
+  return exitCode;
 }
 
 }  // namespace app

@@ -53,10 +53,13 @@ int main(int argc, char** argv) {
   platform::Machine machine(
       *terminal,
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal()));
-  int exitCode = app::RunTermshow(machine);
+  std::string failure;
+  int exitCode = app::RunTermshow(machine, &failure);
   terminal->Restore();
   if (!machine.RuntimeErrorText().empty()) {
     std::fprintf(stderr, "%s\n", machine.RuntimeErrorText().c_str());
   }
+  // An error that ended the program is said once the terminal is the shell's again.
+  if (!failure.empty()) std::fprintf(stderr, "termshow: %s\n", failure.c_str());
   return exitCode;
 }

@@ -5,6 +5,7 @@
 #include "app/termshow.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -378,24 +379,65 @@ TEST(Ending, EscLeavesWithCode0TheScreenClearedAndTheNormalCursor) {
   EXPECT_EQ(last.cursorPosition, 0x0000);
 }
 
-TEST(Ending, AnEmptyRootDirectoryEndsTheProgramWithTheTone) {
-  TempTree tree;
-  Program p(tree);
-  p.front.Key(kEsc);
-  EXPECT_EQ(p.Run(), 0);
-  EXPECT_EQ(p.machine->BellCount(), 1);
-  EXPECT_TRUE(p.front.ScriptDone());
-}
-
-TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithTheTone) {
-  TempTree tree;
-  for (int i = 0; i < 1100; ++i)
-    tree.File("f" + std::to_string(10000 + i), "");
-  Program p(tree);
-  p.front.Key(kEsc);
-  EXPECT_EQ(p.Run(), 0);
+// An error of the list that ends the program: the tone, the screen cleared as after Esc,
+// exit code 1 (a failure, not a normal end) and the line that says why.
+struct FailedEnd {
+  int code = 0;
+  std::string failure;
+};
+FailedEnd RunToFailure(Program& p) {
+  FailedEnd end;
+  end.code = RunTermshow(*p.machine, &end.failure);
+  const Frame& last = p.front.LastFrame();
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(last.RowText(r), std::string(80, ' ')) << r;
   EXPECT_GE(p.machine->BellCount(), 1);
   EXPECT_TRUE(p.front.ScriptDone());
+  return end;
+}
+
+TEST(Ending, AnEmptyRootDirectoryEndsTheProgramWithCode1AndSaysSo) {
+  TempTree tree;
+  Program p(tree);
+  p.front.Key(kEsc);
+  const FailedEnd end = RunToFailure(p);
+  EXPECT_EQ(end.code, 1);
+  EXPECT_EQ(end.failure, tree.Root() + " (C:\\): it holds nothing to list");
+  EXPECT_EQ(p.machine->BellCount(), 1);
+}
+
+TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithCode1AndSaySo) {
+  TempTree tree;
+  tree.Directory("full");
+  for (int i = 0; i < 1100; ++i)
+    tree.File("full/f" + std::to_string(10000 + i), "");
+  tree.File("a.ans", "\x1b[0m");
+  Program p(tree);
+  p.Press({kEsc, kUp, kEnter});
+  const FailedEnd end = RunToFailure(p);
+  EXPECT_EQ(end.code, 1);
+  EXPECT_EQ(
+      end.failure,
+      tree.Path("full") + " (C:\\FULL\\): it holds more entries than the 1055 the list can hold");
+}
+
+TEST(Ending, AnUnreadableRootEndsTheProgramWithCode1AndSaysSo) {
+  TempTree tree;
+  tree.File("a.ans", "\x1b[0m");
+  ::chmod(tree.Root().c_str(), 0);
+  const std::string& root = tree.Root();
+  const std::string answer = platform::testing::RunUnprivileged([root] {
+    platform::HeadlessFrontEnd front;
+    MachineConfig config;
+    config.dos.driveRoot = root;
+    Machine machine(front, config);
+    front.Pause().Key(kEsc);
+    std::string failure;
+    const int code = RunTermshow(machine, &failure);
+    return std::to_string(code) + " " + failure;
+  });
+  ::chmod(tree.Root().c_str(), 0755);
+  EXPECT_EQ(answer, "1 " + root + " (C:\\): it may not be read");
 }
 
 TEST(Ending, CtrlBreakAtTheTitleEndsTheProgramWith255WhenItEnds) {
@@ -407,7 +449,7 @@ TEST(Ending, CtrlBreakAtTheTitleEndsTheProgramWith255WhenItEnds) {
   EXPECT_EQ(p.Run(), 255);
 }
 
-TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode0WhateverTheBudget) {
+TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode1WhateverTheBudget) {
   TempTree tree;
   tree.File("a.ans", "x");
   const std::string failed = "Failed to Initialize Directory List,  Status = ";
@@ -415,13 +457,24 @@ TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode0WhateverTheB
   for (uint32_t budget = 0; budget <= 12288; budget += 128) {
     Program p(tree, {.heapBudgetBytes = budget});
     p.Press({kEsc, kEsc});
-    ASSERT_EQ(p.Run(), 0) << budget;
+    std::string failure;
+    const int code = RunTermshow(*p.machine, &failure);
     const Frame& last = p.front.LastFrame();
     if (last.RowText(0).rfind(failed, 0) == 0) {
       ++refusals;
       EXPECT_EQ(last.RowText(0).substr(failed.size(), 2), "8 ") << budget;
       EXPECT_EQ(last.cursorPosition, 0x0100) << budget;  // the line end took the cursor down
       EXPECT_EQ(last.cursorShape, 0x0607) << budget;
+      EXPECT_EQ(code, 1) << budget;
+      EXPECT_EQ(failure, tree.Root() + " (C:\\): there is not enough memory for the directory list")
+          << budget;
+    } else if (code != 0) {
+      // Built, but short of memory later: still a failure that says why.
+      EXPECT_EQ(code, 1) << budget;
+      EXPECT_EQ(failure, tree.Root() + " (C:\\): there is not enough memory for the directory list")
+          << budget;
+    } else {
+      EXPECT_EQ(failure, "") << budget;
     }
   }
   EXPECT_GT(refusals, 0);

@@ -186,7 +186,7 @@ uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
   if (DosPathLength(names) > kDosMaxDirectoryPath) return dos_error::kPathNotFound;
   HostDirectory current;
   current.fd.Reset(::openat(root_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!current.fd.Valid()) return dos_error::kPathNotFound;
+  if (!current.fd.Valid()) return DosErrorFromHost(errno, dos_error::kPathNotFound);
   for (const auto& name : names) {
     std::string hostName;
     if (FindHostName(current, name, hostName) != dos_error::kNone) {
@@ -200,6 +200,24 @@ uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
   FillDirectoryFacts(current);
   directory = std::move(current);
   return dos_error::kNone;
+}
+
+std::string DosDrive::HostPath(std::span<const std::string> names) const {
+  std::string path = rootPath_;
+  HostDirectory current;
+  current.fd.Reset(::openat(root_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const auto& name : names) {
+    std::string hostName;
+    if (!current.fd.Valid() || FindHostName(current, name, hostName) != dos_error::kNone) {
+      return {};
+    }
+    HostDirectory next;
+    next.fd.Reset(::openat(current.fd.Get(), hostName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (path.back() != '/') path += '/';
+    path += hostName;
+    current = std::move(next);
+  }
+  return path;
 }
 
 uint16_t DosDrive::ReadNames(const HostDirectory& directory, HostNames& read) const {

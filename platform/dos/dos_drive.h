@@ -90,6 +90,9 @@ class DosDrive {
   // Opens the directory named by DOS names from the root (no "." or ".." among them).
   // Errors: kPathNotFound (a name that is not there or not a directory, a path too long).
   uint16_t OpenDirectory(std::span<const std::string> names, HostDirectory& directory) const;
+  // The host path of the directory named by DOS names from the root, for messages: the
+  // root's path and the host names the DOS names stand for; empty when a name is not there.
+  std::string HostPath(std::span<const std::string> names) const;
 
   // Reads a directory's names in the host's order, "." and ".." left out. Errors:
   // kAccessDenied (the user may not read or search it), kPathNotFound (it is gone).
