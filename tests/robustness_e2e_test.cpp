@@ -1,10 +1,12 @@
 // End-to-end robustness of the real program in tmux: every way out in the list and during a
-// view (while a large file is being drawn and while the program waits for the key) gives the
-// terminal back exactly; a stop and continue brings the whole screen back; storms of resizes
-// and every size from 1x1 to 300x100 end in a right screen; bursts of typed, pasted and random
-// input neither crash nor block it nor reach the wrong place; a 1 GB sparse file is viewed
-// with bounded memory; an unreadable file is asked about and shows nothing; and a session that
-// views every file leaves the tree exactly as it was. Skipped where tmux is missing.
+// view (while a large file is being drawn and while the program waits for the key), every
+// signal that ends a process among them, gives the terminal back exactly; a stop and continue
+// brings the whole screen back; the shell's file size and processor time limits; storms of
+// resizes and every size from 1x1 to 300x100 end in a right screen; bursts of typed, pasted
+// and random input neither crash nor block it nor reach the wrong place; a 1 GB sparse file is
+// viewed with bounded memory; an unreadable file gets the tone and shows nothing; and a
+// session that views every file leaves the tree exactly as it was. Skipped where tmux is
+// missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -548,7 +550,7 @@ TEST_F(Robustness, TheCpuTimeLimitEndsTheProgramBySigxcpuWithTheTerminalGivenBac
   ExpectTerminalGivenBack();
 }
 
-TEST_F(Robustness, AnUnreadableFileIsAskedAboutAndShowsNothingWhenRunAsAnotherUser) {
+TEST_F(Robustness, AnUnreadableFileIsNotAskedAboutAndShowsNothingWhenRunAsAnotherUser) {
   if (!platform::testing::RunningAsRoot()) GTEST_SKIP() << "needs root to run as nobody";
   if (testsupport::RunCommand({"setpriv", "--version"}).status != 0) {
     GTEST_SKIP() << "setpriv is not installed";
@@ -567,13 +569,15 @@ TEST_F(Robustness, AnUnreadableFileIsAskedAboutAndShowsNothingWhenRunAsAnotherUs
   const std::string list = tmux_->Settled();
   ASSERT_TRUE(tmux_->SendKey("Down"));
   const std::string onSecret = tmux_->Settled();
+  // Its first byte cannot be read, so it is not asked about as a file without ESC: the tone,
+  // nothing shown, and the list goes on at once (Up is not taken as the key of a view).
   ASSERT_TRUE(tmux_->SendKey("Enter"));
-  ASSERT_TRUE(tmux_->WaitForText("SECRET.ANS anyway (Y/N)?")) << tmux_->Capture();
-  ASSERT_TRUE(tmux_->SendKey("y"));
   tmux_->Settled();
+  EXPECT_EQ(tmux_->Capture().find("anyway (Y/N)?"), std::string::npos) << tmux_->Capture();
   EXPECT_EQ(tmux_->Capture().find("SECRET-PICTURE"), std::string::npos);
-  ASSERT_TRUE(tmux_->SendKey("a"));
   EXPECT_EQ(tmux_->WaitToLookLike(onSecret), "");
+  ASSERT_TRUE(tmux_->SendKey("Up"));
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
   EndWithEsc();
 }
 
