@@ -237,6 +237,39 @@ TEST(DirectoryList, EveryBindingOfTheKeyTableMovesTheHighlight) {
   }
 }
 
+TEST(DirectoryList, ADirectoryComesUpFromTheTopWhateverDirectoryCameBefore) {
+  // P holds "..", four directories and then 30 files: the first highlight, on the first
+  // file, is visible from the top. It comes up so from the root (a list of one row), from a
+  // directory that holds only "..", from one of two rows and from one of a full window.
+  TempTree tree;
+  tree.Directory("p");
+  for (const char* d : {"a", "b", "c", "empty", "full", "pair"})
+    tree.Directory(std::string("p/") + d);
+  for (int i = 10; i < 40; ++i)
+    tree.File("p/f" + std::to_string(i) + ".ans", "\x1b[0m");
+  tree.File("p/pair/x.ans", "x");
+  for (int i = 10; i < 40; ++i)
+    tree.File("p/full/g" + std::to_string(i) + ".ans", "x");
+  Program p(tree);
+  // P sorted: .. a b c empty f10 ... f39 full pair; the highlight starts on f10.
+  std::vector<Frame> shown(4);
+  p.Press({kEsc, kEnter}).Capture(shown[0]);
+  p.Press({kHome, kDown, kDown, kDown, kDown, kEnter, kEnter}).Capture(shown[1]);
+  p.Press({kEnd, kEnter, kHome, kEnter}).Capture(shown[2]);
+  p.Press({kEnd, kUp, kEnter, kHome, kEnter}).Capture(shown[3]).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_TRUE(p.front.ScriptDone());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(shown[i].RowText(3).find(" C:\\P\\*.* "), std::string::npos) << shown[i].RowText(3);
+    EXPECT_EQ(Row(shown[i], 5, 20, 4), " .. ");
+    EXPECT_EQ(Row(shown[i], 9, 20, 7), " empty ");
+    EXPECT_EQ(Row(shown[i], 10, 20, 9), " f10.ans ");
+    EXPECT_EQ(shown[i].AttrAt(9, 20), 0x70);  // the highlight
+    EXPECT_EQ(shown[i].cells, shown[0].cells);
+  }
+}
+
 TEST(DirectoryList, EnterMovesIntoADirectoryAndDotDotBackWithThePatternKept) {
   TempTree tree;
   tree.Directory("art");
