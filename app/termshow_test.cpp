@@ -473,6 +473,32 @@ TEST(Ending, AnUnreadableRootEndsTheProgramWithCode1AndSaysSo) {
   EXPECT_EQ(answer, "1 " + root + " (C:\\): it may not be read");
 }
 
+TEST(Ending, CtrlBreakInTheListDoesNothingAndAtTheQuestionEndsTheProgramAtOnceWith255) {
+  TempTree tree;
+  tree.File("a.txt", "plain");
+  {
+    // The list reads its keys with Ctrl-Break switched off.
+    Program p(tree);
+    Frame before, after;
+    p.Press(kEsc).Capture(before);
+    p.front.CtrlBreak();
+    p.Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    EXPECT_EQ(after.cells, before.cells);
+  }
+  {
+    Program p(tree);
+    Frame question;
+    p.Press({kEsc, kEnter}).Capture(question);
+    p.front.CtrlBreak();
+    EXPECT_EQ(p.Run(), 255);
+    // Row 16 of the list's interior.
+    EXPECT_NE(question.RowText(19).find("anyway (Y/N)?"), std::string::npos)
+        << question.RowText(19);
+    EXPECT_TRUE(p.front.ScriptDone());
+  }
+}
+
 TEST(Ending, CtrlBreakAtTheTitleEndsTheProgramWith255WhenItEnds) {
   TempTree tree;
   tree.File("a.ans", "x");
