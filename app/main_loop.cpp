@@ -66,7 +66,8 @@ void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list) {
 
 }  // namespace
 
-void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending) {
+void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
+                     std::string_view startEntry) {
   // The one chooser of the run: held here, not on the run-time heap.
   chooser::FileChooser list(screen);
   if (!chooser::InitDirectoryList(list, choices, screen.Heap().LargestFreeBlock())) {
@@ -80,6 +81,7 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListE
     screen.Machine().Halt(1);
   }
   chooser::ConfigureDirectoryList(list);
+  list.SetStartEntry(startEntry);
 
   bool finished = false;
   while (!finished) {

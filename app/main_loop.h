@@ -1,10 +1,13 @@
 // The main command loop: builds and configures the one file chooser, lets the user work with
 // it, shows each chosen file over a saved copy of the whole screen and puts the screen back,
 // and ends on Esc or an error of the list. Returns after the chooser has been destroyed.
+// startEntry: the DOS name of the entry the list starts on; empty for its usual first
+// highlight.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "choice/choice_layer.h"
 #include "screen/screen.h"
@@ -25,7 +28,8 @@ struct ListEnding {
 
 // Ends the program at once (exit code 1) when the chooser cannot be built, after the message
 // on the screen; otherwise returns with ending filled in.
-void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending);
+void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
+                     std::string_view startEntry = {});
 
 // The line that tells a person why the list ended the program (without the program's name):
 // the directory, by its host path and its DOS path, and the reason.

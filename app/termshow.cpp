@@ -14,11 +14,7 @@
 
 namespace app {
 
-int RunTermshow(platform::Machine& machine) {
-  return RunTermshow(machine, nullptr);
-}
-
-int RunTermshow(platform::Machine& machine, std::string* failure) {
+int RunTermshow(platform::Machine& machine, const RunOptions& options, std::string* failure) {
   // The layers outlive the program's run: the exit handlers use them.
   screen::Screen screen(machine);
   input::Mouse mouse(screen);
@@ -41,7 +37,7 @@ int RunTermshow(platform::Machine& machine, std::string* failure) {
     screen.EraseWindow();
     FlushKeyboard(screen);
 
-    MainCommandLoop(screen, choices, ending);
+    MainCommandLoop(screen, choices, ending, options.startEntry);
 
     screen.EraseWindow();
     screen.UseThinCursor();

@@ -8,10 +8,17 @@
 
 namespace app {
 
-int RunTermshow(platform::Machine& machine);
-// The same; when an error of the directory list ended the program (exit code 1), *failure
-// is the line that says why, for standard error once the terminal is given back (without the
-// program's name); empty otherwise.
-int RunTermshow(platform::Machine& machine, std::string* failure);
+// How a run starts, beyond the machine's own setup (where drive C: starts is the machine's).
+struct RunOptions {
+  // The DOS name of the entry of the start directory that the list starts on; empty for the
+  // list's own first highlight.
+  std::string startEntry;
+};
+
+// When an error of the directory list ended the program (exit code 1), *failure is the line
+// that says why, for standard error once the terminal is given back (without the program's
+// name); empty otherwise.
+int RunTermshow(platform::Machine& machine, const RunOptions& options = {},
+                std::string* failure = nullptr);
 
 }  // namespace app

@@ -1,11 +1,16 @@
 // main: runs the program on the terminal machine. The program browses the directory it is
-// started in and takes no arguments but --help and --version.
+// started in, or the DIR given, or the directory of the FILE given with that file
+// highlighted; --help and --version answer instead.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/termshow.h"
+#include "app/termshow_options.h"
+#include "platform/dos/dos_start.h"
 #include "platform/terminal/terminal_front_end.h"
 
 #ifndef TERMSHOW_VERSION
@@ -13,13 +18,6 @@
 #endif
 
 namespace {
-
-constexpr char kUsage[] = "usage: termshow [--help | --version]\n";
-constexpr char kHelp[] =
-    "Shows the ANSI art of the current directory as the DOS console painted it.\n"
-    "Start it in the directory to browse: cd ~/art && termshow\n"
-    "Keys: arrows, PgUp, PgDn, Home, End move; Enter views a file or enters a directory;\n"
-    "any key ends a picture; Esc ends the program. See termshow(1).\n";
 
 // Writes text on standard output: 0, or 1 with a line on standard error when it cannot.
 int Answer(const std::string& text) {
@@ -32,17 +30,23 @@ int Answer(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    return Answer(std::string(kUsage) + kHelp);
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return Answer(std::string("termshow ") + TERMSHOW_VERSION + "\n");
-  }
-  if (argc > 1) {
-    // A directory given here would be ignored, which would surprise: say how to choose one.
-    std::fprintf(stderr, "termshow: takes no arguments; start it in the directory to browse\n");
-    std::fputs(kUsage, stderr);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  app::TermshowOptions options;
+  if (const std::string error = app::ReadTermshowOptions(arguments, options); !error.empty()) {
+    std::fprintf(stderr, "termshow: %s\n%.*s", error.c_str(),
+                 static_cast<int>(app::kTermshowUsage.size()), app::kTermshowUsage.data());
     return 2;
+  }
+  if (options.help) return Answer(app::TermshowHelp());
+  if (options.version) return Answer(std::string("termshow ") + TERMSHOW_VERSION + "\n");
+  // A path that cannot be used is refused before the terminal is touched.
+  platform::StartPlace start;
+  if (!options.path.empty()) {
+    std::string reason;
+    if (!platform::FindStartPlace(options.path, start, reason)) {
+      std::fprintf(stderr, "termshow: %s: %s\n", options.path.c_str(), reason.c_str());
+      return 2;
+    }
   }
   std::string error;
   auto terminal = platform::TerminalFrontEnd::Open(&error);
@@ -50,11 +54,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "termshow: %s\n", error.c_str());
     return 1;
   }
-  platform::Machine machine(
-      *terminal,
-      platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal()));
+  platform::MachineConfig config =
+      platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
+  config.dos.startDirectory = start.directory;
+  platform::Machine machine(*terminal, config);
+  app::RunOptions run;
+  if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
   std::string failure;
-  int exitCode = app::RunTermshow(machine, &failure);
+  int exitCode = app::RunTermshow(machine, run, &failure);
   terminal->Restore();
   if (!machine.RuntimeErrorText().empty()) {
     std::fprintf(stderr, "%s\n", machine.RuntimeErrorText().c_str());

@@ -36,17 +36,17 @@ using namespace testing_support;  // Program and Row
 struct TitleLine {
   int row;
   uint8_t attribute;
-  std::string text;  // '?' stands for a character of a credit line, any but the shade
+  std::string text;
 };
 
 const std::vector<TitleLine>& ExpectedTitleLines() {
   static const std::vector<TitleLine> lines = {
       {2, 0x0E, " TERMSHOW.EXE  \"BETA\" COPY "},
-      {3, 0x0E, std::string(17, '?')},
-      {4, 0x0E, std::string(16, '?')},
-      {5, 0x0E, std::string(21, '?')},
-      {6, 0x0E, std::string(30, '?')},
-      {7, 0x0E, std::string(8, '?')},
+      {3, 0x0E, " ANSI art viewer "},
+      {4, 0x0E, " as DOS drew it "},
+      {5, 0x0E, " Free software (MIT) "},
+      {6, 0x0E, " See the manual: man termshow "},
+      {7, 0x0E, " v" TERMSHOW_VERSION " "},
       {9, 0x0C, " ANSI file viewer "},
       {10, 0x0F, " You can scan around your directory (use arrow keys), select "},
       {11, 0x0F, " an ANSI file and press enter to view...    <ESC> to Quit    "},
@@ -70,12 +70,8 @@ void ExpectTitleScreen(const Frame& frame) {
   }
   for (int r = 0; r < 25; ++r) {
     for (int c = 0; c < 80; ++c) {
-      if (rows[r][c] != '?') {
-        ASSERT_EQ(frame.CharAt(r, c), static_cast<uint8_t>(rows[r][c]))
-            << "row " << r + 1 << " column " << c + 1;
-      } else {
-        ASSERT_NE(frame.CharAt(r, c), 0xB0) << "row " << r + 1 << " column " << c + 1;
-      }
+      ASSERT_EQ(frame.CharAt(r, c), static_cast<uint8_t>(rows[r][c]))
+          << "row " << r + 1 << " column " << c + 1;
       ASSERT_EQ(frame.AttrAt(r, c), attrs[r][c]) << "row " << r + 1 << " column " << c + 1;
     }
   }
@@ -162,7 +158,7 @@ TEST(DirectoryList, IsFramedWithTheMaskInTheTopBorderAndOneLinePerEntry) {
   EXPECT_EQ(Row(list, 5, 19, 42), "\xB3 art              <dir> 12/03/93 10:30a \xB3");
   EXPECT_EQ(Row(list, 6, 19, 42), "\xB3 notes.txt            1 11/30/07 12:05a \xB3");
   EXPECT_EQ(Row(list, 7, 19, 42), "\xB3 picture.ans      12345  1/05/94  9:07p \xB3");
-  EXPECT_EQ(Row(list, 8, 19, 42), "\xD4" + std::string(40, '\xCD') + "\xBE");
+  EXPECT_EQ(Row(list, 8, 19, 42), std::string("\xD4").append(40, '\xCD') + "\xBE");
   // The highlight is on the first file, across the whole line with its padding.
   for (int c = 20; c <= 59; ++c) {
     EXPECT_EQ(list.AttrAt(5, c - 1), 0x70) << c;
@@ -180,7 +176,7 @@ TEST(DirectoryList, NeverCoversTheBottomRowAndScrollsThroughManyEntries) {
   for (uint16_t rows : {25, 40}) {
     TempTree tree;
     for (int i = 0; i < 60; ++i)
-      tree.File("f" + std::to_string(100 + i) + ".ans", "x");
+      tree.File(std::string("f").append(std::to_string(100 + i)) + ".ans", "x");
     Program p(tree, {.rows = rows});
     Frame first, last;
     p.Press(kEsc).Capture(first).Press(kEnd).Capture(last).Press(kEsc);
@@ -199,7 +195,7 @@ TEST(DirectoryList, NeverCoversTheBottomRowAndScrollsThroughManyEntries) {
 TEST(DirectoryList, EveryBindingOfTheKeyTableMovesTheHighlight) {
   TempTree tree;
   for (int i = 0; i < 5; ++i)
-    tree.File("f" + std::to_string(i) + ".ans", "x");
+    tree.File(std::string("f").append(std::to_string(i)) + ".ans", "x");
   struct Case {
     std::vector<uint16_t> keys;
     int row;  // where the highlight ends, 1-based screen row
@@ -287,6 +283,41 @@ TEST(DirectoryList, EnterMovesIntoADirectoryAndDotDotBackWithThePatternKept) {
   EXPECT_NE(back.RowText(3).find(" C:\\*.* "), std::string::npos) << back.RowText(3);
   EXPECT_EQ(Row(back, 6, 20, 8), " top.ans");
   EXPECT_EQ(back.AttrAt(5, 20), 0x70);
+}
+
+// ---- starting on a file
+
+TEST(StartingPlace, TheListStartsInTheFileSDirectoryOnTheFileAndViewsIt) {
+  TempTree tree;
+  tree.Directory("Art Pack");
+  for (int i = 0; i < 30; ++i)
+    tree.File("Art Pack/f" + std::to_string(100 + i) + ".ans", "\x1b[0m");
+  // Its DOS name is an alias, and the last entry, beyond the window's first page.
+  tree.File("Art Pack/Zebra Stripes.ans", "\x1b[2J\x1b[1;31mZEBRA");
+  Program p(tree, {.dos = {.driveRoot = tree.Root(), .startDirectory = tree.Path("Art Pack")}});
+  const std::string name = p.machine->Dos().DosNameInCurrentDirectory("Zebra Stripes.ans");
+  ASSERT_EQ(name.substr(0, 7), "ZEBRAS~") << name;
+  std::string lower = name;
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  Frame list, picture, back;
+  p.Press(kEsc).Capture(list).Press(kEnter).Capture(picture).Press(kSpace).Capture(back);
+  p.Press(kEsc);
+  EXPECT_EQ(p.Run({.startEntry = name}), 0);
+  // The header names the file's directory; the one highlighted row is the file's.
+  const std::string directory = p.machine->Dos().CurrentDirectory(0).value;
+  EXPECT_NE(list.RowText(3).find(" C:\\" + directory + "\\*.* "), std::string::npos)
+      << list.RowText(3);
+  int highlighted = 0;
+  for (int row = 5; row <= 23; ++row) {
+    if (list.AttrAt(row - 1, 20) != 0x70) continue;
+    ++highlighted;
+    EXPECT_EQ(Row(list, row, 20, 1 + int(lower.size())), " " + lower);
+  }
+  EXPECT_EQ(highlighted, 1);
+  EXPECT_EQ(Row(picture, 1, 1, 5), "ZEBRA");
+  EXPECT_EQ(picture.AttrAt(0, 0), 0x0C);
+  EXPECT_EQ(back.cells, list.cells);
 }
 
 // ---- viewing
@@ -420,7 +451,7 @@ struct FailedEnd {
 };
 FailedEnd RunToFailure(Program& p) {
   FailedEnd end;
-  end.code = RunTermshow(*p.machine, &end.failure);
+  end.code = RunTermshow(*p.machine, {}, &end.failure);
   const Frame& last = p.front.LastFrame();
   for (int r = 0; r < 25; ++r)
     EXPECT_EQ(last.RowText(r), std::string(80, ' ')) << r;
@@ -443,7 +474,7 @@ TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithCode1AndSaySo) {
   TempTree tree;
   tree.Directory("full");
   for (int i = 0; i < 1100; ++i)
-    tree.File("full/f" + std::to_string(10000 + i), "");
+    tree.File(std::string("full/f").append(std::to_string(10000 + i)), "");
   tree.File("a.ans", "\x1b[0m");
   Program p(tree);
   p.Press({kEsc, kUp, kEnter});
@@ -466,7 +497,7 @@ TEST(Ending, AnUnreadableRootEndsTheProgramWithCode1AndSaysSo) {
     Machine machine(front, config);
     front.Pause().Key(kEsc);
     std::string failure;
-    const int code = RunTermshow(machine, &failure);
+    const int code = RunTermshow(machine, {}, &failure);
     return std::to_string(code) + " " + failure;
   });
   ::chmod(tree.Root().c_str(), 0755);
@@ -517,7 +548,7 @@ TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode1WhateverTheB
     Program p(tree, {.heapBudgetBytes = budget});
     p.Press({kEsc, kEsc});
     std::string failure;
-    const int code = RunTermshow(*p.machine, &failure);
+    const int code = RunTermshow(*p.machine, {}, &failure);
     const Frame& last = p.front.LastFrame();
     if (last.RowText(0).rfind(failed, 0) == 0) {
       ++refusals;

@@ -1,6 +1,8 @@
 // Throughput of the console device on the corpus (the bytes a viewing draws: each file up to
 // its first Ctrl-Z, written in 4096-byte blocks), and, when the build found libvterm, of
-// libvterm's screen fed the same bytes at 80x25, for comparison. Bytes per second.
+// libvterm's screen fed the same bytes in the same blocks at 80x25, for comparison. Each pass
+// checks that the device or libvterm took every byte. Counters: bytes_per_second (binary, as
+// Google Benchmark shows it: M is 2^20) and decimal_bytes_per_second (M is 10^6).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -41,14 +43,25 @@ int64_t TotalBytes(const std::vector<std::string>& files) {
   return total;
 }
 
+// Writes every file in blocks of kBlockBytes; write answers the count it took of a block.
+// Answers the count taken in all.
 template <typename WriteBlock>
-void WriteCorpus(const std::vector<std::string>& files, WriteBlock&& write) {
+int64_t WriteCorpus(const std::vector<std::string>& files, WriteBlock&& write) {
+  int64_t taken = 0;
   for (const std::string& file : files) {
     for (size_t at = 0; at < file.size(); at += kBlockBytes) {
       const size_t n = std::min(kBlockBytes, file.size() - at);
-      write(file.data() + at, n);
+      taken += static_cast<int64_t>(write(file.data() + at, n));
     }
   }
+  return taken;
+}
+
+void SetThroughput(benchmark::State& state, int64_t passBytes) {
+  const int64_t bytes = static_cast<int64_t>(state.iterations()) * passBytes;
+  state.SetBytesProcessed(bytes);
+  state.counters["decimal_bytes_per_second"] = benchmark::Counter(
+      static_cast<double>(bytes), benchmark::Counter::kIsRate, benchmark::Counter::kIs1000);
 }
 
 void BM_ConsoleDevice(benchmark::State& state) {
@@ -59,14 +72,19 @@ void BM_ConsoleDevice(benchmark::State& state) {
   }
   platform::HeadlessFrontEnd front;
   platform::Machine machine(front, {.rows = static_cast<uint16_t>(state.range(0))});
+  const int64_t total = TotalBytes(files);
   for (auto _ : state) {
-    WriteCorpus(files, [&](const char* data, size_t n) {
-      machine.Console().Write(std::span(reinterpret_cast<const uint8_t*>(data), n));
+    const int64_t taken = WriteCorpus(files, [&](const char* data, size_t n) {
+      return machine.Console().Write(std::span(reinterpret_cast<const uint8_t*>(data), n));
     });
+    if (taken != total) {
+      state.SkipWithError("the console device did not take every byte");
+      return;
+    }
     benchmark::DoNotOptimize(machine.VideoSegment(machine.DisplayedSegment()).data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * TotalBytes(files));
+  SetThroughput(state, total);
 }
 BENCHMARK(BM_ConsoleDevice)->Arg(25)->Arg(255);
 
@@ -83,11 +101,17 @@ void BM_Libvterm(benchmark::State& state) {
       vt, [](const char*, size_t, void*) {}, nullptr);
   VTermScreen* screen = vterm_obtain_screen(vt);
   vterm_screen_reset(screen, 1);
+  const int64_t total = TotalBytes(files);
   for (auto _ : state) {
-    WriteCorpus(files, [&](const char* data, size_t n) { vterm_input_write(vt, data, n); });
+    const int64_t taken = WriteCorpus(
+        files, [&](const char* data, size_t n) { return vterm_input_write(vt, data, n); });
+    if (taken != total) {
+      state.SkipWithError("libvterm did not take every byte");
+      break;
+    }
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * TotalBytes(files));
+  SetThroughput(state, total);
   vterm_free(vt);
 }
 BENCHMARK(BM_Libvterm);

@@ -96,10 +96,11 @@ TEST_F(EntryListTest, EntriesKeepTheFindRecordsAttributeSizeAndTime) {
   const DirEntry& file = list.Entry(2);
   EXPECT_EQ(std::string_view(file.Name), "pic.ans");
   EXPECT_EQ(file.Attr, 0x20);
-  EXPECT_EQ(file.Size, 1234u);
+  // Packed fields are read as copies: the checks take references, which would be misaligned.
+  EXPECT_EQ(uint32_t{file.Size}, 1234u);
   EXPECT_EQ(file.DosTime(), listed[0].time);
   EXPECT_EQ(file.DosDate(), listed[0].date);
-  EXPECT_NE(file.Time, 0u);
+  EXPECT_NE(uint32_t{file.Time}, 0u);
   EXPECT_EQ(list.Entry(1).Attr, 0x10);
 }
 
@@ -133,8 +134,8 @@ TEST_F(EntryListTest, ParentEntryIsMadeUpWhenDosGivesNone) {
   list.ReadDirectory();
   ASSERT_EQ(Names(), (std::vector<std::string>{".."}));
   EXPECT_EQ(list.Entry(1).Attr, 0x10);
-  EXPECT_EQ(list.Entry(1).Time, 0u);
-  EXPECT_EQ(list.Entry(1).Size, 0u);
+  EXPECT_EQ(uint32_t{list.Entry(1).Time}, 0u);
+  EXPECT_EQ(uint32_t{list.Entry(1).Size}, 0u);
   // In the root there is none.
   list.SetSearchMask("C:\\*.*", 0x3F);
   list.ReadDirectory();
@@ -144,9 +145,9 @@ TEST_F(EntryListTest, ParentEntryIsMadeUpWhenDosGivesNone) {
 TEST_F(EntryListTest, FullBufferStopsEachPassWithTooManyFiles) {
   // 407 bytes hold 10 entries of the name-only format: 407 div 37 = 11, less one.
   for (int i = 0; i < 12; ++i)
-    tree.Directory("d" + std::to_string(i));
+    tree.Directory(std::string("d").append(std::to_string(i)));
   for (int i = 0; i < 5; ++i)
-    tree.File("f" + std::to_string(i), "x");
+    tree.File(std::string("f").append(std::to_string(i)), "x");
   tree.Directory("d0/inner");
   Build(407);
   ASSERT_EQ(list.MaxEntries, 10);
@@ -438,7 +439,7 @@ TEST_F(EntryListTest, DriveItemsForEveryOtherDriveThatExists) {
   list.AddDriveItems();
   ASSERT_EQ(Names(), (std::vector<std::string>{"C"}));
   EXPECT_TRUE(list.Entry(1).IsDriveItem());
-  EXPECT_EQ(list.Entry(1).Time, 0u);
+  EXPECT_EQ(uint32_t{list.Entry(1).Time}, 0u);
   list.EntryCount = 0;
   list.ExcludedDrives.set(2);
   list.AddDriveItems();
@@ -541,7 +542,7 @@ TEST_F(EntryListTest, EnteringADriveTakesItsCurrentDirectory) {
 
 TEST_F(EntryListTest, ReadingSortingAndFormattingTakeNothingFromTheHeap) {
   for (int i = 0; i < 40; ++i)
-    tree.File("f" + std::to_string(i) + ".ans", "x");
+    tree.File(std::string("f").append(std::to_string(i)) + ".ans", "x");
   tree.Directory("sub");
   Build();
   const uint32_t used = machine.Heap().UsedBytes();

@@ -64,7 +64,7 @@ TEST_F(EntryListTest, SortByNameOrdersEveryArrangement) {
     // Whole records moved: every entry is there once, with its own size.
     std::vector<uint32_t> sizes;
     for (const DirEntry& e : sorted)
-      sizes.push_back(e.Size);
+      sizes.push_back(uint32_t{e.Size});  // a copy: push_back takes a reference
     std::sort(sizes.begin(), sizes.end());
     std::vector<uint32_t> expected(static_cast<size_t>(count));
     std::iota(expected.begin(), expected.end(), 0u);

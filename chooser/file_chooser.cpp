@@ -5,6 +5,7 @@
 
 #include "chooser/chooser_errors.h"
 #include "input/commands.h"
+#include "screen/strings.h"
 
 namespace chooser {
 namespace {
@@ -159,7 +160,7 @@ void FileChooser::UpdateChooser(bool reportOverflow) {
   }
   if (e.TakePending(kTextsPending)) e.RebuildTexts();
   const bool highlightPlaced = e.TakePending(kHighlightPending);
-  if (highlightPlaced) SetChoice(e.FirstHighlight(), 1);
+  if (highlightPlaced) SetChoice(TakeFirstHighlight(), 1);
   if (e.TakePending(kFitPending)) {
     // Changing the window's size discards the window's pending errors; one reported by this
     // update (a full buffer) must still end the list.
@@ -176,6 +177,17 @@ void FileChooser::UpdateChooser(bool reportOverflow) {
     if (TextPendingError() != 0) return;
   }
   if (e.TakePending(kHeaderPending)) RefreshHeader();
+}
+
+uint16_t FileChooser::TakeFirstHighlight() {
+  const EntryList& e = entries_;
+  const screen::String255 wanted = screen::UpperString(startEntry_);
+  startEntry_.Clear();
+  if (!wanted.empty()) {
+    for (uint16_t n = 1; n <= e.EntryCount; ++n)
+      if (e.EntryName(n) == wanted) return n;
+  }
+  return e.FirstHighlight();
 }
 
 void FileChooser::RefreshHeader() {

@@ -77,6 +77,10 @@ class FileChooser : public choice::ChoiceList {
                       std::string_view timePicture) {
     entries_.SetEntryFormat(dirMarker, datePicture, timePicture);
   }
+  // The entry the list starts on: the first read that finds entries highlights the one whose
+  // name is dosName (compared in upper case) in place of its usual first highlight, when it
+  // is there; later reads highlight as always.
+  void SetStartEntry(std::string_view dosName) { startEntry_ = dosName; }
   // Sets up the path header: any earlier one is disabled; a new header of kind with an empty
   // text is added to the primary frame, showing the whole mask or only the pattern in at most
   // width columns, padding spaces on each side included.
@@ -123,8 +127,12 @@ class FileChooser : public choice::ChoiceList {
     FileChooser& chooser_;
   };
 
+  // The item to highlight after a read: the start entry once, else the usual first highlight.
+  uint16_t TakeFirstHighlight();
+
   Link link_;
   EntryList entries_;
+  screen::ShortString<12> startEntry_;
 };
 
 }  // namespace chooser

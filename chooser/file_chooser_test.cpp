@@ -37,13 +37,13 @@ using platform::testing::TempTree;
 // The rows of a bordered window whose interior is 40 wide at column 20: the top border with
 // the header centred in it, a line per row between the sides, the bottom border.
 std::vector<std::string> Framed(const std::vector<std::string>& lines, const std::string& header) {
-  std::string top = "\xD5" + std::string(40, '\xCD') + "\xB8";
+  std::string top = std::string("\xD5").append(40, '\xCD') + "\xB8";
   const int dx = std::max(1, (42 - 2 - static_cast<int>(header.size())) / 2 + 1);
   top.replace(static_cast<size_t>(dx), header.size(), header);
   std::vector<std::string> rows = {top};
   for (const std::string& line : lines)
     rows.push_back("\xB3" + line + "\xB3");
-  rows.push_back("\xD4" + std::string(40, '\xCD') + "\xBE");
+  rows.push_back(std::string("\xD4").append(40, '\xCD') + "\xBE");
   return rows;
 }
 
@@ -209,6 +209,65 @@ TEST_F(FileChooserTest, FirstScreenShowsTheSortedEntriesWithTheFirstFileHighligh
   EXPECT_EQ(chooser.TakeLastError(), 0);
 }
 
+// The 1-based screen row of the window's interior that shows the entry name highlighted; 0
+// when no row does.
+int HighlightedRowOf(testing_support::WindowScreen& w, const FileChooser& list,
+                     const std::string& name) {
+  for (int row = list.y1; row <= list.y2; ++row)
+    if (w.h.Text(row, list.x1 + 1, int(name.size())) == name && w.AttrAt(row, list.x1) == 0x70)
+      return row;
+  return 0;
+}
+
+TEST_F(FileChooserTest, TheListStartsOnTheStartEntryOnlyAtItsFirstRead) {
+  tree.Directory("aaa");
+  for (int i = 0; i < 40; ++i)
+    tree.File(std::string("f").append(std::to_string(100 + i)), "x");
+  ASSERT_TRUE(Build());
+  chooser.SetStartEntry("F135");
+  // Entry 37 (after AAA): below the first page of the window, which shows it all the same.
+  w.h.front.Then([&](platform::Pc&) {
+    EXPECT_EQ(chooser.GetChoice(), 37);
+    EXPECT_NE(HighlightedRowOf(w, chooser, "f135"), 0);
+  });
+  // Into AAA and back: those reads highlight the first file as always.
+  w.h.front.Keys({kHome, kEnter}).Then([&](platform::Pc&) {
+    EXPECT_EQ(chooser.GetChoice(), 1);  // ".." alone
+  });
+  w.h.front.Keys({kEnter}).Then([&](platform::Pc&) {
+    EXPECT_EQ(chooser.GetChoice(), 2);
+    EXPECT_NE(HighlightedRowOf(w, chooser, "f100"), 0);
+  });
+  EXPECT_EQ(Run({kEsc}), CmdQuit);
+}
+
+TEST_F(FileChooserTest, TheStartEntryIsFoundByItsNameInAnyCase) {
+  const std::vector<std::pair<std::string, uint16_t>> cases = {
+      {"README.TXT", 4}, {"readme.txt", 4}, {"ART", 1},
+      {"art", 1},        {"ARTS", 3},  // not there: the first file
+      {"", 3},           {"..", 3},
+  };
+  for (const auto& [name, choice] : cases) {
+    SCOPED_TRACE(name);
+    TempTree t;
+    t.Directory("art");
+    t.Directory("docs");
+    t.File("picture.ans", "p");
+    t.File("readme.txt", "r");
+    testing_support::WindowScreen screen(
+        platform::MachineConfig{.dos = {.driveRoot = t.Root(), .startDirectory = ""}});
+    choice::ChoiceLayer layers(screen.layer);
+    layers.StartChoiceLayer();
+    FileChooser list(screen.S());
+    ASSERT_TRUE(BuildAsTheProgram(list, layers, screen.h.machine.Heap().LargestFreeBlock()));
+    list.SetStartEntry(name);
+    screen.h.front.Keys({kEsc});
+    EXPECT_EQ(screen.h.machine.Run([&] { list.Interact(); }), 0);
+    EXPECT_EQ(list.GetChoice(), choice);
+    list.Destroy(false);
+  }
+}
+
 TEST_F(FileChooserTest, EnteringADirectoryAndItsParent) {
   ArtTree();
   tree.SetTime("", LocalSeconds(1995, 7, 4, 12, 0, 0));
@@ -305,7 +364,8 @@ TEST_F(FileChooserTest, WindowFitsTheEntriesAndNeverCoversTheBottomRow) {
       EXPECT_EQ(screen.h.Text(c.y2 + 1, 19, 1), "\xD4") << c.files;
       EXPECT_EQ(screen.h.Text(c.screenRows, 1, 80), std::string(80, ' ')) << c.files;
       // The last entry is current in the last row after End.
-      const std::string last = c.files == 0 ? ".." : "f" + std::to_string(99 + c.files);
+      const std::string last =
+          c.files == 0 ? ".." : std::string("f").append(std::to_string(99 + c.files));
       EXPECT_EQ(screen.h.Text(c.y2, 21, static_cast<int>(last.size())), last);
       EXPECT_EQ(screen.AttrAt(c.y2, 21), 0x70);
     });
@@ -339,9 +399,9 @@ TEST_F(FileChooserTest, TooManyEntriesGiveOneTonePerPassAndEndTheList) {
   for (const Case& c : cases) {
     TempTree t;
     for (int i = 0; i < c.dirs; ++i)
-      t.Directory("d" + std::to_string(i));
+      t.Directory(std::string("d").append(std::to_string(i)));
     for (int i = 0; i < c.files; ++i)
-      t.File("f" + std::to_string(i), "x");
+      t.File(std::string("f").append(std::to_string(i)), "x");
     testing_support::WindowScreen screen(
         platform::MachineConfig{.dos = {.driveRoot = t.Root(), .startDirectory = ""}});
     choice::ChoiceLayer layers(screen.layer);
@@ -529,8 +589,11 @@ TEST_F(FileChooserTest, PathHeaderSetTwiceShowsOneHeader) {
   chooser.SetSearchMask("C:\\ABCDEFGH\\ABCDEFGH\\ABCD\\*.*", kEveryEntryAttributes);
   w.h.front.Then([&](platform::Pc&) {
     const std::string top = w.h.Text(4, 19, 42);
-    EXPECT_EQ(top, "\xD5" + std::string(5, '\xCD') + " C:...DEFGH\\ABCDEFGH\\ABCD\\*.* " +
-                       std::string(5, '\xCD') + "\xB8");
+    EXPECT_EQ(top, std::string("\xD5")
+                       .append(5, '\xCD')
+                       .append(" C:...DEFGH\\ABCDEFGH\\ABCD\\*.* ")
+                       .append(5, '\xCD')
+                       .append("\xB8"));
   });
   EXPECT_EQ(Run({kEsc}), CmdQuit);
 }

@@ -1,38 +1,94 @@
 # Installing and packaging: the two programs into bin/, their manual pages (compressed, as
-# Debian keeps them) into share/man/man1/, and a Debian package of both built by CPack.
+# Debian keeps them) into share/man/man1/, the licence (as Debian's machine-readable copyright
+# file) and the changes into share/doc/termshow/, and a Debian package of all of them built by
+# CPack, which lintian passes without a remark (scripts/check-package).
 include(GNUInstallDirs)
 
 install(TARGETS termshow termshow-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 find_program(TERMSHOW_GZIP gzip)
-set(manual_pages termshow.1 termshow-render.1)
-set(compressed_pages)
-foreach(page IN LISTS manual_pages)
-  set(source ${PROJECT_SOURCE_DIR}/man/${page})
+set(compressed_files)
+# Installs SOURCE as NAME.gz into DESTINATION, compressed at build time (as NAME where gzip is
+# missing). -n leaves the name and time out, so the same file always gives the same bytes.
+function(termshow_install_compressed source name destination)
   if(TERMSHOW_GZIP)
-    # -n leaves the name and time out, so the same page always gives the same bytes.
-    set(copy ${PROJECT_BINARY_DIR}/man/${page})
+    set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
     add_custom_command(OUTPUT ${copy}.gz
       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
       COMMAND ${TERMSHOW_GZIP} -9 -n -f ${copy}
       DEPENDS ${source}
-      COMMENT "Compressing the manual page ${page}"
+      COMMENT "Compressing ${name}"
       VERBATIM)
-    list(APPEND compressed_pages ${copy}.gz)
-    install(FILES ${copy}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
-    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    set(compressed_files ${compressed_files} ${copy}.gz PARENT_SCOPE)
+    if(destination)
+      install(FILES ${copy}.gz DESTINATION ${destination})
+    endif()
+  elseif(destination)
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
   endif()
+endfunction()
+
+foreach(page termshow.1 termshow-render.1)
+  termshow_install_compressed(${PROJECT_SOURCE_DIR}/man/${page} ${page}
+                              ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-add_custom_target(manual_pages ALL DEPENDS ${compressed_pages})
+
+# The newest release in CHANGELOG.md must be this version: the Debian changelog entry takes
+# its date from the heading.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE)
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release REGEX "^## " LIMIT_COUNT 1)
+if(NOT release MATCHES "^## ([0-9.]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$"
+   OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md must begin with the release ${PROJECT_VERSION} as "
+                      "\"## ${PROJECT_VERSION} (YYYY-MM-DD)\", not \"${release}\"")
+endif()
+# The date as Debian's changelog gives it, at midnight UTC; the weekday by Sakamoto's method
+# (0 for Sunday).
+set(year ${CMAKE_MATCH_2})
+set(month ${CMAKE_MATCH_3})
+set(day ${CMAKE_MATCH_4})
+set(monthOffsets 0 3 2 5 0 3 5 1 4 6 2 4)
+set(monthNames Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(weekdayNames Sun Mon Tue Wed Thu Fri Sat)
+math(EXPR monthIndex "${month} - 1")
+list(GET monthOffsets ${monthIndex} monthOffset)
+set(y ${year})
+if(month LESS 3)
+  math(EXPR y "${y} - 1")
+endif()
+math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${monthOffset} + ${day}) % 7")
+list(GET weekdayNames ${weekday} weekdayName)
+list(GET monthNames ${monthIndex} monthName)
+set(TERMSHOW_RELEASE_DATE "${weekdayName}, ${day} ${monthName} ${year} 00:00:00 +0000")
+
+# Debian's copyright file in its machine-readable format, from LICENSE: the copyright line,
+# then the licence's terms as the field's text (blank lines as " .").
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n")
+  message(FATAL_ERROR "LICENSE has no \"Copyright (c) YEAR NAME\" line")
+endif()
+set(TERMSHOW_COPYRIGHT ${CMAKE_MATCH_1})
+string(FIND "${licence}" "Permission is hereby granted" termsStart)
+string(SUBSTRING "${licence}" ${termsStart} -1 terms)
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " TERMSHOW_LICENCE_TERMS " ${terms}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+termshow_install_compressed(${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME termshow)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# Debian revision 1 of the release (0.1.0-1): the package of software made outside Debian,
+# whose Debian changelog (changelog.Debian.gz) stands beside the release's own (changelog.gz).
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(TERMSHOW_PACKAGE_MAINTAINER "TERMSHOW developers <termshow@localhost>" CACHE STRING
-    "The Maintainer field of the Debian package")
+# The address .invalid can never reach anyone; whoever hands the package on gives their own.
+set(TERMSHOW_PACKAGE_MAINTAINER "The TERMSHOW authors <termshow@termshow.invalid>" CACHE STRING
+    "The Maintainer of the Debian package, as \"Name <address>\"")
 set(CPACK_PACKAGE_CONTACT ${TERMSHOW_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TERMSHOW_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -54,4 +110,27 @@ writes to any file.
 termshow-render draws a file the same way without a terminal and prints the
 screen as colour, text or cells, or writes it as a PNG picture drawn with the
 VGA-style console font of console-data.")
+
+# The Debian changelog entry of this package, compressed; only the package holds it.
+set(debianVersion ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in
+               ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
+termshow_install_compressed(${PROJECT_BINARY_DIR}/doc/changelog.Debian changelog.Debian "")
+add_custom_target(compressed_files ALL DEPENDS ${compressed_files})
+
+# CPack strips nothing itself: cmake/debian_package.cmake strips the programs as Debian's own
+# packages are stripped and adds the Debian changelog and lintian's overrides, in the folder
+# CPack is about to pack.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_package.cmake)
+set(CPACK_TERMSHOW_STRIP ${CMAKE_STRIP})
+set(CPACK_TERMSHOW_PROGRAMS ${CMAKE_INSTALL_BINDIR}/termshow
+                            ${CMAKE_INSTALL_BINDIR}/termshow-render)
+set(CPACK_TERMSHOW_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_TERMSHOW_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides)
+if(TERMSHOW_GZIP)
+  set(CPACK_TERMSHOW_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/compressed/changelog.Debian.gz)
+else()
+  set(CPACK_TERMSHOW_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/doc/changelog.Debian)
+endif()
 include(CPack)

@@ -1,4 +1,4 @@
-// Drawing a file on a headless machine: the viewer's copy loop over a host file.
+// Drawing a file on a headless machine: the viewer's copy loop over a host file or a stream.
 #include "render/file_drawing.h"
 
 #include <cerrno>
@@ -16,13 +16,8 @@ namespace {
 constexpr size_t kBlockBytes = 4096;
 
 // Copies the file to standard output of the machine as the viewer does. False when the file
-// cannot be opened or read; message then says why.
-bool CopyFile(const char* path, platform::Machine& machine, std::string& message) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    message = std::strerror(errno);
-    return false;
-  }
+// cannot be read; message then says why.
+bool CopyFile(std::FILE* file, platform::Machine& machine, std::string& message) {
   std::vector<uint8_t> block(kBlockBytes);
   bool ok = true;
   for (;;) {
@@ -36,16 +31,15 @@ bool CopyFile(const char* path, platform::Machine& machine, std::string& message
     }
     if (machine.WriteStandardOutput(std::span(block.data(), count)) != count) break;
   }
-  std::fclose(file);
   return ok;
 }
 
 }  // namespace
 
-bool DrawFile(const char* path, uint16_t rows, platform::Frame& frame, std::string& message) {
+bool DrawFile(std::FILE* file, uint16_t rows, platform::Frame& frame, std::string& message) {
   platform::HeadlessFrontEnd front;
   platform::Machine machine(front, {.rows = rows});
-  if (!CopyFile(path, machine, message)) return false;
+  if (!CopyFile(file, machine, message)) return false;
   frame = platform::CaptureFrame(machine);
   return true;
 }

@@ -5,15 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/pc/frame.h"
 
 namespace render {
 
-// Draws the file at path on a screen of rows rows (kMinScreenRows to kMaxScreenRows) and
-// sets frame to the screen it leaves. False when the file cannot be opened or read; message
-// then says why, and frame is untouched.
-bool DrawFile(const char* path, uint16_t rows, platform::Frame& frame, std::string& message);
+// Draws the bytes read from file, from where it stands (a file opened for reading, or standard
+// input), on a screen of rows rows (kMinScreenRows to kMaxScreenRows) and sets frame to the
+// screen they leave. Reading stops where the console stops taking them. False when the file
+// cannot be read; message then says why, and frame is untouched.
+bool DrawFile(std::FILE* file, uint16_t rows, platform::Frame& frame, std::string& message);
 
 }  // namespace render

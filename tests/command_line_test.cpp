@@ -1,5 +1,6 @@
-// termshow's command line, run as built: --help and --version answer on standard output;
-// any other argument is refused with the usage before the terminal is touched.
+// termshow's command line, run as built: --help and --version answer on standard output; a
+// DIR or FILE is taken when it can be used; every usage error and every path that cannot be
+// used is refused with a line saying what is wrong before the terminal is touched.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,6 +11,10 @@
 #include "tests/support/temp_tree.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: termshow [DIR | FILE]\n"
+    "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {
  protected:
@@ -24,8 +29,9 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   for (const char* help : {"--help", "-h"}) {
     const auto r = Run({help});
     EXPECT_EQ(r.exitCode, 0) << help;
-    EXPECT_EQ(r.out.rfind("usage: termshow [--help | --version]\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("termshow(1)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
+    for (const char* said : {"termshow(1)", "  -h, --help ", "  --version ", "DIR", "FILE"})
+      EXPECT_NE(r.out.find(said), std::string::npos) << said << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
   const auto r = Run({"--version"});
@@ -42,17 +48,63 @@ TEST_F(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
   }
 }
 
-TEST_F(CommandLine, AnyOtherArgumentIsRefusedWithTheUsageAndExitCode2) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"."}, {"/tmp"}, {"art.ans"}, {"--bogus"}, {"--help", "--version"}, {"--version", "x"}, {""},
+TEST_F(CommandLine, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
+  tree_.File("a.ans", "x");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-x", "."}, "unknown option -x"},
+      {{"--help", "--version"}, "--help takes no other arguments"},
+      {{"-h", "."}, "--help takes no other arguments"},
+      {{"--version", "x"}, "--version takes no other arguments"},
+      {{"--version", "--version"}, "--version is given twice"},
+      {{"--help=all"}, "--help takes no value"},
+      {{""}, "DIR or FILE is an empty name"},
+      {{".", "a.ans"}, "a second DIR or FILE: a.ans"},
+      {{"--", ".", "--help"}, "a second DIR or FILE: --help"},
   };
-  for (const auto& args : refused) {
+  for (const auto& [args, message] : refused) {
     const auto r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "termshow: takes no arguments; start it in the directory to browse\n"
-              "usage: termshow [--help | --version]\n");
+    EXPECT_EQ(r.err, "termshow: " + message + "\n" + kUsage) << testing::PrintToString(args);
+  }
+}
+
+TEST_F(CommandLine, APathThatCannotBeUsedIsOneLineNamingItAndWhyAndExitCode2) {
+  tree_.File("a.ans", "x");
+  tree_.Fifo("fifo");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {tree_.Path("missing"), "No such file or directory"},
+      {"missing.ans", "No such file or directory"},
+      {tree_.Path("a.ans/x"), "Not a directory"},
+      {tree_.Path("fifo"), "not a directory or a regular file"},
+      {"/dev/null", "not a directory or a regular file"},
+  };
+  for (const auto& [path, why] : refused) {
+    const auto r = Run({path});
+    EXPECT_EQ(r.exitCode, 2) << path;
+    EXPECT_EQ(r.out, "");
+    std::string line = "termshow: " + path;
+    line.append(": ").append(why).append("\n");
+    EXPECT_EQ(r.err, line);
+  }
+}
+
+TEST_F(CommandLine, ADirOrFileThatCanBeUsedIsTakenAndTheTerminalOpened) {
+  // Run without a controlling terminal, a path that is taken gets as far as the terminal.
+  tree_.Directory("art");
+  tree_.File("art/a.ans", "x");
+  const std::vector<std::vector<std::string>> taken = {
+      {"."},
+      {tree_.Root()},
+      {tree_.Path("art/")},
+      {tree_.Path("art/a.ans")},
+      {"--", tree_.Path("art")},
+  };
+  for (const auto& args : taken) {
+    const auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << testing::PrintToString(args);
+    EXPECT_EQ(r.err.rfind("termshow: no controlling terminal", 0), 0u) << r.err;
   }
 }
 

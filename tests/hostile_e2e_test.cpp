@@ -97,7 +97,7 @@ TEST_F(HostileEndToEnd, ViewedFilesChangeNothingButWhatTheProgramDraws) {
   };
   int n = 0;
   for (const testsupport::HostileFile& file : testsupport::HostileFiles())
-    add("h" + std::to_string(10 + n++) + ".ans", file.bytes);
+    add(std::string("h").append(std::to_string(10 + n++)) + ".ans", file.bytes);
   // Names a terminal would obey too: only their DOS aliases may be shown.
   add("\x1b]0;OWNED\x07.ans", "\x1b[0mtitle name");
   add("\x1b[?1049l\x1b[6n.ans", "\x1b[0mquery name");

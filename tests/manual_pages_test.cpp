@@ -1,5 +1,5 @@
-// The manual pages: they format without a warning, and the page of termshow-render names
-// every option its --help lists. The formatting check is skipped where groff is missing.
+// The manual pages: they format without a warning, and each names every option its
+// program's --help lists. The formatting check is skipped where groff is missing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,26 +37,35 @@ TEST(ManualPages, FormatWithoutWarnings) {
   }
 }
 
-TEST(ManualPages, RenderPageNamesEveryOptionOfTheHelp) {
-  int status = -1;
-  const std::string help = Shell(std::string("'") + TERMSHOW_RENDER_BINARY + "' --help", &status);
-  ASSERT_EQ(status, 0) << help;
-  std::set<std::string> options;
-  const std::regex option("--[a-z]+");
-  for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
-    options.insert(it->str());
-  options.insert("--help");
-  EXPECT_GE(options.size(), 6u) << help;
-  const std::string page = testsupport::ReadFile(Page("termshow-render.1"));
-  for (const std::string& name : options) {
-    // In the page's source every hyphen of an option is written \-.
-    std::string source;
-    for (char c : name)
-      source += c == '-' ? std::string("\\-") : std::string(1, c);
-    // Each option has an entry of its own in the list of options.
-    const bool entry = page.find("\n.TP\n.B " + source) != std::string::npos ||
-                       page.find("\n.TP\n.BI " + source) != std::string::npos;
-    EXPECT_TRUE(entry) << name;
+TEST(ManualPages, EachPageNamesEveryOptionOfItsProgramSHelp) {
+  struct Program {
+    const char* binary;
+    const char* page;
+    size_t options;  // at least this many, so that the help was read at all
+  };
+  for (const Program& program : {Program{TERMSHOW_BINARY, "termshow.1", 2},
+                                 Program{TERMSHOW_RENDER_BINARY, "termshow-render.1", 8}}) {
+    SCOPED_TRACE(program.page);
+    int status = -1;
+    const std::string help = Shell(std::string("'") + program.binary + "' --help", &status);
+    ASSERT_EQ(status, 0) << help;
+    std::set<std::string> options;
+    const std::regex option("--[a-z]+");
+    for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
+      options.insert(it->str());
+    options.insert("--help");
+    EXPECT_GE(options.size(), program.options) << help;
+    const std::string page = testsupport::ReadFile(Page(program.page));
+    for (const std::string& name : options) {
+      // In the page's source every hyphen of an option is written \-.
+      std::string source;
+      for (char c : name)
+        source += c == '-' ? std::string("\\-") : std::string(1, c);
+      // Each option has an entry of its own in the list of options.
+      const bool entry = page.find("\n.TP\n.B " + source) != std::string::npos ||
+                         page.find("\n.TP\n.BI " + source) != std::string::npos;
+      EXPECT_TRUE(entry) << name;
+    }
   }
 }
 

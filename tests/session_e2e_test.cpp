@@ -97,7 +97,9 @@ TEST_F(Session, TheListShowsTheDirectoryFramedWithItsMaskAndTheHighlightOnTheFir
       ASSERT_GE(lines.size(), 9u);
       // Frame from column 19 to 60, the interior 40 wide, one line per entry, sorted by name.
       EXPECT_EQ(lines[3].find(kTopLeft), 18u) << lines[3];
-      EXPECT_NE(lines[3].find(" " + tree.DosRoot() + "\\*.* "), std::string::npos) << lines[3];
+      EXPECT_NE(lines[3].find(std::string(" ").append(tree.DosRoot()) + "\\*.* "),
+                std::string::npos)
+          << lines[3];
       EXPECT_NE(lines[4].find(kVertical + std::string(" ..               <dir> ")),
                 std::string::npos)
           << lines[4];
@@ -132,9 +134,74 @@ TEST_F(Session, EnterGoesIntoADirectoryAndDotDotComesBack) {
   EXPECT_NE(Text().find(" ..               <dir> "), std::string::npos) << Text();
   PressAndSettle("Up");
   PressAndSettle("Enter");
-  ASSERT_TRUE(tmux_->WaitForText(" " + tree.DosRoot() + "\\*.* ")) << Text();
+  ASSERT_TRUE(tmux_->WaitForText(std::string(" ").append(tree.DosRoot()) + "\\*.* ")) << Text();
   EXPECT_NE(Text().find(" notes.txt "), std::string::npos);
   EndWithEsc();
+}
+
+TEST_F(Session, GivenADirectoryTheListStartsThereAsIfStartedThere) {
+  Tree tree;
+  FillTree(tree);
+  tree.File("art/zebra.ans", "\x1b[0mzebra");
+  Start({.directory = tree.Path("art")});
+  const std::string startedThere = Settled();
+  EndWithEsc();
+  for (const std::string& given : {tree.Path("art"), std::string("art"), std::string("art/")}) {
+    SCOPED_TRACE(given);
+    Start({.directory = tree.Root(), .arguments = {given}});
+    ASSERT_TRUE(tmux_->WaitForText(tree.DosRoot() + "\\ART\\*.*")) << Text();
+    EXPECT_EQ(WaitToLookLike(startedThere), "");
+    EndWithEsc();
+  }
+}
+
+TEST_F(Session, GivenAFileTheListStartsInItsDirectoryOnTheFile) {
+  Tree tree;
+  FillTree(tree);
+  for (int i = 0; i < 30; ++i)
+    tree.File("art/f" + std::to_string(100 + i) + ".ans", "\x1b[0m");
+  tree.File("art/zebra.ans", "\x1b[2J\x1b[HZEBRA STRIPES");
+  Start({.directory = tree.Root(), .arguments = {"art/zebra.ans"}});
+  ASSERT_TRUE(tmux_->WaitForText(tree.DosRoot() + "\\ART\\*.*")) << Text();
+  // The file is the last entry, beyond the first page of the list, and highlighted.
+  const std::string list = Settled();
+  const std::vector<std::string> lines = Lines(Text());
+  const std::vector<std::string> coloured = Lines(tmux_->Capture(true));
+  int highlighted = 0;
+  for (size_t row = 4; row + 1 < coloured.size(); ++row) {
+    if (coloured[row].find("48;2;170;170;170") == std::string::npos) continue;
+    ++highlighted;
+    EXPECT_NE(lines[row].find(" zebra.ans "), std::string::npos) << lines[row];
+  }
+  EXPECT_EQ(highlighted, 1) << Text();
+  PressAndSettle("Enter");
+  ASSERT_TRUE(tmux_->WaitForText("ZEBRA STRIPES")) << Text();
+  PressAndSettle("a");
+  EXPECT_EQ(WaitToLookLike(list), "");
+  EndWithEsc();
+}
+
+TEST_F(Session, APathThatCannotBeUsedIsOneLineAndExitCode2WithTheTerminalUntouched) {
+  Tree tree;
+  FillTree(tree);
+  tree.Fifo("fifo");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"missing.ans", "termshow: missing.ans: No such file or directory"},
+      {"hello.ans/x", "termshow: hello.ans/x: Not a directory"},
+      {"fifo", "termshow: fifo: not a directory or a regular file"},
+  };
+  for (const auto& [path, line] : cases) {
+    SCOPED_TRACE(path);
+    Start({.directory = tree.Root(), .arguments = {path}}, Until::kRunning);
+    EXPECT_EQ(run_->WaitForExit(), 2);
+    ExpectTerminalGivenBack();
+    // Nothing but the line came between the shell's lines before and after the program.
+    const std::vector<std::string> shown = Lines(Text());
+    ASSERT_GE(shown.size(), 3u) << Text();
+    EXPECT_EQ(shown[0], testsupport::ScriptedRun::kBeforeMarker);
+    EXPECT_EQ(shown[1], line);
+    EXPECT_EQ(shown[2], testsupport::ScriptedRun::kAfterMarker);
+  }
 }
 
 TEST_F(Session, AnAnsiFileIsPaintedAndAnyKeyBringsTheListBackExactly) {
@@ -283,7 +350,7 @@ TEST_F(Session, AnEmptyRootAndAFullDirectoryEndTheProgramWithCode1AndSaySoAfterT
   const std::string deep = tree.Path(tree.Chain("", "deepdeep", 8));
   Tree full;
   for (int i = 0; i < 1100; ++i)
-    full.File("f" + std::to_string(10000 + i), "");
+    full.File(std::string("f").append(std::to_string(10000 + i)), "");
   // The full directory is seen from C: at "/", by its path in upper case.
   std::string fullDos = "C:" + full.Root() + "\\";
   std::replace(fullDos.begin(), fullDos.end(), '/', '\\');

@@ -58,14 +58,28 @@ class TerminalEndToEnd : public testsupport::ProgramInPane {
   }
 };
 
+// A title row as the terminal shows it: the shade with the line centred on it.
+std::string TitleRow(const std::string& line) {
+  const size_t start = 40 - line.size() / 2;  // 0-based, from column 41 - length div 2
+  std::string row;
+  for (size_t column = 0; column < 80; ++column) {
+    if (column == start) row += line;
+    if (column < start || column >= start + line.size()) row += kShade;
+  }
+  return row;
+}
+
 TEST_F(TerminalEndToEnd, TitleScreenOnTheAlternateScreenThenEscGivesTheTerminalBack) {
   StartAtTitle(80, 25);
   EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
   EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "0");
-  std::string shadedRow;
-  for (int i = 0; i < 80; ++i)
-    shadedRow += kShade;
-  EXPECT_EQ(tmux_->Row(0), shadedRow);
+  EXPECT_EQ(tmux_->Row(0), TitleRow(""));
+  // The credit lines of the real program, its version the build's.
+  EXPECT_EQ(tmux_->Row(2), TitleRow(" ANSI art viewer "));
+  EXPECT_EQ(tmux_->Row(3), TitleRow(" as DOS drew it "));
+  EXPECT_EQ(tmux_->Row(4), TitleRow(" Free software (MIT) "));
+  EXPECT_EQ(tmux_->Row(5), TitleRow(" See the manual: man termshow "));
+  EXPECT_EQ(tmux_->Row(6), TitleRow(" v" TERMSHOW_VERSION " "));
   LeaveTitleAndList();
   EXPECT_EQ(run_->WaitForExit(), 0);
   ExpectTerminalGivenBack();

@@ -1,9 +1,11 @@
 // The termshow-render command, run as built: its four output forms, the screen size, the
-// viewer's way of copying (4096-byte blocks, stopping at a short count), the font of the
-// picture, and its exit codes.
+// viewer's way of copying (4096-byte blocks, stopping at a short count), standard input as
+// FILE, the SAUCE record printed, the font of the picture, what each usage error says, and
+// its exit codes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sauce_fixture.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -47,6 +50,17 @@ class RenderTool : public testing::Test {
   // Runs the command with the arguments; standard output and error go to files.
   Result Run(const std::vector<std::string>& args) {
     return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
+  }
+  // Runs it with an option and "-", standard input coming from the file at path.
+  Result RunOnInput(const std::string& option, const std::string& path) {
+    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {option, "-"}, tree_.Root(), {}, path);
+  }
+  // The same with standard input a pipe that the file at path is copied into.
+  Result RunOnPipe(const std::string& option, const std::string& path) {
+    return testsupport::RunProgram(
+        "/bin/sh",
+        {"-c", "cat \"$1\" | \"$2\" \"$3\" -", "sh", path, TERMSHOW_RENDER_BINARY, option},
+        tree_.Root());
   }
 
   platform::testing::TempTree tree_;
@@ -144,44 +158,182 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
   }
 }
 
-TEST_F(RenderTool, BadOptionIsAUsageLineAndExitCode2) {
+constexpr const char* kUsage =
+    "usage: termshow-render [--rows N] [--text | --cells | --png OUT.png [--font FONT] | "
+    "--sauce] FILE\n"
+    "       termshow-render --help | --version\n";
+
+TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
   const std::string file = File("a.ans", "x");
-  const std::vector<std::vector<std::string>> bad = {
-      {"--rows", "24", file},
-      {"--rows", "256", file},
-      {"--rows", "x", file},
-      {"--rows=", file},
-      {file, "--rows"},
-      {"--bogus", file},
-      {"--cells", "--text", file},
-      {},
-      {file, file},
-      {"--png", file},
-      {"--png=", file},
-      {"--png", "a.png", "--text", file},
-      {"--cells", "--png", "a.png", file},
-      {"--png", "a.png", "--png", "b.png", file},
-      {"--font", "f.psf", file},
-      {"--png", "a.png", "--font", file},
-      {"--png", "a.png", "--font", "f.psf", "--font=g.psf", file},
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{"--rows", "10", file}, "--rows must be a number from 25 to 255, not 10"},
+      {{"--rows", "24", file}, "--rows must be a number from 25 to 255, not 24"},
+      {{"--rows", "256", file}, "--rows must be a number from 25 to 255, not 256"},
+      {{"--rows", "abc", file}, "--rows must be a number from 25 to 255, not abc"},
+      {{"--rows", "x", file}, "--rows must be a number from 25 to 255, not x"},
+      {{"--rows=", file}, "--rows needs a value"},
+      {{file, "--rows"}, "--rows needs a value"},
+      {{"--rows", "30", "--rows=40", file}, "--rows is given twice"},
+      {{"--bogus", file}, "unknown option --bogus"},
+      {{"-x", file}, "unknown option -x"},
+      {{"--text", "--cells", file}, "--cells cannot be given with --text"},
+      {{"--cells", "--text", file}, "--text cannot be given with --cells"},
+      {{"--text", "--text", file}, "--text is given twice"},
+      {{"--text=yes", file}, "--text takes no value"},
+      {{}, "no FILE given"},
+      {{"--cells"}, "no FILE given"},
+      {{file, file}, "a second FILE: " + file},
+      {{""}, "FILE is an empty name"},
+      {{"--png", file}, "no FILE given"},  // the file is taken as the picture's
+      {{"--png=", file}, "--png needs a value"},
+      {{"--png", "a.png", "--text", file}, "--text cannot be given with --png"},
+      {{"--cells", "--png", "a.png", file}, "--png cannot be given with --cells"},
+      {{"--png", "a.png", "--png", "b.png", file}, "--png is given twice"},
+      {{"--sauce", "--png", "a.png", file}, "--png cannot be given with --sauce"},
+      {{"--text", "--sauce", file}, "--sauce cannot be given with --text"},
+      {{"--font", "f.psf", file}, "--font needs --png"},
+      {{"--sauce", "--font", "f.psf", file}, "--font needs --png"},
+      {{"--png", "a.png", "--font", file}, "no FILE given"},
+      {{"--png", "a.png", "--font", "f.psf", "--font=g.psf", file}, "--font is given twice"},
+      {{"--help", file}, "--help takes no other arguments"},
+      {{"--rows", "30", "-h"}, "--help takes no other arguments"},
+      {{"--version", "--help"}, "--help takes no other arguments"},
+      {{"--version", file}, "--version takes no other arguments"},
+      {{"--help=1"}, "--help takes no value"},
   };
-  for (const auto& args : bad) {
+  for (const auto& [args, message] : bad) {
     const Result r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("usage: termshow-render", 0), 0u) << r.err;
-    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err, "termshow-render: " + message + "\n" + kUsage) << testing::PrintToString(args);
   }
 }
 
-TEST_F(RenderTool, HelpPrintsTheUsage) {
-  const Result r = Run({"--help"});
+TEST_F(RenderTool, HelpIsTheUsageAndEveryOption) {
+  for (const char* help : {"--help", "-h"}) {
+    const Result r = Run({help});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
+    for (const char* option :
+         {"  --rows N ", "  --text ", "  --cells ", "  --png OUT.png ", "  --font FONT ",
+          "  --sauce ", "  -h, --help ", "  --version ", render::kDefaultFontPath})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(RenderTool, VersionIsTheProgramAndItsVersion) {
+  const Result r = Run({"--version"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.rfind("usage: termshow-render [--rows N] [--cells | --text | --png OUT.png "
-                        "[--font FONT]] FILE\n",
-                        0),
-            0u);
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << r.out;
   EXPECT_EQ(r.err, "");
+}
+
+TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
+  // Longer than a block, and with a Ctrl-Z before the end, so that the copy stops there.
+  const std::string bytes = std::string(5000, 'a') + Bytes("^[[31mX^Zhidden");
+  const std::string file = File("a.ans", bytes);
+  const Result fromFile = Run({"--cells", file});
+  ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  for (const Result& r : {RunOnInput("--cells", file), RunOnPipe("--cells", file)}) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, fromFile.out);
+  }
+}
+
+// ---- --sauce
+
+TEST_F(RenderTool, SauceIsEveryFieldOfTheRecordAsNameValueLines) {
+  using testsupport::SauceComments;
+  using testsupport::SauceFields;
+  using testsupport::SauceRecordBytes;
+  struct Case {
+    std::string name;
+    std::string file;
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      {"a whole record with comments",
+       Bytes("^[[0mart^Z") + SauceComments({"first", "", "\xb0\xb1\xb2 shades"}) +
+           SauceRecordBytes({.title = "Baud Dudes \x01\x02",
+                             .author = "Andy",
+                             .group = "Blocktronics",
+                             .date = "20160222",
+                             .tInfo1 = 160,
+                             .tInfo2 = 1078,
+                             .commentLines = 3,
+                             .flags = 0x13,
+                             .font = "IBM VGA50"}),
+       "Title: Baud Dudes\n"
+       "Author: Andy\n"
+       "Group: Blocktronics\n"
+       "Date: 2016-02-22\n"
+       "Type: Character/ANSi\n"
+       "Width: 160\n"
+       "Height: 1078\n"
+       "iCE: yes\n"
+       "Letter spacing: 8 pixels\n"
+       "Aspect: square\n"
+       "Font: IBM VGA50\n"
+       "Comments: 3\n"
+       "Comment: first\n"
+       "Comment:\n"
+       "Comment: \u2591\u2592\u2593 shades\n"},
+      {"blank fields, a date that is no date, no Ctrl-Z, a count without its block",
+       "art" + SauceRecordBytes({.title = "",
+                                 .author = "",
+                                 .group = "",
+                                 .date = "19961399",
+                                 .fileType = sauce::kAscii,
+                                 .commentLines = 2,
+                                 .flags = 0x0C,
+                                 .font = "",
+                                 .pad = '\0'}),
+       "Title:\nAuthor:\nGroup:\nDate:\nType: Character/ASCII\nWidth: 80\nHeight: 25\n"
+       "iCE: no\nLetter spacing: 9 pixels\nAspect: legacy\nFont:\nComments: 0\n"},
+      {"binary text: the width is in the file type",
+       SauceRecordBytes({.dataType = sauce::kBinaryText, .fileType = 80, .flags = 0x1E}),
+       "Title: Title\nAuthor: Author\nGroup: Group\nDate: 1996-03-14\nType: BinaryText\n"
+       "Width: 160\nHeight:\niCE: no\nLetter spacing: invalid\nAspect: invalid\n"
+       "Font: IBM VGA\nComments: 0\n"},
+      {"types without names, and no ANSI flags",
+       SauceRecordBytes({.dataType = 12, .fileType = 7, .flags = 0x13}),
+       "Title: Title\nAuthor: Author\nGroup: Group\nDate: 1996-03-14\nType: 12/7\nWidth:\n"
+       "Height:\niCE:\nLetter spacing:\nAspect:\nFont: IBM VGA\nComments: 0\n"},
+      {"a character file type without a name",
+       SauceRecordBytes({.fileType = 9, .tInfo1 = 0, .tInfo2 = 0}),
+       "Title: Title\nAuthor: Author\nGroup: Group\nDate: 1996-03-14\nType: Character/9\n"
+       "Width: 0\nHeight: 0\niCE:\nLetter spacing:\nAspect:\nFont: IBM VGA\nComments: 0\n"},
+      {"no record", Bytes("^[[31mart^Z"), "No SAUCE record\n"},
+      {"an empty file", "", "No SAUCE record\n"},
+      {"a record cut short", SauceRecordBytes({}).substr(0, 127), "No SAUCE record\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = File("a.ans", c.file);
+    const Result r = Run({"--sauce", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.printed);
+    // From standard input, as a file, and as a pipe after more than a read's worth of art.
+    const std::string longer = File("long.ans", std::string(200000, 'x') + c.file);
+    for (const Result& fromInput : {RunOnInput("--sauce", file), RunOnPipe("--sauce", longer)}) {
+      EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+      EXPECT_EQ(fromInput.out, c.printed);
+    }
+  }
+}
+
+TEST_F(RenderTool, SauceOfAFileThatCannotBeReadIsExitCode1) {
+  for (const std::string& path : {tree_.Path("missing.ans"), tree_.Root()}) {
+    const Result r = Run({"--sauce", path});
+    EXPECT_EQ(r.exitCode, 1) << path;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("termshow-render: " + path + ": ", 0), 0u) << r.err;
+  }
 }
 
 platform::Rgb Vga(int colour) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/console_script.h"
+#include "tests/support/corpus_manifest.h"
 #include "tests/support/file_reader.h"
 
 namespace platform {
@@ -34,16 +34,9 @@ struct CorpusFile {
 // The files the manifest names, with their bytes; empty when the corpus is not there.
 std::vector<CorpusFile> LoadCorpus() {
   std::vector<CorpusFile> files;
-  std::ifstream manifest(kCorpus / "MANIFEST.tsv");
-  std::string line;
-  std::getline(manifest, line);  // the column names
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> columns;
-    std::stringstream fields(line);
-    for (std::string field; std::getline(fields, field, '\t');)
-      columns.push_back(field);
-    if (columns.size() < 6) continue;
-    files.push_back({columns[0], columns[5] == "yes", testsupport::ReadFile(kCorpus / columns[0])});
+  for (const testsupport::ManifestRow& row : testsupport::ReadManifest(kCorpus)) {
+    const std::string name = row["local_name"];
+    files.push_back({name, row["has_sauce"] == "yes", testsupport::ReadFile(kCorpus / name)});
   }
   return files;
 }
@@ -106,8 +99,9 @@ TEST(ConsoleCorpus, AnyBlockSizeDrawsTheSameAndTheCopyEndsAtCtrlZ) {
       const Rendered blocks = Render(file.bytes, rows, kBlockBytes);
       EXPECT_EQ(blocks.taken, end);
       EXPECT_EQ(blocks.keys, 0);
-      // The largest write DOS can ask for, and blocks that cut sequences elsewhere.
-      for (size_t other : {size_t{0xFFFF}, size_t{977}}) {
+      // The largest write DOS can ask for, blocks that cut sequences elsewhere, and a byte at
+      // a time, which leaves every sequence to the parser's states (none ends within a write).
+      for (size_t other : {size_t{0xFFFF}, size_t{977}, size_t{1}}) {
         const Rendered again = Render(file.bytes, rows, other);
         EXPECT_TRUE(again.page == blocks.page) << "blocks of " << other;
         EXPECT_EQ(again.frame.cursorPosition, blocks.frame.cursorPosition) << "blocks of " << other;

@@ -450,14 +450,25 @@ TEST_F(ConsoleDeviceTest, StandardOutputReachesTheConsoleWhenItIsTheTerminal) {
 }
 
 // A sequence split by the viewer's 4096-byte blocks draws what one write draws, wherever in
-// the sequence the block ends.
+// the sequence the block ends (in one write most of these are parsed in one pass, across a
+// boundary by the parser's states).
 TEST(ConsoleDeviceBlocks, SequencesAcrossABlockBoundary) {
   constexpr size_t kBlock = 4096;
+  const std::string seventeen = Bytes("^[[0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;34m");
   const std::vector<std::string> sequences = {
-      Bytes("^[[1;31;44m"),   Bytes("^[[12;34H"), Bytes("^[[0;68;\"dir\";13p"),
-      Bytes("^[[MT120CDE^N"), Bytes("^[A"),       Bytes("^[[38;2;1;2;3;5m"),
-      Bytes("^[[?7l"),        Bytes("^[[31 m"),   Bytes("^[[2J"),
+      Bytes("^[[1;31;44m"),
+      Bytes("^[[12;34H"),
+      Bytes("^[[0;68;\"dir\";13p"),
+      Bytes("^[[MT120CDE^N"),
+      Bytes("^[A"),
+      Bytes("^[[38;2;1;2;3;5m"),
+      Bytes("^[[?7l"),
+      Bytes("^[[31 m"),
+      Bytes("^[[2J"),
       Bytes("^[[31^J"),
+      Bytes("^[[;;5H"),
+      Bytes("^[[99999;00080H"),
+      seventeen,
   };
   for (const std::string& sequence : sequences) {
     for (size_t offset = 0; offset <= sequence.size(); ++offset) {

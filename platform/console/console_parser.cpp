@@ -1,10 +1,15 @@
 // The console byte parser: a state machine driven by two byte-class tables, one for bytes
 // between sequences and one for bytes inside a sequence, with a method per state that Feed
-// hands the bytes to. Runs of glyphs are handed on as spans of the caller's bytes, so the
-// common case costs one table lookup per byte.
+// hands the bytes to. Runs of glyphs are scanned a word at a time and handed on as spans of
+// the caller's bytes; a sequence of the common shape that ends within the bytes is parsed in
+// one pass beside the states (WholeSequence), which take over wherever it stops.
 #include "platform/console/console_parser.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/console/console_state.h"
 
 namespace platform {
 namespace {
@@ -24,6 +29,53 @@ constexpr std::array<uint8_t, 256> MakeGroundClasses() {
   return classes;
 }
 constexpr std::array<uint8_t, 256> kGroundClasses = MakeGroundClasses();
+
+// Words of eight bytes, for scanning runs of glyphs a word at a time. The high bit of each
+// byte marks what a scan looks for.
+constexpr uint64_t kEachByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = kEachByte * 0x80;
+
+// Eight bytes from p, the first in the lowest byte of the word whatever the host's order.
+uint64_t LoadWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The index of the first byte of the word whose high bit is set in marks, 8 when none is.
+int FirstMarked(uint64_t marks) {
+  return std::countr_zero(marks) / 8;
+}
+
+// Every byte that Ground does not draw as a glyph is below this one, so a run of glyphs is
+// scanned a word at a time and only the bytes below it are looked up.
+constexpr uint8_t kBelowAllOthers = 0x1C;
+static_assert([] {
+  for (int b = kBelowAllOthers; b < 256; ++b)
+    if (kGroundClasses[b] != kGlyph) return false;
+  return true;
+}());
+
+// The position of the first byte that is not a glyph from pos on, or size.
+size_t GlyphRunEnd(const uint8_t* bytes, size_t pos, size_t size) {
+  while (size - pos >= sizeof(uint64_t)) {
+    const uint64_t word = LoadWord(bytes + pos);
+    // The bytes below kBelowAllOthers; a borrow may mark bytes after the first of them too,
+    // never one before it.
+    const uint64_t below = (word - kEachByte * kBelowAllOthers) & ~word & kHighBits;
+    if (below == 0) {
+      pos += sizeof word;
+      continue;
+    }
+    pos += static_cast<size_t>(FirstMarked(below));
+    if (kGroundClasses[bytes[pos]] != kGlyph) return pos;
+    ++pos;
+  }
+  while (pos < size && kGroundClasses[bytes[pos]] == kGlyph)
+    ++pos;
+  return pos;
+}
 
 // Bytes after ESC [.
 enum SequenceClass : uint8_t {
@@ -88,12 +140,12 @@ void ConsoleParser::NextSlot() {
   values_[slots_ - 1] = ControlSequence::kEmpty;
 }
 
-size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   while (pos < size) {
     const size_t run = pos;
-    while (pos < size && kGroundClasses[bytes[pos]] == kGlyph)
-      ++pos;
+    pos = GlyphRunEnd(bytes.data(), pos, size);
     if (pos > run) events.Glyphs({bytes.data() + run, pos - run});
     if (pos == size) break;
     const uint8_t b = bytes[pos];
@@ -102,9 +154,15 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Console
         events.Control(b);
         ++pos;
         break;
-      case kEscapeByte:
-        state_ = State::kEscape;
-        return pos + 1;
+      case kEscapeByte: {
+        const size_t after = WholeSequence(bytes, pos + 1, events);
+        if (after == pos + 1) {
+          state_ = State::kEscape;
+          return after;
+        }
+        pos = after;
+        break;
+      }
       default:  // end of file: left unread
         state_ = State::kEndOfFile;
         return pos;
@@ -113,7 +171,50 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Console
   return pos;
 }
 
-size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos, Events& events) {
+  const size_t size = bytes.size();
+  if (pos == size || bytes[pos] != '[') return pos;
+  const size_t first = pos + 1;
+  const size_t stop = std::min(size, first + kMaxSequenceBytes);
+  int fields = 0;  // fields ended so far, kept or not
+  size_t fieldStart = first;
+  uint32_t value = 0;  // the number of the open field, at most kMaxValue
+  for (size_t q = first; q < stop; ++q) {
+    const uint8_t b = bytes[q];
+    const uint32_t digit = b - uint32_t{'0'};
+    if (digit < 10) {
+      value = std::min<uint32_t>(value * 10 + digit, ControlSequence::kMaxValue);
+      continue;
+    }
+    const bool last = b != ';';
+    if (last && kSequenceClasses[b] != kFinal) return pos;  // another shape
+    // The field that ends here, unless the sequence is bare.
+    if (!last || q > first) {
+      if (fields < ControlSequence::kMaxParams) {
+        sequence_.params[fields] =
+            q == fieldStart ? ControlSequence::kEmpty : static_cast<uint16_t>(value);
+      }
+      ++fields;
+    }
+    if (last) {
+      if (b == 'M' && q == first) return pos;  // a music string: the states take it
+      sequence_.prefix = 0;
+      sequence_.intermediate = 0;
+      sequence_.malformed = false;
+      sequence_.final = b;
+      sequence_.paramCount = static_cast<uint8_t>(std::min(fields, ControlSequence::kMaxParams));
+      events.Sequence(sequence_);
+      return q + 1;
+    }
+    fieldStart = q + 1;
+    value = 0;
+  }
+  return pos;  // not ended within these bytes, or longer than the limit
+}
+
+template <typename Events>
+size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   if (bytes[pos] == '[') {
     BeginSequence();
     return pos + 1;
@@ -125,8 +226,8 @@ size_t ConsoleParser::Escape(std::span<const uint8_t> bytes, size_t pos, Console
   return pos;
 }
 
-size_t ConsoleParser::Parameters(std::span<const uint8_t> bytes, size_t pos,
-                                 ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Parameters(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   // Digits and separators, the bulk of a sequence, in a loop of their own.
   while (pos < size && sequenceBytes_ < kMaxSequenceBytes) {
@@ -188,8 +289,8 @@ size_t ConsoleParser::Parameters(std::span<const uint8_t> bytes, size_t pos,
   return pos + 1;
 }
 
-size_t ConsoleParser::Intermediates(std::span<const uint8_t> bytes, size_t pos,
-                                    ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Intermediates(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   // Nothing after an intermediate byte can make the sequence mean anything; its bytes are
   // swallowed up to the final byte.
   for (; pos < bytes.size(); ++pos) {
@@ -224,7 +325,8 @@ size_t ConsoleParser::QuotedString(std::span<const uint8_t> bytes, size_t pos) {
   return pos;
 }
 
-size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events) {
+template <typename Events>
+size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t room = kMaxMusicBytes - musicBytes_;
   if (room == 0) {
     state_ = State::kGround;
@@ -244,7 +346,8 @@ size_t ConsoleParser::Music(std::span<const uint8_t> bytes, size_t pos, ConsoleE
   return q;
 }
 
-void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
+template <typename Events>
+void ConsoleParser::EndSequence(uint8_t finalByte, Events& events) {
   sequence_.final = finalByte;
   sequence_.paramCount = static_cast<uint8_t>(std::min<int>(slots_, ControlSequence::kMaxParams));
   std::copy_n(values_.begin(), sequence_.paramCount, sequence_.params.begin());
@@ -256,7 +359,8 @@ void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
 
 // The hot path of a viewing: the state methods are inlined into this loop (flatten), since
 // calls to them at every sequence cost about a tenth of the throughput.
-[[gnu::flatten]] size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events) {
+template <typename Events>
+[[gnu::flatten]] size_t ConsoleParser::Parse(std::span<const uint8_t> bytes, Events& events) {
   size_t pos = 0;
   while (pos < bytes.size()) {
     switch (state_) {
@@ -284,6 +388,14 @@ void ConsoleParser::EndSequence(uint8_t finalByte, ConsoleEvents& events) {
     }
   }
   return bytes.size();
+}
+
+size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events) {
+  return Parse(bytes, events);
+}
+
+size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleState& state) {
+  return Parse(bytes, state);
 }
 
 }  // namespace platform

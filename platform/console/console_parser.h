@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class ConsoleState;
+
 // One escape sequence as it ended: ESC [, an optional prefix byte, parameters, optional
 // intermediate bytes, a final byte.
 struct ControlSequence {
@@ -69,6 +71,9 @@ class ConsoleParser {
   // byte whatever had begun (a lone ESC, an unfinished sequence, a music string) is dropped,
   // since the file it belonged to has ended, and nothing after it is looked at.
   size_t Feed(std::span<const uint8_t> bytes, ConsoleEvents& events);
+  // The same for the console device's driver state, a final class: its events are direct
+  // calls instead of virtual ones.
+  size_t Feed(std::span<const uint8_t> bytes, ConsoleState& state);
 
   // True between sequences: nothing begun is waiting for more bytes.
   bool Idle() const { return state_ == State::kGround; }
@@ -89,30 +94,51 @@ class ConsoleParser {
     kEndOfFile
   };
 
+  // Feed for either kind of events.
+  template <typename Events>
+  size_t Parse(std::span<const uint8_t> bytes, Events& events);
+
   // One method per state. Each takes the bytes of the Feed and the position of the first one
   // not yet parsed (below bytes.size()), parses in its state, and answers the position where
   // it stopped: at the end of the bytes, or where the state changed (at the byte the new state
   // begins with). A byte that cannot continue the state is left for the next one to parse
   // again, as an ordinary byte.
 
-  // Between sequences: glyph runs and control bytes. Stops after an ESC, or at an end-of-file
-  // byte, which it leaves unread (state kEndOfFile).
-  size_t Ground(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  // Between sequences: glyph runs and control bytes, and the sequences that WholeSequence
+  // parses. Stops after an ESC that begins anything else, or at an end-of-file byte, which it
+  // leaves unread (state kEndOfFile).
+  template <typename Events>
+  size_t Ground(std::span<const uint8_t> bytes, size_t pos, Events& events);
   // After an ESC: '[' begins a sequence; any other byte makes the ESC a glyph (an end-of-file
   // byte drops it).
-  size_t Escape(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  template <typename Events>
+  size_t Escape(std::span<const uint8_t> bytes, size_t pos, Events& events);
   // After ESC [: parameters, separators, a prefix byte; ends the sequence at a final byte.
-  size_t Parameters(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  template <typename Events>
+  size_t Parameters(std::span<const uint8_t> bytes, size_t pos, Events& events);
   // After an intermediate byte: everything is swallowed up to the final byte.
-  size_t Intermediates(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  template <typename Events>
+  size_t Intermediates(std::span<const uint8_t> bytes, size_t pos, Events& events);
   // Inside a quoted string parameter, up to its closing '"'.
   size_t QuotedString(std::span<const uint8_t> bytes, size_t pos);
   // After ESC [ M: the music string, up to and including its 0x0E.
-  size_t Music(std::span<const uint8_t> bytes, size_t pos, ConsoleEvents& events);
+  template <typename Events>
+  size_t Music(std::span<const uint8_t> bytes, size_t pos, Events& events);
+
+  // The fast path beside the state methods, for the shape of nearly every sequence in art:
+  // pos is the byte after an ESC in Ground. When the bytes from there are '[', then digits and
+  // ';' only, then a final byte, all of it within these bytes and the length limit, and it
+  // begins no music string, it hands the sequence on in one pass, the number being read kept
+  // in a local, and answers the position after the final byte. Otherwise it hands nothing on,
+  // leaves the state as it was and answers pos, and the state methods parse the sequence
+  // from its ESC on.
+  template <typename Events>
+  size_t WholeSequence(std::span<const uint8_t> bytes, size_t pos, Events& events);
 
   void BeginSequence();
   // The sequence reached its final byte: hands it on and goes to the state after it.
-  void EndSequence(uint8_t finalByte, ConsoleEvents& events);
+  template <typename Events>
+  void EndSequence(uint8_t finalByte, Events& events);
   // The parameter slot that digits and strings go to; opens the first one when none is open.
   uint16_t& CurrentSlot();
   void NextSlot();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/console_script.h"
 
@@ -104,6 +105,58 @@ TEST(ConsoleParser, KeepsSixteenParameters) {
   for (int i = 1; i <= 20; ++i)
     input += std::to_string(i) + (i < 20 ? ";" : "m");
   EXPECT_EQ(Parse(Bytes(input)).events, "S(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16 m) ");
+}
+
+// The cuts that make every byte a write of its own.
+std::vector<size_t> EveryByte(std::string_view bytes) {
+  std::vector<size_t> cuts;
+  for (size_t cut = 1; cut < bytes.size(); ++cut)
+    cuts.push_back(cut);
+  return cuts;
+}
+
+// A sequence of digits and separators that ends within one write is parsed in one pass beside
+// the state methods; a byte at a time, only the state methods parse it. Both give these events.
+TEST(ConsoleParser, WholeSequencesInOneWriteGiveTheEventsOfOneByteAtATime) {
+  const std::string seventeen = "^[[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17m";
+  const std::string longest = "^[[" + std::string(255, '1') + "m";  // 256 bytes after ESC [
+  const struct {
+    std::string input;
+    const char* events;
+  } cases[] = {
+      {"^[[m^[[;m^[[5;m^[[;5H", "S( m) S(-,- m) S(5,- m) S(-,5 H) "},
+      {"^[[0009999;10000;0;00m", "S(9999,9999,0,0 m) "},
+      {seventeen, "S(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16 m) "},
+      {"^[[;;;;;;;;;;;;;;;;;;;;1m", "S(-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,- m) "},
+      {"^[[MAB^NC^[[2MAB^N", "S( M) M[AB^N] G[C] S(2 M) G[AB^N] "},
+      {"x^[[12;34Hy^[[5Cz", "G[x] S(12,34 H) G[y] S(5 C) G[z] "},
+      {longest, "S(9999 m) "},
+      // One more byte and the sequence is dropped before its final byte, which is drawn.
+      {"^[[" + std::string(256, '1') + "mX", "G[mX] "},
+      // Shapes the fast path leaves to the state methods, right behind ones it takes.
+      {"^[[1m^[[?7h^[[2m^[[1:2m^[[3m^[[\"x\"m^[[4 m",
+       "S(1 m) S(?7 h) S(2 m) S(1,2 m !) S(3 m) S(\" m) S(4 i  m) "},
+      {"^[[31^Jm^[[1^Z", "C0a G[m] "},
+  };
+  for (const auto& c : cases) {
+    const std::string input = Bytes(c.input);
+    EXPECT_EQ(Parse(input).events, Bytes(c.events)) << c.input;
+    EXPECT_EQ(Parse(input, EveryByte(input)).events, Bytes(c.events)) << c.input << " byte by byte";
+  }
+}
+
+// Runs of glyphs are scanned several bytes at a time where a write has them: whatever stands
+// where in the run, low glyphs (below 0x20) included, the events are those of a byte at a time.
+TEST(ConsoleParser, GlyphRunsEndWhereverTheirEndStands) {
+  for (const char* inner : {"^@", "^A", "^K", "^\\", "^_", "^G", "^H", "^I", "^J", "^M", "^[",
+                            "^[[1m", "^A^H", "^H^A", "^Y^[X"}) {
+    for (size_t at = 0; at <= 17; ++at) {
+      std::string input(20, 'x');
+      input.insert(at, Bytes(inner));
+      ASSERT_EQ(Parse(input).events, Parse(input, EveryByte(input)).events)
+          << inner << " at " << at;
+    }
+  }
 }
 
 TEST(ConsoleParser, CountStopsBeforeCtrlZ) {

@@ -8,10 +8,14 @@ namespace platform {
 
 void ConsoleScreen::Blank(int first, int last, uint8_t attribute) {
   assert(first >= 0 && first <= last && last <= CellCount());
-  for (uint8_t* cell = cells_ + first * 2; cell < cells_ + last * 2; cell += 2) {
-    cell[0] = ' ';
-    cell[1] = attribute;
-  }
+  // The cell as one 16-bit store, counted by index, so that the compiler fills whole vector
+  // registers of blanks (the byte-pair loop was not vectorised).
+  const uint8_t blankBytes[2] = {' ', attribute};
+  uint16_t blank;
+  std::memcpy(&blank, blankBytes, sizeof blank);
+  uint8_t* const cells = cells_ + first * 2;
+  for (int i = 0; i < last - first; ++i)
+    std::memcpy(cells + i * 2, &blank, sizeof blank);
 }
 
 void ConsoleScreen::ScrollUp(uint8_t attribute) {

@@ -4,6 +4,7 @@
 #include "platform/console/console_state.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 namespace {
@@ -16,6 +17,49 @@ constexpr uint8_t PcColour(int ansiColour) {
   constexpr uint8_t kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kPcOfAnsi[ansiColour & 7];
 }
+
+// The parts of ConsoleState's rendition.
+constexpr uint16_t kForeground = 0x0007;
+constexpr uint16_t kBold = 0x0008;
+constexpr uint16_t kBackground = 0x0070;
+constexpr uint16_t kBlink = 0x0080;
+constexpr uint16_t kReverse = 0x0100;
+constexpr uint16_t kConcealed = 0x0200;
+
+// What an SGR number does to the rendition: rendition = (rendition & keep) | set. Numbers
+// from the size of the table on change nothing, like those in it that mean nothing; 38 and
+// 48, which take sub-parameters, are not read from it.
+struct RenditionChange {
+  uint16_t keep = 0xFFFF;
+  uint16_t set = 0;
+};
+
+constexpr std::array<RenditionChange, 128> MakeRenditionChanges(bool monochrome) {
+  std::array<RenditionChange, 128> changes{};
+  changes[0] = {0, 0x07};
+  changes[1] = {0xFFFF, kBold};
+  // The monochrome adapter underlines foreground 1 on background 0.
+  if (monochrome) changes[4] = {static_cast<uint16_t>(~(kForeground | kBackground)), 1};
+  changes[5] = {0xFFFF, kBlink};
+  changes[7] = {0xFFFF, kReverse};
+  changes[8] = {0xFFFF, kConcealed};
+  changes[22] = {static_cast<uint16_t>(~kBold), 0};
+  changes[25] = {static_cast<uint16_t>(~kBlink), 0};
+  changes[27] = {static_cast<uint16_t>(~kReverse), 0};
+  changes[28] = {static_cast<uint16_t>(~kConcealed), 0};
+  for (int colour = 0; colour < 8; ++colour) {
+    changes[30 + colour] = {static_cast<uint16_t>(~kForeground), PcColour(colour)};
+    changes[40 + colour] = {static_cast<uint16_t>(~kBackground),
+                            static_cast<uint16_t>(PcColour(colour) << 4)};
+    changes[90 + colour] = {static_cast<uint16_t>(~kForeground),
+                            static_cast<uint16_t>(PcColour(colour) | kBold)};
+  }
+  changes[39] = {static_cast<uint16_t>(~kForeground), 7};
+  changes[49] = {static_cast<uint16_t>(~kBackground), 0};
+  return changes;
+}
+constexpr std::array<RenditionChange, 128> kColourChanges = MakeRenditionChanges(false);
+constexpr std::array<RenditionChange, 128> kMonochromeChanges = MakeRenditionChanges(true);
 
 }  // namespace
 
@@ -35,7 +79,7 @@ void ConsoleState::NextRow() {
   }
 }
 
-void ConsoleState::Glyphs(std::span<const uint8_t> bytes) {
+void ConsoleState::GlyphsToTheRowEnd(std::span<const uint8_t> bytes) {
   if (!wrap_) {
     // Glyphs that reach the last column all land in it, each over the one before.
     const size_t fit = std::min<size_t>(bytes.size(), kColumns - 1 - column_);
@@ -90,6 +134,10 @@ void ConsoleState::Sequence(const ControlSequence& s) {
       wrap_ = setMode;
     return;
   }
+  if (s.final == 'm') {  // most sequences in art, tested before the table of the others
+    SelectGraphicRendition(s);
+    return;
+  }
   const int n = s.Count(0);
   switch (s.final) {
     case 'H':
@@ -133,9 +181,6 @@ void ConsoleState::Sequence(const ControlSequence& s) {
       break;
     case 'K':
       EraseInLine(s.Param(0));
-      break;
-    case 'm':
-      SelectGraphicRendition(s);
       break;
     case 'h':
     case 'l':
@@ -186,84 +231,37 @@ void ConsoleState::EraseInLine(uint16_t mode) {
 }
 
 void ConsoleState::SelectGraphicRendition(const ControlSequence& s) {
-  const int count = std::max<int>(s.paramCount, 1);  // an empty list is one 0
-  for (int i = 0; i < count; ++i) {
-    uint16_t v = s.Param(i);
-    if (v == ControlSequence::kEmpty) v = 0;
-    switch (v) {
-      case 0:
-        foreground_ = 7;
-        background_ = 0;
-        bold_ = blink_ = reverse_ = concealed_ = false;
-        break;
-      case 1:
-        bold_ = true;
-        break;
-      case 4:
-        if (monochrome_) {
-          // The monochrome adapter underlines foreground 1 on background 0.
-          foreground_ = 1;
-          background_ = 0;
-        }
-        break;
-      case 5:
-        blink_ = true;
-        break;
-      case 7:
-        reverse_ = true;
-        break;
-      case 8:
-        concealed_ = true;
-        break;
-      case 22:
-        bold_ = false;
-        break;
-      case 25:
-        blink_ = false;
-        break;
-      case 27:
-        reverse_ = false;
-        break;
-      case 28:
-        concealed_ = false;
-        break;
-      case 38:
-      case 48:
-        // Extended colours are not shown; their sub-parameters are not read as attributes.
-        if (s.Param(i + 1) == 5) {
-          i += 2;
-        } else if (s.Param(i + 1) == 2) {
-          i += 4;
-        }
-        break;
-      case 39:
-        foreground_ = 7;
-        break;
-      case 49:
-        background_ = 0;
-        break;
-      default:
-        if (v >= 30 && v <= 37) {
-          foreground_ = PcColour(v - 30);
-        } else if (v >= 40 && v <= 47) {
-          background_ = PcColour(v - 40);
-        } else if (v >= 90 && v <= 97) {
-          foreground_ = PcColour(v - 90);
-          bold_ = true;
-        }
-        break;
+  const std::array<RenditionChange, 128>& changes =
+      monochrome_ ? kMonochromeChanges : kColourChanges;
+  uint16_t rendition = s.paramCount == 0 ? changes[0].set : rendition_;  // an empty list is a 0
+  for (int i = 0; i < s.paramCount; ++i) {
+    const uint16_t v = s.params[i] == ControlSequence::kEmpty ? 0 : s.params[i];
+    if (v == 38 || v == 48) {
+      // Extended colours are not shown; their sub-parameters are not read as attributes.
+      if (s.Param(i + 1) == 5) {
+        i += 2;
+      } else if (s.Param(i + 1) == 2) {
+        i += 4;
+      }
+    } else if (v < changes.size()) {
+      rendition = (rendition & changes[v].keep) | changes[v].set;
     }
   }
+  rendition_ = rendition;
   ComposeAttribute();
 }
 
 void ConsoleState::ComposeAttribute() {
-  uint8_t foreground = foreground_;
-  uint8_t background = background_;
-  if (reverse_) std::swap(foreground, background);
-  if (concealed_) foreground = background;
-  attribute_ =
-      static_cast<uint8_t>(foreground | background << 4 | (bold_ ? 0x08 : 0) | (blink_ ? 0x80 : 0));
+  // Without reverse and concealed the rendition's low byte is the attribute.
+  if ((rendition_ & (kReverse | kConcealed)) == 0) {
+    attribute_ = static_cast<uint8_t>(rendition_);
+    return;
+  }
+  uint8_t foreground = rendition_ & kForeground;
+  uint8_t background = (rendition_ & kBackground) >> 4;
+  if (rendition_ & kReverse) std::swap(foreground, background);
+  if (rendition_ & kConcealed) foreground = background;
+  attribute_ = static_cast<uint8_t>(foreground | background << 4 | (rendition_ & (kBold | kBlink)));
 }
 
 }  // namespace platform

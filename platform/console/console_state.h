@@ -31,12 +31,23 @@ class ConsoleState final : public ConsoleEvents {
   uint16_t SavedCursorWord() const { return static_cast<uint16_t>(savedRow_ << 8 | savedColumn_); }
 
   // ---- ConsoleEvents
-  void Glyphs(std::span<const uint8_t> bytes) override;
+  // Most runs of glyphs end before the row does: those are drawn here, inline where the
+  // parser calls.
+  void Glyphs(std::span<const uint8_t> bytes) override {
+    if (wrap_ && bytes.size() < static_cast<size_t>(ConsoleScreen::kColumns - column_)) {
+      screen_->Put(row_, column_, bytes, attribute_);
+      column_ += static_cast<int>(bytes.size());
+    } else {
+      GlyphsToTheRowEnd(bytes);
+    }
+  }
   void Control(uint8_t byte) override;
   void Sequence(const ControlSequence& sequence) override;
   void MusicBytes(std::span<const uint8_t> /*bytes*/) override {}  // nothing is played
 
  private:
+  // Glyphs that reach the last column, or any with wrap off.
+  void GlyphsToTheRowEnd(std::span<const uint8_t> bytes);
   // Moves to the next row, scrolling the screen when the cursor is on the last one.
   void NextRow();
   void SelectGraphicRendition(const ControlSequence& sequence);
@@ -54,13 +65,10 @@ class ConsoleState final : public ConsoleEvents {
   int savedRow_ = 0;
   int savedColumn_ = 0;
   bool wrap_ = true;
-  // Colours in PC order (0 black, 1 blue, ... 7 light grey).
-  uint8_t foreground_ = 7;
-  uint8_t background_ = 0;
-  bool bold_ = false;
-  bool blink_ = false;
-  bool reverse_ = false;
-  bool concealed_ = false;
+  // What SGR sets, packed as the attribute byte packs it: the foreground colour in bits 0-2
+  // and the background colour in bits 4-6 (PC order: 0 black, 1 blue, ... 7 light grey),
+  // bold in bit 3, blink in bit 7; above them reverse (bit 8) and concealed (bit 9).
+  uint16_t rendition_ = 0x07;
   uint8_t attribute_ = 0x07;
 };
 

@@ -136,6 +136,10 @@ class DosDrive {
   // Error: kAccessDenied (the host could not read it).
   uint16_t ReadFile(const UniqueFd& file, std::span<uint8_t> buffer, size_t* count) const;
 
+  // The DOS name of a host name in a directory, found without holding all of its names;
+  // empty when it cannot be found out.
+  std::string DosNameOf(const HostDirectory& directory, const std::string& hostName) const;
+
  private:
   // The host names from the root down to the start directory, and its host path when the
   // host gives one; false when it is not below the root or a name on the way cannot be found.
@@ -150,9 +154,6 @@ class DosDrive {
   // A directory's path up to the host's "/", found name by name; empty when a parent cannot
   // be read.
   std::string PhysicalPath(const UniqueFd& directory) const;
-  // The DOS name of a host name in a directory, found without holding all of its names;
-  // empty when it cannot be found out.
-  std::string DosNameOf(const HostDirectory& directory, const std::string& hostName) const;
   // The directory's names as a source for DosNameAmong and HostNameAmong, each pass a read of
   // the directory; *error is the error of the last pass.
   HostNameSource NamesOf(const HostDirectory& directory, uint16_t* error) const;

@@ -209,6 +209,18 @@ void DosFileSystem::DropSearch(const FindRecord& record) {
   searches_.erase(SearchIdOf(record));
 }
 
+std::string DosFileSystem::DosNameInCurrentDirectory(const std::string& hostName) const {
+  HostDirectory directory;
+  DosEntryInfo info;
+  if (hostName.empty() || hostName == "." || hostName == ".." ||
+      hostName.find('/') != std::string::npos ||
+      drive_.OpenDirectory(currentNames_, directory) != dos_error::kNone ||
+      !drive_.Describe(directory, hostName, DT_UNKNOWN, info)) {
+    return {};
+  }
+  return drive_.DosNameOf(directory, hostName);
+}
+
 DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
                                    FindRecord& record) {
   logger_(static_cast<uint16_t>(0x4E00));

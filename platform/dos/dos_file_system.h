@@ -155,6 +155,11 @@ class DosFileSystem {
   // Function 3Eh: closes a handle. Error: kInvalidHandle.
   DosResult Close(uint16_t handle);
 
+  // Not a DOS service: the DOS name under which the current directory shows the entry of a
+  // host name (one name, no slash), so that a file named on the command line can be found in
+  // the list; empty when the directory does not show it.
+  std::string DosNameInCurrentDirectory(const std::string& hostName) const;
+
   // ---- for tests
   const std::string& DriveRootPath() const { return drive_.RootPath(); }
   size_t OpenFileCount() const;

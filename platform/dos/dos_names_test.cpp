@@ -268,8 +268,11 @@ TEST(DosNamesAmong, EachNameWorkedOutAloneIsTheNameTheMapOfAllGivesIt) {
         std::optional<std::string> host;
         ASSERT_TRUE(HostNameAmong(source, UpperAscii(dos), handed, host));
         EXPECT_EQ(host, names[i]) << dos;
-        ASSERT_TRUE(HostNameAmong(source, "x" + dos.substr(1), handed, host));
-        const auto other = map.Find("x" + dos.substr(1));
+        // The same DOS name with another first letter: another name's, or nobody's.
+        std::string another = dos;
+        another[0] = 'X';
+        ASSERT_TRUE(HostNameAmong(source, another, handed, host));
+        const auto other = map.Find(another);
         EXPECT_EQ(host, other ? std::optional(names[*other]) : std::nullopt) << dos;
       }
     }

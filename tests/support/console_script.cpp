@@ -23,7 +23,7 @@ std::vector<std::string> Words(std::string_view statement, std::string& error) {
         error += "unclosed |text| in: " + std::string(statement) + "\n";
         return {};
       }
-      words.emplace_back("|" + std::string(statement.substr(i + 1, close - i - 1)));
+      words.emplace_back(std::string("|").append(statement.substr(i + 1, close - i - 1)));
       i = close + 1;
     } else {
       size_t end = statement.find_first_of(" \t|", i);

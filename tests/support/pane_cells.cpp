@@ -82,7 +82,7 @@ PaneCells ParseCapture(const std::string& capture, size_t columns) {
   PaneCell state;
   auto fillRow = [&] {
     PaneCell blank = state;
-    blank.glyph = " ";
+    blank.glyph.assign(1, ' ');
     while (rows.back().size() < columns)
       rows.back().push_back(blank);
   };

@@ -20,7 +20,7 @@ struct Program {
     config.dos.driveRoot = tree.Root();
     machine = std::make_unique<platform::Machine>(front, config);
   }
-  int Run() { return app::RunTermshow(*machine); }
+  int Run(const app::RunOptions& options = {}) { return app::RunTermshow(*machine, options); }
   // Keys typed one at a time, each after the program has waited for it.
   Program& Press(std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys)

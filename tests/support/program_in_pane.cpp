@@ -18,6 +18,7 @@ void ProgramInPane::Start(const PaneRun& run, Until until) {
   run_ = std::make_unique<ScriptedRun>(*tmux_, run.program, run.environment);
   run_->SetDirectory(run.directory);
   run_->SetOutputFile(run.outputFile);
+  run_->SetArguments(run.arguments);
   run_->SetJobControl(run.jobControl);
   ASSERT_TRUE(run_->Start());
   pid_ = run_->WaitForPid();

@@ -27,7 +27,8 @@ struct PaneRun {
   std::string directory{};                // the program's working directory (see ScriptedRun)
   std::string outputFile{};               // its standard output; the terminal when empty
   std::string program = TERMSHOW_BINARY;
-  bool jobControl = false;  // see ScriptedRun::SetJobControl
+  std::vector<std::string> arguments{};  // the program's
+  bool jobControl = false;               // see ScriptedRun::SetJobControl
   // tmux commands run on the server before the program starts, for instance
   // {"set-option", "-g", "set-clipboard", "on"}.
   std::vector<std::vector<std::string>> serverCommands{};

@@ -12,7 +12,9 @@
 namespace testsupport {
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& scratchDirectory, const std::string& outputPath) {
+                         const std::string& scratchDirectory, const std::string& outputPath,
+                         const std::string& inputPath) {
+  const std::string input = inputPath.empty() ? "/dev/null" : inputPath;
   const std::string out = outputPath.empty() ? scratchDirectory + "/stdout" : outputPath;
   const std::string err = scratchDirectory + "/stderr";
   std::vector<char*> argv;
@@ -23,7 +25,7 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(input.c_str(), O_RDONLY);
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, STDIN_FILENO);

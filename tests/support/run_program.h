@@ -16,9 +16,10 @@ struct ProgramResult {
 // Runs the program at path with the arguments, standard input from /dev/null and no
 // controlling terminal (a session of its own), its output and errors collected through
 // files in scratchDirectory. With outputPath, standard output goes there instead (for
-// instance /dev/full) and out stays empty.
+// instance /dev/full) and out stays empty; with inputPath, standard input comes from there.
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& scratchDirectory, const std::string& outputPath = {});
+                         const std::string& scratchDirectory, const std::string& outputPath = {},
+                         const std::string& inputPath = {});
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

@@ -186,6 +186,14 @@ bool ScriptedRun::Start() {
   // background (bg, then fg at the word continue). fg must not be redirected: bash then keeps
   // the terminal to itself.
   const auto marker = [&](const std::string& name) { return "'" + d + "/" + name + "'"; };
+  // Each argument in single quotes, a quote in it as '\''.
+  std::string arguments;
+  for (const std::string& argument : arguments_) {
+    arguments += " '";
+    for (char c : argument)
+      arguments += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    arguments += "'";
+  }
   const std::string waitWhileStopped =
       !jobControl_
           ? ""
@@ -224,9 +232,9 @@ bool ScriptedRun::Start() {
          << "stty -g > '" << d << "/stty.before'\n"
          << (workingDirectory_.empty() ? "" : "cd '" + workingDirectory_ + "' || exit 1\n")
          << "env -u COLORTERM " << environment_
-         << " sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && exec \"$2\"' sh '" << d
-         << "/pid' '" << program_ << "'" << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'")
-         << "\n"
+         << " sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && shift && exec \"$@\"' sh '"
+         << d << "/pid' '" << program_ << "'" << arguments
+         << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'") << "\n"
          << "st=$?\n"
          << waitWhileStopped << "echo $st > '" << d << "/status.tmp'\n"
          << "stty -g > '" << d << "/stty.after'\n"

@@ -105,6 +105,8 @@ class ScriptedRun {
   // file its standard output is redirected to (the terminal when empty). Set before Start.
   void SetDirectory(const std::string& directory) { workingDirectory_ = directory; }
   void SetOutputFile(const std::string& path) { outputFile_ = path; }
+  // The program's arguments (none by default). Set before Start.
+  void SetArguments(const std::vector<std::string>& arguments) { arguments_ = arguments; }
   // Runs the program as a job of an interactive shell with job control (bash -i, set -m): in a
   // process group of its own that a stop really stops, with the shell keeping its own terminal
   // settings across the job's stops as a login shell does. While the program is
@@ -137,6 +139,7 @@ class ScriptedRun {
   platform::testing::TempTree files_;  // the script, and what it records
   std::string workingDirectory_;
   std::string outputFile_;
+  std::vector<std::string> arguments_;
   bool jobControl_ = false;
 };
 

@@ -1,0 +1,55 @@
+// termshow's options table, the checks across options, and the help.
+#include "app/termshow_options.h"
+
+#include <vector>
+
+#include "command_line/option_table.h"
+
+namespace app {
+namespace {
+
+using command_line::Option;
+
+// The table of the options, taking them into options.
+std::vector<Option> Table(TermshowOptions& options) {
+  return {
+      command_line::Flag("--help", "-h", "this help", options.help),
+      command_line::Flag("--version", "", "the version", options.version),
+  };
+}
+
+// The one DIR or FILE.
+std::string TakePath(std::string_view operand, TermshowOptions& options) {
+  if (operand.empty()) return "DIR or FILE is an empty name";
+  if (!options.path.empty()) return "a second DIR or FILE: " + std::string(operand);
+  options.path = operand;
+  return {};
+}
+
+}  // namespace
+
+std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
+                                TermshowOptions& options) {
+  const std::vector<Option> table = Table(options);
+  std::string error = command_line::ReadArguments(
+      arguments, table,
+      [&options](std::string_view operand) { return TakePath(operand, options); });
+  if (!error.empty()) return error;
+  for (const auto& [name, given] :
+       {std::pair{"--help", options.help}, {"--version", options.version}})
+    if (std::string alone = command_line::GoesAlone(arguments, name, given); !alone.empty())
+      return alone;
+  return {};
+}
+
+std::string TermshowHelp() {
+  TermshowOptions unused;
+  return std::string(kTermshowUsage) +
+         "Shows the ANSI art of a directory as the DOS console painted it: of DIR, of the\n"
+         "directory of FILE with FILE highlighted, or of the current directory.\n"
+         "Keys: arrows, PgUp, PgDn, Home, End move; Enter views a file or enters a directory;\n"
+         "any key ends a picture; Esc ends the program. See termshow(1).\n" +
+         command_line::OptionHelp(Table(unused));
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// termshow's command line: its options in one table, what they ask for, its usage and its
+// help. Adding an option is adding a field below and an entry to the table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct TermshowOptions {
+  bool help = false;
+  bool version = false;
+  // The DIR to start in, or the FILE whose directory to start in with the file highlighted;
+  // empty for the working directory.
+  std::string path;
+};
+
+inline constexpr std::string_view kTermshowUsage =
+    "usage: termshow [DIR | FILE]\n"
+    "       termshow --help | --version\n";
+
+// Reads the arguments (without the program's name) into options: empty when they are sound,
+// else the one line that says what is wrong.
+std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
+                                TermshowOptions& options);
+
+// The usage, what the program does, its keys in brief and each option.
+std::string TermshowHelp();
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// A program's command line read against a table of its options, so that a program says its
+// options once, in one table, with what each takes and what it does. An option has a long
+// name ("--rows") and maybe another spelling ("-h"); one that takes a value is given as
+// "--rows N" or "--rows=N". Every other argument is an operand: "-" is one, and so is every
+// argument after "--". Each option may be given once. What is wrong is said in one line, for
+// the program to print before its usage.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace command_line {
+
+struct Option {
+  std::string_view name;       // "--rows"
+  std::string_view alias;      // another spelling, such as "-h"; empty for none
+  std::string_view valueName;  // the value's name in the help ("N"); empty: the option takes none
+  std::string_view help;       // what it does, for the help; '\n' between its lines
+  // Takes the option with its value (empty for an option that takes none): answers empty when
+  // it is taken, else what is wrong, which is said after the option as it was given
+  // ("must be a number from 25 to 255, not 10").
+  std::function<std::string(std::string_view value)> take;
+};
+
+// Takes an operand: answers empty when it is taken, else the whole line of what is wrong.
+using OperandFunction = std::function<std::string(std::string_view operand)>;
+
+// Reads the arguments (the program's, without its name) in order, giving each option to its
+// table entry and each operand to operand, and stops at the first that is wrong. Answers empty
+// when every argument was taken, else the line that says what is wrong: an unknown option,
+// a value missing or given to an option that takes none, an option given twice, or what take
+// or operand answered.
+std::string ReadArguments(std::span<const std::string_view> arguments,
+                          std::span<const Option> options, const OperandFunction& operand);
+
+// The help of the options, a line or more each: two spaces, the option's spellings and value
+// name, then its help from column 17 (on a line of its own when the spellings are longer).
+std::string OptionHelp(std::span<const Option> options);
+
+// What is wrong when an option that goes alone (such as --help) was given, as name, with other
+// arguments: "--help takes no other arguments"; empty when it was not given or is alone.
+std::string GoesAlone(std::span<const std::string_view> arguments, std::string_view name,
+                      bool given);
+
+// The entry of an option that takes no value and sets flag.
+Option Flag(std::string_view name, std::string_view alias, std::string_view help, bool& flag);
+
+// A take for numbers: a whole decimal number from min to max sets number and answers empty;
+// anything else answers "must be a number from MIN to MAX, not VALUE".
+std::string TakeNumber(std::string_view value, int min, int max, int& number);
+
+}  // namespace command_line

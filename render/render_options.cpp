@@ -1,0 +1,97 @@
+// termshow-render's options table, the checks across options, and the help.
+#include "render/render_options.h"
+
+#include <vector>
+
+#include "command_line/option_table.h"
+#include "platform/pc/pc.h"
+#include "render/font_lookup.h"
+
+namespace render {
+namespace {
+
+using command_line::Option;
+
+// The help of --font, which names the default font.
+const std::string& FontHelp() {
+  static const std::string help =
+      std::string("the 8x16 PSF console font of the picture\n(default ") + kDefaultFontPath + ")";
+  return help;
+}
+
+// The table of the options, taking them into options.
+std::vector<Option> Table(RenderOptions& options) {
+  // --text, --cells, --png and --sauce each choose the one output.
+  const auto choose = [&options](Output output, std::string_view option) -> std::string {
+    if (!options.outputOption.empty()) return "cannot be given with " + options.outputOption;
+    options.output = output;
+    options.outputOption = option;
+    return {};
+  };
+  return {
+      {"--rows", "", "N", "screen rows, 25 to 255 (default 25)",
+       [&options](std::string_view value) {
+         return command_line::TakeNumber(value, platform::kMinScreenRows, platform::kMaxScreenRows,
+                                         options.rows);
+       }},
+      {"--text", "", "", "the characters only, as UTF-8, trailing spaces removed",
+       [choose](std::string_view) { return choose(Output::kText, "--text"); }},
+      {"--cells", "", "", "each cell as four hex digits (character, attribute), then the\ncursor",
+       [choose](std::string_view) { return choose(Output::kCells, "--cells"); }},
+      {"--png", "", "OUT.png",
+       "the screen as a PNG picture, 640 pixels wide and 16 a row, in\nthe file OUT.png (- for "
+       "standard output)",
+       [&options, choose](std::string_view value) {
+         options.pngPath = value;
+         return choose(Output::kPng, "--png");
+       }},
+      {"--font", "", "FONT", FontHelp(),
+       [&options](std::string_view value) -> std::string {
+         options.fontPath = value;
+         options.fontChosen = true;
+         return {};
+       }},
+      {"--sauce", "", "", "the file's SAUCE record as Name: value lines, not the screen",
+       [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
+      command_line::Flag("--help", "-h", "this help", options.help),
+      command_line::Flag("--version", "", "the version", options.version),
+  };
+}
+
+// The one FILE.
+std::string TakeFile(std::string_view operand, RenderOptions& options) {
+  if (operand.empty()) return "FILE is an empty name";
+  if (!options.file.empty()) return "a second FILE: " + std::string(operand);
+  options.file = operand;
+  return {};
+}
+
+}  // namespace
+
+std::string ReadRenderOptions(std::span<const std::string_view> arguments, RenderOptions& options) {
+  const std::vector<Option> table = Table(options);
+  std::string error = command_line::ReadArguments(
+      arguments, table,
+      [&options](std::string_view operand) { return TakeFile(operand, options); });
+  if (!error.empty()) return error;
+  for (const auto& [name, given] :
+       {std::pair{"--help", options.help}, {"--version", options.version}})
+    if (std::string alone = command_line::GoesAlone(arguments, name, given); !alone.empty())
+      return alone;
+  if (options.help || options.version) return {};
+  if (options.file.empty()) return "no FILE given";
+  if (options.fontChosen && options.output != Output::kPng) return "--font needs --png";
+  return {};
+}
+
+std::string RenderHelp() {
+  RenderOptions unused;
+  return std::string(kRenderUsage) +
+         "Writes FILE (- for standard input) to the console device as the viewer does and\n"
+         "prints the screen.\n" +
+         command_line::OptionHelp(Table(unused)) +
+         "Without --text, --cells, --png or --sauce the screen is printed in 24-bit colour.\n"
+         "See termshow-render(1).\n";
+}
+
+}  // namespace render

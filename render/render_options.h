@@ -1,0 +1,39 @@
+// termshow-render's command line: its options in one table, what they ask for, its usage and
+// its help. Adding an option is adding a field below and an entry to the table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "render/font_lookup.h"
+
+namespace render {
+
+enum class Output { kColour, kText, kCells, kPng, kSauce };
+
+struct RenderOptions {
+  bool help = false;
+  bool version = false;
+  int rows = 25;  // kMinScreenRows to kMaxScreenRows
+  Output output = Output::kColour;
+  std::string outputOption;                 // the option that chose the output; empty for colour
+  std::string file;                         // the FILE to draw; "-" for standard input
+  std::string pngPath;                      // "-" for standard output
+  std::string fontPath = kDefaultFontPath;  // the font of the picture
+  bool fontChosen = false;                  // given by --font, not the default
+};
+
+inline constexpr std::string_view kRenderUsage =
+    "usage: termshow-render [--rows N] [--text | --cells | --png OUT.png [--font FONT] | "
+    "--sauce] FILE\n"
+    "       termshow-render --help | --version\n";
+
+// Reads the arguments (without the program's name) into options: empty when they are sound,
+// else the one line that says what is wrong.
+std::string ReadRenderOptions(std::span<const std::string_view> arguments, RenderOptions& options);
+
+// The usage, what the program does and each option.
+std::string RenderHelp();
+
+}  // namespace render
