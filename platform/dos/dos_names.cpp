@@ -218,7 +218,7 @@ bool SpellsValidName(std::string_view hostName, std::string_view dosName) {
 
 std::string DosNameAmong(const HostNameSource& source, std::string_view hostName,
                          const GivenAliases* given) {
-  const std::string valid = ValidDosName(hostName);
+  std::string valid = ValidDosName(hostName);
   if (!valid.empty()) {
     // It keeps its valid name unless a name before it in byte order spells the same.
     bool taken = false;
