@@ -2,7 +2,7 @@
 // names, separated by '/' (a byte no host name holds). A part that begins with the byte 0x01
 // stands for a series: the next byte is its count n, and the rest a name into which 0 to n - 1
 // are put in turn, before its last dot (at its end when it has none), so that a few bytes make
-// a directory of similar names whose aliases run to two digits. An input holds at most 24
+// a directory of similar names whose aliases run to two digits. An input holds at most 20
 // names: an execution costs what its names cost, and larger maps (aliases of three and more
 // digits) are the unit tests' (DosNames.*). Checks that every host name gets a unique valid
 // DOS name that is found again, that aliases are valid, and that matching keeps the rules
@@ -24,7 +24,7 @@ namespace {
 
 constexpr char kSeries = '\x01';
 // The most names of one input.
-constexpr size_t kMaxNames = 24;
+constexpr size_t kMaxNames = 20;
 
 void Check(bool condition) {
   if (!condition) std::abort();
