@@ -32,6 +32,11 @@ using platform::ConsoleDevice;
 using platform::Machine;
 
 constexpr size_t kHeaderBytes = 6;
+// The most bytes written: twice what the driver's longest unfinished state holds (a music
+// string of 1024 bytes, a sequence of 256), so that every limit is reached and passed; more
+// only make an execution dearer.
+constexpr size_t kMostBytes =
+    2 * (platform::ConsoleParser::kMaxMusicBytes + platform::ConsoleParser::kMaxSequenceBytes);
 constexpr uint16_t kSegments[] = {platform::kColourTextSegment, platform::kMonoTextSegment};
 
 void Require(bool condition) {
@@ -119,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool monochrome = (data[1] & 1) != 0;
   const uint16_t cursor = static_cast<uint16_t>(data[2] << 8 | data[3]);
   const std::span<const uint8_t> bytes(data + kHeaderBytes,
-                                       std::min<size_t>(size - kHeaderBytes, 0xFFFF));
+                                       std::min(size - kHeaderBytes, kMostBytes));
   const size_t cut = (size_t{data[4]} << 8 | data[5]) % (bytes.size() + 1);
 
   machines.whole.Reset(rows, monochrome, cursor);
