@@ -376,6 +376,26 @@ TEST(Viewing, AFileWithoutEscapeAsksFirstAndOnlyYesShowsIt) {
   }
 }
 
+TEST(Viewing, EveryScreenThatWaitsForAKeyWaitsWithoutATimeLimit) {
+  TempTree tree;
+  tree.File("a.ans", "\x1b[2J\x1b[1;33;44mpicture");
+  tree.File("b.txt", "plain words");
+  Program p(tree);
+  // Five seconds of nothing at the title, the list, the question for b.txt, the picture of
+  // a.ans, and the list again; then Esc.
+  p.front.Idle(5000).Key(kEsc).Idle(5000).Key(kDown).Pause().Key(kEnter);
+  p.front.Idle(5000).Key(KeyWordForChar('n')).Pause().Key(kUp).Pause().Key(kEnter);
+  p.front.Idle(5000).Key(KeyWordForChar('x')).Idle(5000).Key(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_TRUE(p.front.ScriptDone());
+  // Nothing on these screens changes by itself: no wait ends by its time, and the fake clock
+  // moved by exactly the time nothing was typed.
+  ASSERT_FALSE(p.front.Waits().empty());
+  for (int waitMs : p.front.Waits())
+    EXPECT_EQ(waitMs, -1);
+  EXPECT_EQ(p.front.NowMs(), 25000u);
+}
+
 TEST(Viewing, RedirectedStandardOutputGetsTheFileUnchangedAndTheScreenStillWorks) {
   TempTree tree;
   std::string art = "\x1b[1;31m";

@@ -3,8 +3,9 @@
 // header) on an 80x25 screen. Measured: the time of the move (the list's command and its
 // screen update) with the presenter's diff, and the bytes the presenter sends for it at
 // 24-bit, 256 and 16 colours; and, as a reference, the bytes ncurses (libncursesw, on a
-// pseudo-terminal, TERM=xterm-256color) writes for the same two-line change of the same
-// screen, drawn in the 256-colour indices the presenter uses and in the 16 ANSI colours.
+// pseudo-terminal) writes for the same two-line change of the same screen, drawn in the exact
+// colours (TERM=xterm-direct), in the 256-colour indices the presenter uses and in the 16 ANSI
+// colours (TERM=xterm-256color).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -144,14 +145,14 @@ BENCHMARK(BM_ChoiceMoveByOne)
     ->Arg(int(platform::ColourDepth::k16));
 
 void BM_NcursesMoveByOne(benchmark::State& state) {
-  const bool palette256 = state.range(0) != 0;
+  const auto palette = static_cast<bench::NcursesPalette>(state.range(0));
   Chooser c;
   const std::vector<uint8_t> before = c.Cells();
   c.Step(input::CmdDown);
   const std::vector<uint8_t> after = c.Cells();
-  bench::NcursesTerminal terminal(palette256);
+  bench::NcursesTerminal terminal(palette);
   if (!terminal.Ready()) {
-    state.SkipWithError("no pseudo-terminal or no xterm-256color terminfo entry");
+    state.SkipWithError("no pseudo-terminal or no terminfo entry for the palette");
     return;
   }
   const size_t first = terminal.Show(before);
@@ -164,6 +165,11 @@ void BM_NcursesMoveByOne(benchmark::State& state) {
   state.counters["bytes_down"] = double(down);
   state.counters["bytes_up"] = double(up);
 }
-BENCHMARK(BM_NcursesMoveByOne)->ArgName("palette256")->Arg(1)->Arg(0)->Iterations(1);
+BENCHMARK(BM_NcursesMoveByOne)
+    ->ArgName("palette")
+    ->Arg(int(bench::NcursesPalette::kDirect))
+    ->Arg(int(bench::NcursesPalette::kXterm256))
+    ->Arg(int(bench::NcursesPalette::kAnsi16))
+    ->Iterations(1);
 
 }  // namespace

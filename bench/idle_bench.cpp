@@ -1,99 +1,162 @@
-// An idle program costs about no processor time: the real program runs on a pseudo-terminal
-// of 80 x 25 and waits at its title screen for 10 seconds; the counters are its processor
-// seconds (user and system, from the child's resource usage) and the bytes it sent while
-// idle.
+// What an idle program costs: the real program on a pseudo-terminal of 80 x 25
+// (TERM=xterm-256color, COLORTERM=truecolor) is left alone for 10 seconds in each screen that
+// waits for a key: the title, the list, the question for a file without an escape start, a
+// picture without blinking cells and a picture with them. The reference is less at rest on
+// the same terminal, left alone as long. Counters for each screen: the wake-ups (voluntary
+// context switches, from /proc/PID/status), the processor milliseconds (/proc/PID/schedstat)
+// and the bytes sent to the terminal meanwhile.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/process_facts.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kIdleSeconds = 10;
 
-// Reads what the program sends until the deadline; answers the bytes read.
-size_t Drain(int fd, std::chrono::steady_clock::time_point deadline, std::string* seen) {
-  size_t total = 0;
-  char buffer[4096];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return total;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, int(left.count())) <= 0) continue;
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return total;
-    total += size_t(n);
-    if (seen) seen->append(buffer, size_t(n));
+// A program on a pseudo-terminal of 80 x 25 whose output is read as it comes.
+class OnTerminal {
+ public:
+  OnTerminal(const std::string& directory, const std::vector<std::string>& argv)
+      : pid_(testsupport::StartOnTerminal(argv, directory,
+                                          {"TERM=xterm-256color", "COLORTERM=truecolor", "LESS="},
+                                          80, 25, &master_)) {}
+  ~OnTerminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
   }
+  bool Started() const { return pid_ > 0; }
+  bool Type(const std::string& keys) {
+    return write(master_, keys.data(), keys.size()) == ssize_t(keys.size());
+  }
+  // Reads the output until text has been seen (true) or the time is up; then until it has
+  // been quiet for 200 ms, so that what the key caused is over.
+  bool ReadUntil(const std::string& text, int timeoutMs = 10000) {
+    std::string seen;
+    const bool found = Read(Clock::now() + std::chrono::milliseconds(timeoutMs), &seen, text);
+    while (Read(Clock::now() + std::chrono::milliseconds(200), nullptr, "") > 0) {
+    }
+    return found;
+  }
+
+  struct Idle {
+    int64_t wakeUps = 0;
+    double cpuMs = 0;
+    size_t bytesSent = 0;
+  };
+  // Leaves the program alone for the idle time, reading what it sends.
+  Idle LeaveAlone() {
+    const int64_t switches = testsupport::VoluntaryContextSwitches(pid_);
+    const int64_t cpu = testsupport::CpuNanoseconds(pid_);
+    Idle idle;
+    idle.bytesSent = Read(Clock::now() + std::chrono::seconds(kIdleSeconds), nullptr, "");
+    idle.wakeUps = testsupport::VoluntaryContextSwitches(pid_) - switches;
+    idle.cpuMs = double(testsupport::CpuNanoseconds(pid_) - cpu) / 1e6;
+    return idle;
+  }
+
+ private:
+  // Reads until the deadline, or until text (when not empty) has been seen; answers the bytes.
+  size_t Read(Clock::time_point deadline, std::string* seen, const std::string& text) {
+    size_t total = 0;
+    std::string buffer(65536, '\0');
+    std::string window;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return text.empty() ? total : 0;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, int(left.count())) <= 0) continue;
+      const ssize_t n = read(master_, buffer.data(), buffer.size());
+      if (n <= 0) return text.empty() ? total : 0;
+      total += size_t(n);
+      if (text.empty()) continue;
+      window.append(buffer.data(), size_t(n));
+      if (window.find(text) != std::string::npos) {
+        if (seen) *seen = window;
+        return total;
+      }
+    }
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+void SetIdleCounters(benchmark::State& state, const std::string& screen,
+                     const OnTerminal::Idle& idle) {
+  state.counters[screen + "_wakeups"] = double(idle.wakeUps);
+  state.counters[screen + "_cpu_ms"] = idle.cpuMs;
+  state.counters[screen + "_bytes"] = double(idle.bytesSent);
 }
 
-void IdleAtTitle(benchmark::State& state) {
+void BM_IdleScreens(benchmark::State& state) {
+  platform::testing::TempTree tree;
+  tree.File("plain.ans", "\x1b[0m\x1b[2J\x1b[1;33;44m PLAIN-PICTURE \x1b[0m");
+  tree.File("blink.ans", "\x1b[0m\x1b[2J\x1b[5;1;31m BLINKING-PICTURE \x1b[0m");
+  tree.File("words.txt", "no escape at the start");
   for (auto _ : state) {
-    int master = -1;
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) {
-      state.SkipWithError("forkpty failed");
+    OnTerminal termshow(tree.Root(), {TERMSHOW_BINARY});
+    // The keys that lead from one screen to the next, and what shows that it is up; the list
+    // is sorted: blink.ans, plain.ans, words.txt.
+    struct Screen {
+      const char* name;
+      std::vector<std::pair<std::string, std::string>> keysAndSigns;
+    } screens[] = {
+        {"title", {{"", "Press any key"}}},
+        {"list", {{"\x1b", "*.* "}}},
+        {"question", {{"\x1b[B\x1b[B\r", "(Y/N)"}}},
+        {"picture", {{"n", "blink.ans"}, {"\x1b[A\r", "PLAIN-PICTURE"}}},
+        {"blinking", {{"x", "blink.ans"}, {"\x1b[A\r", "BLINKING-PICTURE"}}},
+    };
+    for (const Screen& screen : screens) {
+      for (const auto& [keys, sign] : screen.keysAndSigns) {
+        if (!termshow.Type(keys) || !termshow.ReadUntil(sign)) {
+          state.SkipWithError((std::string("the screen did not come up: ") + screen.name).c_str());
+          return;
+        }
+      }
+      SetIdleCounters(state, screen.name, termshow.LeaveAlone());
+    }
+    termshow.Type("x");
+    termshow.ReadUntil("*.* ");
+    termshow.Type("\x1b");
+  }
+}
+BENCHMARK(BM_IdleScreens)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_IdleLess(benchmark::State& state) {
+  platform::testing::TempTree tree;
+  std::string text;
+  for (int line = 1; line <= 100; ++line)
+    text += "line " + std::to_string(line) + " of a text at rest\n";
+  tree.File("text.txt", text);
+  for (auto _ : state) {
+    OnTerminal less(tree.Root(), {"less", "text.txt"});
+    if (!less.Started() || !less.ReadUntil("line 20 of")) {
+      state.SkipWithError("less did not show the text");
       return;
     }
-    if (pid == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("COLORTERM", "truecolor", 1);
-      execl(TERMSHOW_BINARY, TERMSHOW_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Up to the title screen, then the idle time.
-    std::string start;
-    const auto begin = std::chrono::steady_clock::now();
-    while (start.find("Press any key") == std::string::npos &&
-           std::chrono::steady_clock::now() - begin < std::chrono::seconds(10)) {
-      if (Drain(master, std::chrono::steady_clock::now() + std::chrono::milliseconds(50), &start) ==
-              0 &&
-          waitpid(pid, nullptr, WNOHANG) == pid) {
-        state.SkipWithError("the program ended before its title screen");
-        close(master);
-        return;
-      }
-    }
-    const size_t idleBytes = Drain(
-        master, std::chrono::steady_clock::now() + std::chrono::seconds(kIdleSeconds), nullptr);
-    // Esc ends the title screen; once the list is up, Esc ends the program.
-    const char esc = 0x1B;
-    if (write(master, &esc, 1) != 1) state.SkipWithError("cannot type Esc");
-    Drain(master, std::chrono::steady_clock::now() + std::chrono::milliseconds(300), nullptr);
-    if (write(master, &esc, 1) != 1) state.SkipWithError("cannot type Esc");
-    // The program ends after the key; it is killed if it does not within a few seconds.
-    int status = 0;
-    rusage usage{};
-    const auto quitDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    pid_t ended = 0;
-    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0) {
-      Drain(master, std::chrono::steady_clock::now() + std::chrono::milliseconds(20), nullptr);
-      if (std::chrono::steady_clock::now() > quitDeadline) {
-        kill(pid, SIGKILL);
-        wait4(pid, &status, 0, &usage);
-        state.SkipWithError("the program did not end after Esc");
-        break;
-      }
-    }
-    close(master);
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    state.counters["cpu_seconds"] = cpu;
-    state.counters["idle_bytes_sent"] = double(idleBytes);
+    SetIdleCounters(state, "less", less.LeaveAlone());
+    less.Type("q");
   }
 }
-
-BENCHMARK(IdleAtTitle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_IdleLess)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

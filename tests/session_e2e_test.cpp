@@ -28,9 +28,11 @@ using testsupport::kTopLeft;
 using testsupport::kTrueColour;
 using testsupport::Lines;
 using testsupport::LookDifference;
+using testsupport::PaneCells;
 using testsupport::ParseCapture;
 using testsupport::PollUntil;
 using testsupport::ReadFile;
+using testsupport::RowEnd;
 using testsupport::Until;
 
 constexpr const char* kBottomLeft = "\xe2\x95\x98";  // character 0xD4
@@ -51,8 +53,9 @@ class Tree : public platform::testing::TempTree {
   }
 };
 
-// The sessions compare screens with cleared cells as tmux reports them: a list that comes
-// back must come back as it was drawn, not just look alike.
+// The sessions compare screens as a watching client shows them, every cell in the colours a
+// person sees, cells an erase cleared included: a list that comes back must come back exactly
+// as it was, in every cell's colours.
 class Session : public testsupport::ProgramInPane {
  protected:
   // Starts the program in the tree and leaves the title screen for the list.
@@ -63,7 +66,11 @@ class Session : public testsupport::ProgramInPane {
            .directory = tree.Root(),
            .outputFile = output,
            .program = program});
+    ASSERT_TRUE(tmux_->Watch(80, rows));
   }
+
+  // The screen as the watching client shows it, once it stays the same.
+  std::string Settled() { return tmux_->SeenSettled(); }
 
   // Starts, as StartInList does, a shell script written into the tree that runs the program.
   void StartScriptInList(const Tree& tree, const std::string& script) {
@@ -72,7 +79,7 @@ class Session : public testsupport::ProgramInPane {
   }
 
   std::string WaitToLookLike(const std::string& screen) {
-    return ProgramInPane::WaitToLookLike(screen, Cleared::kAsReported);
+    return ProgramInPane::WaitToLookLike(screen, Cleared::kAsSeen);
   }
 };
 
@@ -222,6 +229,35 @@ TEST_F(Session, AnAnsiFileIsPaintedAndAnyKeyBringsTheListBackExactly) {
   EndWithEsc();
 }
 
+// A picture that clears the screen in blue and a row of it in green: the terminal is told to
+// erase them (it has background colour erase), and every cell shows the colour it was erased
+// in, as it does once the list is drawn over them again in black.
+TEST_F(Session, CellsErasedInAColourShowThatColour) {
+  Tree tree;
+  tree.File("blue.ans", "\x1b[44m\x1b[2J\x1b[12;38HBLUE\x1b[5;1H\x1b[42m\x1b[K");
+  StartInList(tree);
+  const std::string list = Settled();
+  const std::string sent = tree.Path("sent");
+  ASSERT_TRUE(tmux_->PipeOutputTo(sent));
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  ASSERT_TRUE(tmux_->WaitForText("BLUE")) << Text();
+  const PaneCells picture = ParseCapture(Settled(), 80, RowEnd::kDefaultBlanks);
+  ASSERT_GE(picture.size(), 25u);
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const bool word = r == 11 && c >= 37 && c < 41;
+      EXPECT_EQ(picture[size_t(r)][size_t(c)].background, r == 4 ? "48;2;0;170;0" : "48;2;0;0;170")
+          << "row " << r << " column " << c;
+      EXPECT_EQ(picture[size_t(r)][size_t(c)].Blank(), !word) << "row " << r << " column " << c;
+    }
+  }
+  ASSERT_TRUE(PollUntil([&] { return ReadFile(sent).find("\x1b[J") != std::string::npos; }, 5000))
+      << "the picture was not drawn with an erase";
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(WaitToLookLike(list), "");
+  EndWithEsc();
+}
+
 TEST_F(Session, AFileWithoutEscapeAsksAndOnlyYShowsIt) {
   Tree tree;
   FillTree(tree);
@@ -242,7 +278,9 @@ TEST_F(Session, AFileWithoutEscapeAsksAndOnlyYShowsIt) {
   ASSERT_TRUE(tmux_->WaitForText("just words, no escape")) << Text();
   PressAndSettle("q");
   EXPECT_EQ(WaitToLookLike(onNotes), "");
-  EXPECT_NE(LookDifference(ParseCapture(list), ParseCapture(onNotes), Cleared::kAsReported), "");
+  EXPECT_NE(LookDifference(ParseCapture(list, 80, RowEnd::kDefaultBlanks),
+                           ParseCapture(onNotes, 80, RowEnd::kDefaultBlanks), Cleared::kAsSeen),
+            "");
   EndWithEsc();
 }
 
@@ -303,12 +341,12 @@ TEST_F(Session, HeldByAPipeThatIsNotReadItStillShowsANewSizeAndGoesOnOnceItIsRea
   ASSERT_TRUE(tmux_->Resize(60, 20));
   EXPECT_TRUE(tmux_->WaitForText("80x25")) << Text();
   ASSERT_TRUE(tmux_->Resize(80, 25));
-  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EXPECT_EQ(WaitToLookLike(list), "");
   // Once the pipe is read the copy ends, and the key waited for brings the list back.
   std::ofstream(release).close();
   ASSERT_TRUE(PollUntil([&] { return fs::exists(drained); }, 10000));
   PressQuietly("a");
-  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EXPECT_EQ(WaitToLookLike(list), "");
   EndWithEsc();
 }
 
@@ -328,7 +366,7 @@ TEST_F(Session, EveryCorpusFileIsViewedAndTheListComesBack) {
     const std::string list = Settled();
     ASSERT_TRUE(tmux_->SendKey("Enter"));
     // A file without an escape start asks first; any key then ends the viewing.
-    PollUntil([&] { return tmux_->Capture(true) != list; }, 5000);
+    PollUntil([&] { return tmux_->CaptureSeen() != list; }, 5000);
     if (Text().find("anyway (Y/N)?") != std::string::npos) {
       ASSERT_TRUE(tmux_->SendKey("y"));
     }

@@ -78,12 +78,22 @@ struct DosFileSystem::Search {
 
 DosFileSystem::DosFileSystem(const DosSetup& setup, StandardOutput standardOutput,
                              CallLogger logger)
-    : drive_(setup.driveRoot, setup.startDirectory),
-      standardOutput_(std::move(standardOutput)),
-      logger_(std::move(logger)),
-      currentNames_(drive_.StartNames()) {}
+    : setup_(setup), standardOutput_(std::move(standardOutput)), logger_(std::move(logger)) {}
 
 DosFileSystem::~DosFileSystem() = default;
+
+DosDrive& DosFileSystem::Drive() const {
+  if (!drive_) {
+    drive_.emplace(setup_.driveRoot, setup_.startDirectory);
+    currentNames_ = drive_->StartNames();
+  }
+  return *drive_;
+}
+
+const std::vector<std::string>& DosFileSystem::CurrentNames() const {
+  Drive();
+  return currentNames_;
+}
 
 uint16_t DosFileSystem::ParsePath(std::string_view path, bool lastIsName,
                                   std::vector<std::string>& names, std::string& last) const {
@@ -95,7 +105,7 @@ uint16_t DosFileSystem::ParsePath(std::string_view path, bool lastIsName,
     path.remove_prefix(2);
   }
   names.clear();
-  if (path.empty() || !IsDelimiter(path[0])) names = currentNames_;
+  if (path.empty() || !IsDelimiter(path[0])) names = CurrentNames();
   last.clear();
   if (lastIsName) {
     size_t cut = path.find_last_of("\\/");
@@ -119,8 +129,8 @@ uint16_t DosFileSystem::ParsePath(std::string_view path, bool lastIsName,
 
 uint16_t DosFileSystem::LocateEntry(const std::vector<std::string>& names, const std::string& last,
                                     HostDirectory& directory, std::string& hostName) const {
-  if (uint16_t error = drive_.OpenDirectory(names, directory)) return error;
-  return drive_.FindHostName(directory, last, hostName);
+  if (uint16_t error = Drive().OpenDirectory(names, directory)) return error;
+  return Drive().FindHostName(directory, last, hostName);
 }
 
 uint8_t DosFileSystem::CurrentDrive() {
@@ -140,7 +150,7 @@ DosValue<std::string> DosFileSystem::CurrentDirectory(uint8_t drive) {
     return DosValue<std::string>::Failure(dos_error::kInvalidDrive);
   }
   std::string path;
-  for (const auto& name : currentNames_) {
+  for (const auto& name : CurrentNames()) {
     if (!path.empty()) path += '\\';
     path += name;
   }
@@ -153,7 +163,7 @@ DosResult DosFileSystem::ChangeDirectory(std::string_view path) {
   std::string last;
   if (uint16_t error = ParsePath(path, false, names, last)) return {error};
   HostDirectory directory;
-  if (uint16_t error = drive_.OpenDirectory(names, directory)) return {error};
+  if (uint16_t error = Drive().OpenDirectory(names, directory)) return {error};
   currentNames_ = std::move(names);
   return {};
 }
@@ -162,7 +172,7 @@ std::string DosFileSystem::HostPath(std::string_view directory) const {
   std::vector<std::string> names;
   std::string last;
   if (ParsePath(directory, false, names, last) != dos_error::kNone) return {};
-  return drive_.HostPath(names);
+  return Drive().HostPath(names);
 }
 
 DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
@@ -180,7 +190,7 @@ DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
     }
     if (names.empty()) {
       HostDirectory root;
-      if (uint16_t error = drive_.OpenDirectory(names, root)) {
+      if (uint16_t error = Drive().OpenDirectory(names, root)) {
         return DosValue<uint8_t>::Failure(error);
       }
       return DosValue<uint8_t>::Success(dos_attr::kDirectory);
@@ -194,7 +204,7 @@ DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
     return DosValue<uint8_t>::Failure(error);
   }
   DosEntryInfo info;
-  if (!drive_.Describe(directory, hostName, DT_UNKNOWN, info)) {
+  if (!Drive().Describe(directory, hostName, DT_UNKNOWN, info)) {
     return DosValue<uint8_t>::Failure(dos_error::kFileNotFound);
   }
   names.push_back(last);
@@ -214,11 +224,11 @@ std::string DosFileSystem::DosNameInCurrentDirectory(const std::string& hostName
   DosEntryInfo info;
   if (hostName.empty() || hostName == "." || hostName == ".." ||
       hostName.find('/') != std::string::npos ||
-      drive_.OpenDirectory(currentNames_, directory) != dos_error::kNone ||
-      !drive_.Describe(directory, hostName, DT_UNKNOWN, info)) {
+      Drive().OpenDirectory(CurrentNames(), directory) != dos_error::kNone ||
+      !Drive().Describe(directory, hostName, DT_UNKNOWN, info)) {
     return {};
   }
-  return drive_.DosNameOf(directory, hostName);
+  return Drive().DosNameOf(directory, hostName);
 }
 
 DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
@@ -235,9 +245,9 @@ DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
   if (!field) return {dos_error::kFileNotFound};
 
   auto search = std::make_unique<Search>();
-  if (uint16_t error = drive_.OpenDirectory(names, search->directory)) return {error};
-  if (uint16_t error = drive_.ReadNames(search->directory, search->names)) return {error};
-  search->map = drive_.NameMapOf(search->directory, search->names.names);
+  if (uint16_t error = Drive().OpenDirectory(names, search->directory)) return {error};
+  if (uint16_t error = Drive().ReadNames(search->directory, search->names)) return {error};
+  search->map = Drive().NameMapOf(search->directory, search->names.names);
   search->pattern = *field;
   search->attributes = attributes;
   search->pathLength = names.empty() ? 0 : DosPathLength(names);
@@ -249,18 +259,18 @@ DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
     }
   };
   if (names.empty()) {
-    DosEntryInfo label = drive_.DescribeDirectory(search->directory);
+    DosEntryInfo label = Drive().DescribeDirectory(search->directory);
     label.attributes = dos_attr::kVolumeLabel;
     makeUp(label, std::string(kVolumeLabel));
   } else {
-    makeUp(drive_.DescribeDirectory(search->directory), ".");
+    makeUp(Drive().DescribeDirectory(search->directory), ".");
     HostDirectory parent;
     names.pop_back();
     DosEntryInfo parentInfo;
-    if (drive_.OpenDirectory(names, parent) == dos_error::kNone) {
-      parentInfo = drive_.DescribeDirectory(parent);
+    if (Drive().OpenDirectory(names, parent) == dos_error::kNone) {
+      parentInfo = Drive().DescribeDirectory(parent);
     } else {
-      parentInfo = drive_.DescribeDirectory(search->directory);
+      parentInfo = Drive().DescribeDirectory(search->directory);
     }
     makeUp(parentInfo, "..");
   }
@@ -300,7 +310,7 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
     uint8_t type = search.names.types[i];
     if (type == DT_DIR && !directoriesWanted) continue;
     DosEntryInfo info;
-    if (!drive_.Describe(search.directory, search.names.names[i], type, info)) continue;
+    if (!Drive().Describe(search.directory, search.names.names[i], type, info)) continue;
     if (!PassesAttributeFilter(info.attributes, search.attributes)) continue;
     // A subdirectory whose DOS path would be too long for DOS is not there for DOS.
     if ((info.attributes & dos_attr::kDirectory) != 0 &&
@@ -333,13 +343,13 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
   auto free = std::find_if(handles_.begin() + kFirstFileHandle, handles_.end(),
                            [](const Handle& h) { return !h.file.Valid(); });
   if (free == handles_.end()) return DosValue<uint16_t>::Failure(dos_error::kTooManyOpenFiles);
-  if (uint16_t error = drive_.OpenFile(directory, hostName, free->file, &free->bytesLeft)) {
+  if (uint16_t error = Drive().OpenFile(directory, hostName, free->file, &free->bytesLeft)) {
     return DosValue<uint16_t>::Failure(error);
   }
   // As on DOS, a file with the read-only attribute cannot be opened for writing, although
   // nothing would ever be written to it.
   DosEntryInfo info;
-  if ((accessMode & 0x07) != 0 && drive_.Describe(directory, hostName, DT_UNKNOWN, info) &&
+  if ((accessMode & 0x07) != 0 && Drive().Describe(directory, hostName, DT_UNKNOWN, info) &&
       (info.attributes & dos_attr::kReadOnly) != 0) {
     free->file = UniqueFd();
     return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
@@ -363,7 +373,8 @@ DosValue<uint16_t> DosFileSystem::Read(uint16_t handle, std::span<uint8_t> buffe
   size_t wanted = std::min<size_t>({buffer.size(), 0xFFFF, h.bytesLeft});
   if (wanted == 0) return DosValue<uint16_t>::Success(0);
   size_t n = 0;
-  if (uint16_t error = drive_.ReadFile(h.file, buffer.first(wanted), &n); error != dos_error::kNone)
+  if (uint16_t error = Drive().ReadFile(h.file, buffer.first(wanted), &n);
+      error != dos_error::kNone)
     return DosValue<uint16_t>::Failure(error);
   h.bytesLeft -= static_cast<uint32_t>(n);
   return DosValue<uint16_t>::Success(static_cast<uint16_t>(n));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -161,7 +162,7 @@ class DosFileSystem {
   std::string DosNameInCurrentDirectory(const std::string& hostName) const;
 
   // ---- for tests
-  const std::string& DriveRootPath() const { return drive_.RootPath(); }
+  const std::string& DriveRootPath() const { return Drive().RootPath(); }
   size_t OpenFileCount() const;
   size_t SearchCount() const { return searches_.size(); }
 
@@ -183,11 +184,18 @@ class DosFileSystem {
   bool NextMatch(Search& search, FindRecord& record);
   void DropSearch(const FindRecord& record);
 
-  DosDrive drive_;
+  // The drive, made at the first service that needs it, with the current directory (the
+  // start directory): the DOS form of the start directory needs every directory on its way
+  // read to number the aliases, which nothing before the first service on a path waits for.
+  DosDrive& Drive() const;
+  const std::vector<std::string>& CurrentNames() const;
+
+  DosSetup setup_;
+  mutable std::optional<DosDrive> drive_;
   StandardOutput standardOutput_;
   CallLogger logger_;
   uint8_t currentDrive_ = kDriveC;
-  std::vector<std::string> currentNames_;
+  mutable std::vector<std::string> currentNames_;
   std::array<Handle, kHandles> handles_;
   bool standardOutputOpen_ = true;
   std::map<uint32_t, std::unique_ptr<Search>> searches_;

@@ -461,9 +461,11 @@ TEST(DosStartUp, AStartDirectoryOfAnyPathLengthBecomesTheRootWhenItsDosFormIsToo
     const int back = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(::fchdir(chain.Deepest()), 0);
     DosMachine m("", "");
+    // The drive is made at the first service, which takes the working directory of then.
+    const std::string rootPath = m.Dos().DriveRootPath();
     ASSERT_EQ(::fchdir(back), 0);
     ::close(back);
-    EXPECT_EQ(m.Dos().DriveRootPath(), chain.Path());
+    EXPECT_EQ(rootPath, chain.Path());
     EXPECT_EQ(m.Dos().CurrentDirectory(0).value, "");
     EXPECT_EQ(NamesOf(ListAll(m.Dos(), "C:\\*.*", 0)), std::vector<std::string>{"HERE.ANS"});
     EXPECT_EQ(ReadWhole(m.Dos(), "C:\\HERE.ANS"), "here");

@@ -22,7 +22,8 @@ class FrontEnd {
   // (keys that do not fit stay pending in the front end, never lost), SIGINT becomes
   // Pc::CtrlBreak. Waits at most timeoutMs for something to arrive (0: do not wait;
   // negative: until input arrives). While waiting, the front end keeps the picture alive
-  // (blinking cells, resizes) from the last Present.
+  // (blinking cells, resizes) from the last Present, and wakes for nothing else: an idle
+  // program that waits without a time limit costs no processor time unless cells blink.
   virtual void PumpInput(Pc& pc, int timeoutMs) = 0;
 
   // The program is busy for a while without looking at the keyboard: the console device draws

@@ -3,19 +3,29 @@
 // most 15, filled by the front end and emptied by the program.
 #include "platform/pc/pc.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include "platform/pc/key_words.h"
 
 namespace platform {
 namespace {
 
-// How long a key check that finds nothing, repeated with nothing else done in between (a
-// polling loop), lets the program sleep: long enough that a polling loop costs about no processor
-// time, short enough that a key is seen at once (the wait ends when input arrives).
-constexpr int kIdleKeyCheckWaitMs = 100;
-
 uint16_t NextKeySlot(uint16_t offset) {
   offset = static_cast<uint16_t>(offset + 2);
   return offset >= bda::kKeyboardEnd ? bda::kKeyboardStart : offset;
+}
+
+// The BIOS data bytes that change how the screen looks besides its cells: the mode, the
+// active page, the cursor of page 0 and its shape.
+constexpr std::array<uint16_t, 6> kLookBytes = {bda::kVideoMode,      bda::kActivePage,
+                                                bda::kCursorPosition, bda::kCursorPosition + 1,
+                                                bda::kCursorShape,    bda::kCursorShape + 1};
+
+std::span<const uint8_t> DisplayedPage(const Pc& pc) {
+  return pc.VideoSegment(pc.DisplayedSegment()).first(size_t{pc.ScreenRows()} * kScreenColumns * 2);
 }
 
 }  // namespace
@@ -50,7 +60,10 @@ void Pc::CtrlBreak() {
 }
 
 void Pc::WaitForKey(bool blocking) {
-  if (KeysWaiting() > 0) return;
+  if (KeysWaiting() > 0) {
+    NoteActivity();
+    return;
+  }
   Present();
   frontEnd_.PumpInput(*this, 0);
   if (blocking) {
@@ -58,11 +71,43 @@ void Pc::WaitForKey(bool blocking) {
       Present();
       frontEnd_.PumpInput(*this, -1);
     }
-  } else if (KeysWaiting() == 0 && idleKeyChecks_++ > 0) {
-    // A program that asks again and again without reading sleeps between its questions.
-    frontEnd_.PumpInput(*this, kIdleKeyCheckWaitMs);
+  } else if (KeysWaiting() == 0) {
+    // A program that asks again and again without doing anything else waits between its
+    // questions for what can change the answer: input, or the time it watches.
+    if (const int waitMs = IdleWaitMs(); waitMs != 0) frontEnd_.PumpInput(*this, waitMs);
   }
-  if (KeysWaiting() > 0) idleKeyChecks_ = 0;
+  clockChangesAtMs_ = kNoClockLook;
+  if (KeysWaiting() > 0) {
+    NoteActivity();
+    return;
+  }
+  pollingSinceCheck_ = true;
+  RememberScreenAtCheck();
+}
+
+int Pc::IdleWaitMs() {
+  if (!pollingSinceCheck_ || !ScreenAsAtLastCheck()) return 0;
+  if (clockChangesAtMs_ == kNoClockLook) return -1;
+  const uint64_t now = frontEnd_.NowMs();
+  if (clockChangesAtMs_ <= now) return 0;
+  return static_cast<int>(std::min<uint64_t>(clockChangesAtMs_ - now, INT32_MAX));
+}
+
+bool Pc::ScreenAsAtLastCheck() const {
+  const auto page = DisplayedPage(*this);
+  if (screenAtCheck_.size() != page.size() + kLookBytes.size()) return false;
+  if (!std::equal(page.begin(), page.end(), screenAtCheck_.begin())) return false;
+  for (size_t i = 0; i < kLookBytes.size(); ++i) {
+    if (screenAtCheck_[page.size() + i] != BiosByte(kLookBytes[i])) return false;
+  }
+  return true;
+}
+
+void Pc::RememberScreenAtCheck() {
+  const auto page = DisplayedPage(*this);
+  screenAtCheck_.assign(page.begin(), page.end());
+  for (uint16_t offset : kLookBytes)
+    screenAtCheck_.push_back(BiosByte(offset));
 }
 
 void Pc::KeyboardBios(Registers& regs) {
@@ -71,7 +116,6 @@ void Pc::KeyboardBios(Registers& regs) {
     case 0x00:
     case 0x10:
       WaitForKey(true);
-      idleKeyChecks_ = 0;
       regs.ax = PopKey();
       break;
     case 0x01:

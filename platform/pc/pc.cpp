@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -34,11 +35,13 @@ Pc::Pc(FrontEnd& frontEnd, const PcConfig& config)
   answers_.activeDisplayCode = mono ? 0x07 : 0x08;
   answers_.egaDisplayType = mono ? 1 : 0;
 
+  // Blank cells in light grey: one cell written, then what is written copied after itself.
   for (auto* memory : {&monoMemory_, &colourMemory_}) {
-    for (size_t i = 0; i < memory->size(); i += 2) {
-      (*memory)[i] = ' ';
-      (*memory)[i + 1] = 0x07;
-    }
+    uint8_t* bytes = memory->data();
+    bytes[0] = ' ';
+    bytes[1] = 0x07;
+    for (size_t filled = 2; filled < memory->size(); filled *= 2)
+      std::memcpy(bytes + filled, bytes, std::min(filled, memory->size() - filled));
   }
   vectors_[0x23] = [this](Registers&) { Halt(255); };
 }
@@ -64,8 +67,11 @@ std::span<const uint8_t> Pc::VideoSegment(uint16_t segment) const {
 uint8_t Pc::PeekByte(uint16_t segment, uint16_t offset) const {
   if (segment == kBiosDataSegment) {
     if (offset >= bda::kTicks && offset < bda::kTicks + 4) {
-      // The timer tick count follows the clock: 1193182 / 65536 ticks per second.
-      uint64_t ticks = frontEnd_.NowMs() * 1193182 / 65536 / 1000;
+      // The timer tick count follows the clock: 1193182 / 65536 ticks per second. A program
+      // that polls the keyboard while it watches the count waits for its next tick.
+      const uint64_t ticks = frontEnd_.NowMs() * 1193182 / 65536 / 1000;
+      const uint64_t nextTickMs = ((ticks + 1) * 65536 * 1000 + 1193181) / 1193182;
+      clockChangesAtMs_ = std::min(clockChangesAtMs_, nextTickMs);
       return static_cast<uint8_t>(ticks >> (8 * (offset - bda::kTicks)));
     }
     return offset < biosData_.size() ? biosData_[offset] : 0;
@@ -102,6 +108,8 @@ uint16_t Pc::DisplayedSegment() const {
 // ---- ports
 
 uint8_t Pc::In(uint16_t port) {
+  // A program that reads the ports (a wait for the retrace) is not simply polling the keys.
+  NoteActivity();
   switch (port) {
     case 0x3B5:
       return crtc_[crtcIndexMono_];
@@ -128,6 +136,7 @@ uint8_t Pc::In(uint16_t port) {
 }
 
 void Pc::Out(uint16_t port, uint8_t value) {
+  NoteActivity();
   switch (port) {
     case 0x3B4:
       crtcIndexMono_ = value;
@@ -177,10 +186,10 @@ void Pc::SetSpeakerPort(uint8_t value) {
 // ---- interrupts
 
 void Pc::Interrupt(uint8_t number, Registers& regs) {
-  RecordCall(number, regs.ax);
+  if (callLogEnabled_) callLog_.push_back({number, regs.ax});
   // Any other call between two key checks means the program is not simply polling.
   const bool keyCheck = number == 0x16 && (regs.Ah() == 0x01 || regs.Ah() == 0x11);
-  if (!keyCheck && number != 0x28) idleKeyChecks_ = 0;
+  if (!keyCheck && number != 0x28) NoteActivity();
   switch (number) {
     case 0x10:
       VideoBios(regs);
@@ -208,11 +217,13 @@ void Pc::Present() {
 }
 
 void Pc::Delay(uint32_t delayMs) {
+  NoteActivity();
   Present();
   frontEnd_.Sleep(delayMs);
 }
 
 void Pc::Bell() {
+  NoteActivity();
   Present();
   ++bellCount_;
   frontEnd_.Bell();

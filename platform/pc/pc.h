@@ -208,8 +208,10 @@ class Pc {
     uint16_t ax;
   };
   void EnableCallLog(bool on) { callLogEnabled_ = on; }
-  // Logs a call made by other means than Interrupt (the DOS file services), when enabled.
+  // A call made by other means than Interrupt (the DOS file services): logged when enabled,
+  // and, like any call but a key check, a sign that the program is not simply polling.
   void RecordCall(uint8_t interrupt, uint16_t ax) {
+    NoteActivity();
     if (callLogEnabled_) callLog_.push_back({interrupt, ax});
   }
   const std::vector<CallRecord>& CallLog() const { return callLog_; }
@@ -243,6 +245,16 @@ class Pc {
   uint16_t PopKey();
   // Waits for input as an idle program should: see the keyboard services.
   void WaitForKey(bool blocking);
+  // How long a key check that finds nothing may wait for input (-1: until it comes; 0: not
+  // at all). A program that only polls (key checks with nothing in between but the DOS idle
+  // call and looks at the clock) waits until input comes, or until the clock it looked at
+  // next changes; any other sign of work between two checks means it must not wait.
+  int IdleWaitMs();
+  // The program did something between two key checks other than poll.
+  void NoteActivity() { pollingSinceCheck_ = false; }
+  // Whether the displayed page and the cursor are as they were at the last key check.
+  bool ScreenAsAtLastCheck() const;
+  void RememberScreenAtCheck();
   std::span<uint8_t> TextSegment(uint16_t segment);
 
   FrontEnd& frontEnd_;
@@ -258,7 +270,14 @@ class Pc {
   uint8_t timerLatchState_ = 0;
   uint16_t timerDivisor_ = 0;
   std::array<InterruptHandler, 256> vectors_;
-  int idleKeyChecks_ = 0;
+  // Whether the last key check found nothing and the program has only polled since.
+  bool pollingSinceCheck_ = false;
+  // When the clock the program looked at since the last key check next changes; kNoClockLook
+  // when it did not look. Set by reads of the tick count, which are const.
+  static constexpr uint64_t kNoClockLook = UINT64_MAX;
+  mutable uint64_t clockChangesAtMs_ = kNoClockLook;
+  // The displayed page, cursor and mode at the last key check that found nothing.
+  std::vector<uint8_t> screenAtCheck_;
   int bellCount_ = 0;
   RuntimeHeap heap_;
   std::vector<std::function<void()>> exitHandlers_;

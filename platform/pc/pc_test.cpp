@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 
@@ -85,6 +88,91 @@ TEST(Machine, RepeatedEmptyKeyChecksWaitButASingleOneDoesNot) {
   m.Interrupt(0x16, r);
   EXPECT_TRUE(r.zeroFlag);
   EXPECT_EQ(front.NowMs(), 100u);
+}
+
+// A program that polls the keyboard: key checks with something done between them. While only
+// polling, it waits without a time limit; while it watches the clock, until the tick count
+// changes; while it does anything else, not at all.
+TEST(Machine, AKeyCheckLoopWaitsOnlyForWhatCanChangeItsAnswer) {
+  struct Case {
+    const char* what;
+    std::function<void(Machine&)> between;
+    int exitCode;  // kExitScriptExhausted: it waited for a key that never came
+    std::vector<int> waits;
+    uint64_t nowMs;
+  } cases[] = {
+      {"nothing", [](Machine&) {}, kExitScriptExhausted, {-1, -1}, 1000},
+      {"the DOS idle call",
+       [](Machine& m) {
+         Registers r;
+         m.Interrupt(0x28, r);
+       },
+       kExitScriptExhausted,
+       {-1, -1},
+       1000},
+      {"a video service",
+       [](Machine& m) {
+         Registers r;
+         r.ax = 0x0300;
+         m.Interrupt(0x10, r);
+       },
+       0,
+       {},
+       0},
+      {"a DOS service", [](Machine& m) { m.Dos().CurrentDrive(); }, 0, {}, 0},
+      {"a write into video memory",
+       [](Machine& m) { ++m.VideoSegment(kColourTextSegment)[0]; },
+       0,
+       {},
+       0},
+      {"a port read", [](Machine& m) { m.In(0x3DA); }, 0, {}, 0},
+      {"a delay", [](Machine& m) { m.Delay(5); }, 0, {}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessFrontEnd front;
+    front.Idle(1000);
+    Machine m(front, {});
+    const int exitCode = m.Run([&] {
+      for (int check = 0; check < 4; ++check) {
+        Registers r;
+        r.ax = 0x0100;
+        m.Interrupt(0x16, r);
+        c.between(m);
+      }
+    });
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_EQ(front.Waits(), c.waits);
+    EXPECT_EQ(front.NowMs(), c.nowMs);
+  }
+}
+
+TEST(Machine, AKeyCheckLoopThatWatchesTheTickCountWakesAtEachTickAndNoSooner) {
+  HeadlessFrontEnd front;
+  front.Idle(1000);
+  Machine m(front, {});
+  const auto ticks = [&m] {
+    return uint32_t{m.PeekWord(kBiosDataSegment, bda::kTicks)} |
+           uint32_t{m.PeekWord(kBiosDataSegment, bda::kTicks + 2)} << 16;
+  };
+  const uint32_t until = ticks() + 5;
+  EXPECT_EQ(m.Run([&] {
+    for (;;) {
+      Registers r;
+      r.ax = 0x0100;
+      m.Interrupt(0x16, r);
+      if (ticks() >= until) return;
+    }
+  }),
+            0);
+  // Five ticks of 65536 / 1193182 seconds, the first check not waiting: five waits, each to
+  // the next tick, ending on the first millisecond of the fifth.
+  ASSERT_EQ(front.Waits().size(), 5u);
+  for (int waitMs : front.Waits()) {
+    EXPECT_GE(waitMs, 54);
+    EXPECT_LE(waitMs, 56);
+  }
+  EXPECT_EQ(front.NowMs(), (uint64_t{5} * 65536 * 1000 + 1193181) / 1193182);
 }
 
 TEST(Machine, CtrlBreakStoresKeyZeroAndCallsTheBreakVector) {

@@ -51,6 +51,7 @@ void HeadlessFrontEnd::DeliverPendingKeys(Pc& machine) {
 }
 
 void HeadlessFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
+  if (timeoutMs != 0) waits_.push_back(timeoutMs);
   DeliverPendingKeys(machine);
   // Keys typed in a row arrive together, as typed-ahead keys do; any other event ends the
   // delivery, so that a step sees the program at the next point where it looks for input.
@@ -76,8 +77,13 @@ void HeadlessFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
       machine.CtrlBreak();
       return;
     }
-    // Idle: only a wait consumes it.
+    // Idle: only a wait consumes it, and only as much of it as the wait lasts.
     if (timeoutMs == 0) return;
+    if (timeoutMs > 0 && event.ms > uint32_t(timeoutMs)) {
+      nowMs_ += uint64_t(timeoutMs);
+      event.ms -= uint32_t(timeoutMs);
+      return;
+    }
     nowMs_ += event.ms;
     script_.pop_front();
     return;

@@ -31,6 +31,8 @@ class HeadlessFrontEnd : public FrontEnd {
   // Ctrl-Break (SIGINT on the terminal).
   HeadlessFrontEnd& CtrlBreak();
   // Time passing with nothing typed: the next wait of the program ends after ms of fake time.
+  // A wait with a time limit shorter than that ends at its limit, and the rest of the idle
+  // time is left for the waits that follow.
   HeadlessFrontEnd& Idle(uint32_t ms);
   // The user pauses: what follows in the script comes only once the program has waited for
   // input (a key check that found nothing, or a blocking read), not to a check made while
@@ -48,6 +50,9 @@ class HeadlessFrontEnd : public FrontEnd {
   int PresentCount() const { return presentCount_; }
   int BellCount() const { return bellCount_; }
   uint64_t SleptMs() const { return sleptMs_; }
+  // The waits for input the program made, in order: the most each would wait in
+  // milliseconds, -1 for a wait until input comes. Looks that do not wait are not counted.
+  const std::vector<int>& Waits() const { return waits_; }
 
   // ---- FrontEnd
   void Present(const Pc& pc) override;
@@ -76,6 +81,7 @@ class HeadlessFrontEnd : public FrontEnd {
   int bellCount_ = 0;
   uint64_t nowMs_ = 0;
   uint64_t sleptMs_ = 0;
+  std::vector<int> waits_;
 };
 
 }  // namespace platform

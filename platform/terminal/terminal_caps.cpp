@@ -23,10 +23,16 @@ bool IsXtermLike(std::string_view name) {
   return name == "st" || name.substr(0, 3) == "st-";
 }
 
-std::string StringCap(const char* capName) {
-  char* value = tigetstr(capName);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+// Capabilities of the entry setupterm loaded. The standard ones are read where the entry
+// keeps them (the term.h names); looking them up by name walks the whole table of names for
+// each. Extended ones (RGB, Tc, Ss, Se) can only be looked up by name.
+std::string StringOf(const char* value) {
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
+}
+
+std::string StringCap(const char* capName) {
+  return StringOf(tigetstr(capName));
 }
 
 bool FlagCap(const char* capName) {
@@ -42,20 +48,8 @@ std::string ExpandedCap(const char* capName, int parameter) {
 }
 
 struct KeyCap {
-  const char* capName;
+  const char* value;
   uint16_t keyWord;
-};
-
-constexpr KeyCap kKeyCaps[] = {
-    {"kcuu1", key::kUp},         {"kcud1", key::kDown},       {"kcub1", key::kLeft},
-    {"kcuf1", key::kRight},      {"khome", key::kHome},       {"kend", key::kEnd},
-    {"kpp", key::kPageUp},       {"knp", key::kPageDown},     {"kich1", key::kInsert},
-    {"kdch1", key::kDelete},     {"kf1", key::Function(1)},   {"kf2", key::Function(2)},
-    {"kf3", key::Function(3)},   {"kf4", key::Function(4)},   {"kf5", key::Function(5)},
-    {"kf6", key::Function(6)},   {"kf7", key::Function(7)},   {"kf8", key::Function(8)},
-    {"kf9", key::Function(9)},   {"kf10", key::Function(10)}, {"kf11", key::Function(11)},
-    {"kf12", key::Function(12)}, {"kbs", key::kBackspace},    {"kcbt", key::kShiftTab},
-    {"kent", key::kEnter},       {"kb2", key::kKeypadCentre},
 };
 
 }  // namespace
@@ -75,23 +69,34 @@ bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* e
   }
   *entry = {};
   entry->name = term;
-  entry->colours = tigetnum("colors");
+  entry->colours = max_colors;
   entry->rgb = FlagCap("RGB") || FlagCap("Tc") || tigetnum("RGB") > 0 || !StringCap("RGB").empty();
-  entry->backColourErase = FlagCap("bce");
-  entry->autoMargins = FlagCap("am");
-  entry->deferredWrap = FlagCap("xenl");
-  entry->canAddressCursor = !StringCap("cup").empty();
-  entry->smcup = StringCap("smcup");
-  entry->rmcup = StringCap("rmcup");
-  entry->civis = StringCap("civis");
-  entry->cnorm = StringCap("cnorm");
-  entry->cvvis = StringCap("cvvis");
+  entry->backColourErase = back_color_erase;
+  entry->autoMargins = auto_right_margin;
+  entry->deferredWrap = eat_newline_glitch;
+  entry->canAddressCursor = !StringOf(cursor_address).empty();
+  entry->smcup = StringOf(enter_ca_mode);
+  entry->rmcup = StringOf(exit_ca_mode);
+  entry->civis = StringOf(cursor_invisible);
+  entry->cnorm = StringOf(cursor_normal);
+  entry->cvvis = StringOf(cursor_visible);
   // The PC cursor blinks: the blinking block (1) and the blinking underline (3).
   entry->styleBlock = ExpandedCap("Ss", 1);
   entry->styleUnderline = ExpandedCap("Ss", 3);
   entry->styleReset = StringCap("Se");
-  for (const KeyCap& key : kKeyCaps) {
-    std::string bytes = StringCap(key.capName);
+  const KeyCap keyCaps[] = {
+      {key_up, key::kUp},           {key_down, key::kDown},           {key_left, key::kLeft},
+      {key_right, key::kRight},     {key_home, key::kHome},           {key_end, key::kEnd},
+      {key_ppage, key::kPageUp},    {key_npage, key::kPageDown},      {key_ic, key::kInsert},
+      {key_dc, key::kDelete},       {key_f1, key::Function(1)},       {key_f2, key::Function(2)},
+      {key_f3, key::Function(3)},   {key_f4, key::Function(4)},       {key_f5, key::Function(5)},
+      {key_f6, key::Function(6)},   {key_f7, key::Function(7)},       {key_f8, key::Function(8)},
+      {key_f9, key::Function(9)},   {key_f10, key::Function(10)},     {key_f11, key::Function(11)},
+      {key_f12, key::Function(12)}, {key_backspace, key::kBackspace}, {key_btab, key::kShiftTab},
+      {key_enter, key::kEnter},     {key_b2, key::kKeypadCentre},
+  };
+  for (const KeyCap& key : keyCaps) {
+    std::string bytes = StringOf(key.value);
     if (!bytes.empty()) entry->keys.push_back({bytes, key.keyWord});
   }
   TERMINAL* loaded = cur_term;

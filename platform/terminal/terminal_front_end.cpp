@@ -182,24 +182,26 @@ void TerminalFrontEnd::Present(const Pc& machine) {
   Flush();
 }
 
-void TerminalFrontEnd::ReadInput() {
+void TerminalFrontEnd::ReadInput(bool readable) {
   State& s = *state_;
   if (!s.pendingKeys.empty()) return;
-  uint8_t buffer[kReadBytes];
-  const int n = s.session->Read(buffer, kReadBytes);
-  if (n < 0 && !s.session->InForeground()) {
-    // In the background the terminal is another job's until this one is brought back.
-    s.session->WaitForForeground();
-    s.presenter.Invalidate();
-    return;
-  }
-  if (n < 0) {
-    // The terminal has gone without a hangup signal: end as the hangup would.
-    s.restored = true;
-    s.session->DieBySignal(SIGHUP);
-  }
   std::vector<uint16_t> keys;
-  if (n > 0) s.decoder.Feed(std::span<const uint8_t>(buffer, size_t(n)), NowMs(), keys);
+  if (readable) {
+    uint8_t buffer[kReadBytes];
+    const int n = s.session->Read(buffer, kReadBytes);
+    if (n < 0 && !s.session->InForeground()) {
+      // In the background the terminal is another job's until this one is brought back.
+      s.session->WaitForForeground();
+      s.presenter.Invalidate();
+      return;
+    }
+    if (n < 0) {
+      // The terminal has gone without a hangup signal: end as the hangup would.
+      s.restored = true;
+      s.session->DieBySignal(SIGHUP);
+    }
+    if (n > 0) s.decoder.Feed(std::span<const uint8_t>(buffer, size_t(n)), NowMs(), keys);
+  }
   s.decoder.Expire(NowMs(), keys);
   s.pendingKeys.insert(s.pendingKeys.end(), keys.begin(), keys.end());
 }
@@ -217,6 +219,9 @@ bool TerminalFrontEnd::DeliverKeys(Pc& machine) {
 void TerminalFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
   State& s = *state_;
   const uint64_t start = NowMs();
+  // The terminal is read once on the way in, and again only when the wait says input came:
+  // a wait that ends by its time (a blink phase, the Esc timeout) reads nothing.
+  bool readable = true;
   for (;;) {
     ServiceSignals();
     if (s.session->TakeInterrupt()) {
@@ -228,17 +233,19 @@ void TerminalFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
       DeliverKeys(machine);
       return;
     }
-    ReadInput();
+    ReadInput(readable);
     if (DeliverKeys(machine)) return;
     const uint64_t now = NowMs();
     if (timeoutMs >= 0 && now >= start + uint64_t(timeoutMs)) return;
     int wait = timeoutMs < 0 ? -1 : int(start + uint64_t(timeoutMs) - now);
     wait = EarlierWait(wait, s.decoder.MsUntilExpiry(now));
     wait = EarlierWait(wait, s.presenter.MsUntilRefresh(now));
-    if (s.session->Wait(wait) == TerminalSession::Wake::kHangup) {
+    const TerminalSession::Wake wake = s.session->Wait(wait);
+    if (wake == TerminalSession::Wake::kHangup) {
       s.restored = true;
       s.session->DieBySignal(SIGHUP);
     }
+    readable = wake == TerminalSession::Wake::kInput;
     // While the program waits, blinking cells go on blinking.
     if (s.presenter.MsUntilRefresh(NowMs()) == 0) {
       s.presenter.Refresh(NowMs());

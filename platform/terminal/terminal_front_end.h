@@ -52,8 +52,9 @@ class TerminalFrontEnd : public FrontEnd {
   void ServiceSignals();
   // Writes what the presenter has to say in one write.
   void Flush();
-  // Reads the terminal's input into pending keys.
-  void ReadInput();
+  // Reads the terminal's input into pending keys when it is readable, and takes the keys
+  // whose Esc timeout has passed.
+  void ReadInput(bool readable);
   // Hands pending keys to the BIOS buffer while it has room; true when any went.
   bool DeliverKeys(Pc& machine);
   std::unique_ptr<State> state_;

@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,6 +199,42 @@ TEST(TerminalFrontEnd, BlinkingCellsBlinkWhileTheProgramWaitsAndAKeyEndsTheWait)
   EXPECT_NE(ReadUntil(child.master, "B\b", 5000).find("B\b"), std::string::npos);
   ASSERT_EQ(write(child.master, "q", 1), 1);
   EXPECT_EQ(Finish(child), 0);
+}
+
+// A program that polls for a key (as the title screen does) on a screen where nothing changes
+// by itself: it sleeps in one wait until the key comes. A blinking cell that looks the same in
+// both phases (a blank) does not wake it either. The child counts its voluntary context
+// switches (each a wake-up from a wait) from its first key check to the key.
+TEST(TerminalFrontEnd, APollingProgramSleepsUntilAKeyComes) {
+  for (uint8_t attribute : {uint8_t{0x07}, uint8_t{0x8E}}) {
+    SCOPED_TRACE(attribute);
+    Child child = StartOnTerminal("xterm-256color", 80, 25, [attribute](int report) {
+      OnTerminal t;
+      auto memory = t.machine->VideoSegment(kColourTextSegment);
+      memory[0] = ' ';
+      memory[1] = attribute;
+      Report(report, "ready");
+      rusage before{};
+      getrusage(RUSAGE_SELF, &before);
+      Registers r;
+      do {
+        r.ax = 0x0100;
+        t.machine->Interrupt(0x16, r);
+      } while (r.zeroFlag);
+      rusage after{};
+      getrusage(RUSAGE_SELF, &after);
+      Report(report, std::string(" ").append(std::to_string(after.ru_nvcsw - before.ru_nvcsw)));
+      return 0;
+    });
+    char ready[5];
+    ASSERT_EQ(read(child.report, ready, sizeof ready), 5);
+    ReadUntil(child.master, "\x01never", 1000);
+    ASSERT_EQ(write(child.master, "q", 1), 1);
+    std::string report;
+    EXPECT_EQ(Finish(child, &report), 0);
+    ASSERT_FALSE(report.empty());
+    EXPECT_LE(std::stoi(report), 3) << "wake-ups in a second of waiting";
+  }
 }
 
 TEST(TerminalFrontEnd, LoneEscArrivesAfterTheTimeoutAndASequenceAsOneKey) {

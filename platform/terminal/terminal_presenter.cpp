@@ -1,8 +1,13 @@
-// The presenter: renders video memory cells into terminal cells and sends the difference.
+// The presenter: renders video memory cells into terminal cells and sends the difference. A
+// frame renders and compares only the rows whose cells changed since they were drawn; their
+// changed cells become spans of one pen each (and erases of the rows' ends, or of everything to
+// the screen's end, where an erase leaves exactly the blanks wanted), sent in the order that
+// costs the fewest bytes.
 #include "platform/terminal/terminal_presenter.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -18,8 +23,21 @@ constexpr uint8_t kReverse = 0x04;
 constexpr uint8_t kFgAny = 0x08;
 constexpr uint8_t kUnknown = 0x80;
 
+// An erase is used where it saves bytes: for more than this many changed cells.
+constexpr int kEraseAtLeast = 3;
+// How many spans past the next one in reading order a frame looks for one that fits the
+// current pen.
+constexpr int kPenLookAhead = 32;
+
 std::string Decimal(int n) {
   return std::to_string(n);
+}
+
+size_t Digits(int n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10)
+    ++digits;
+  return digits;
 }
 
 // CSI n final, with n left out when it is 1.
@@ -28,6 +46,10 @@ std::string CsiCount(int n, char final) {
   if (n != 1) s += Decimal(n);
   s += final;
   return s;
+}
+
+size_t CsiCountBytes(int n) {
+  return 3 + (n != 1 ? Digits(n) : 0);
 }
 
 std::string CursorAddress(int row, int column) {
@@ -39,6 +61,13 @@ std::string CursorAddress(int row, int column) {
   }
   s += 'H';
   return s;
+}
+
+size_t AddressBytes(int row, int column) {
+  size_t bytes = 3;
+  if (row > 0 || column > 0) bytes += Digits(row + 1);
+  if (column > 0) bytes += 1 + Digits(column + 1);
+  return bytes;
 }
 
 int SquaredDistance(Rgb a, Rgb b) {
@@ -77,10 +106,16 @@ CursorLook CursorLookOf(uint16_t shape, bool monochrome) {
 }
 
 uint8_t NearestXterm256(Rgb rgb) {
+  static const std::array<Rgb, 256> kColours = [] {
+    std::array<Rgb, 256> colours{};
+    for (int i = 16; i < 256; ++i)
+      colours[size_t(i)] = Xterm256Colour(i);
+    return colours;
+  }();
   int best = 16;
-  int bestDistance = SquaredDistance(rgb, Xterm256Colour(16));
+  int bestDistance = SquaredDistance(rgb, kColours[16]);
   for (int i = 17; i < 256; ++i) {
-    int d = SquaredDistance(rgb, Xterm256Colour(i));
+    int d = SquaredDistance(rgb, kColours[size_t(i)]);
     if (d < bestDistance) {
       best = i;
       bestDistance = d;
@@ -120,7 +155,17 @@ std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background) {
   return {};
 }
 
-TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps) {}
+TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps) {
+  for (int c = 0; c < 256; ++c) {
+    const std::string_view utf8 = Cp437Utf8(static_cast<uint8_t>(c));
+    std::copy(utf8.begin(), utf8.end(), glyphs_[size_t(c)].bytes.begin());
+    glyphs_[size_t(c)].length = static_cast<uint8_t>(utf8.size());
+  }
+  for (uint8_t c = 0; c < 16; ++c) {
+    fgParameters_[c] = SgrColour(caps_.colours, c, false);
+    bgParameters_[c] = SgrColour(caps_.colours, c, true);
+  }
+}
 
 void TerminalPresenter::SetTerminalSize(int columns, int rows) {
   termColumns_ = std::max(columns, 1);
@@ -180,48 +225,137 @@ TerminalPresenter::Cell TerminalPresenter::RenderCell(uint8_t character, uint8_t
   return {glyph, 0, 0, flags};
 }
 
-std::string TerminalPresenter::PenChange(const Cell& cell, Pen& pen) const {
+bool TerminalPresenter::RowBlinks(int row) const {
+  const uint8_t* cells = &cells_[size_t(row) * kColumns * 2];
+  for (int c = 0; c < kColumns; ++c) {
+    const uint8_t character = cells[2 * c];
+    const uint8_t attribute = cells[2 * c + 1];
+    if ((attribute & 0x80) &&
+        !(RenderCell(character, attribute, false) == RenderCell(character, attribute, true))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TerminalPresenter::PenSteps TerminalPresenter::StepsFor(const Cell& cell, const Pen& pen) const {
   const bool colour = ColourMode();
   const bool fgAny = cell.flags & kFgAny;
   const bool wantBold =
       colour ? (caps_.colours == ColourDepth::k8 && cell.fg >= 8) : (cell.flags & kBold) != 0;
   const bool wantUnderline = cell.flags & kUnderline;
   const bool wantReverse = cell.flags & kReverse;
-  std::string params;
-  auto add = [&params](std::string_view p) {
-    if (!params.empty()) params += ';';
-    params += p;
-  };
+  PenSteps steps;
   // Attributes are switched off with a reset, which every terminal knows (a VT100 has no
   // SGR 22, 24 or 27); the colours are then set again.
-  if (!pen.known || ((pen.flags & kUnderline) && !wantUnderline) ||
-      ((pen.flags & kReverse) && !wantReverse) || (!fgAny && (pen.flags & kBold) && !wantBold)) {
+  steps.reset = !pen.known || ((pen.flags & kUnderline) && !wantUnderline) ||
+                ((pen.flags & kReverse) && !wantReverse) ||
+                (!fgAny && (pen.flags & kBold) && !wantBold);
+  const uint8_t flags = steps.reset ? 0 : pen.flags;
+  steps.bold = wantBold && !fgAny && !(flags & kBold);
+  steps.underline = wantUnderline && !(flags & kUnderline);
+  steps.reverse = wantReverse && !(flags & kReverse);
+  if (colour) {
+    steps.fg = !fgAny && (steps.reset || pen.fg != FgCode(cell.fg));
+    steps.bg = steps.reset || pen.bg != cell.bg;
+  }
+  return steps;
+}
+
+void TerminalPresenter::AppendPenChange(const Cell& cell, Pen& pen, std::string& out) const {
+  const PenSteps steps = StepsFor(cell, pen);
+  if (!steps.Any()) return;
+  const size_t start = out.size();
+  auto add = [&out, start](std::string_view parameter) {
+    out += out.size() == start ? "\x1b[" : ";";
+    out += parameter;
+  };
+  if (steps.reset) {
     add("0");
     pen = {true, kNoColour, kNoColour, 0};
   }
-  if (wantBold && !fgAny && !(pen.flags & kBold)) {
+  if (steps.bold) {
     add("1");
     pen.flags |= kBold;
   }
-  if (wantUnderline && !(pen.flags & kUnderline)) {
+  if (steps.underline) {
     add("4");
     pen.flags |= kUnderline;
   }
-  if (wantReverse && !(pen.flags & kReverse)) {
+  if (steps.reverse) {
     add("7");
     pen.flags |= kReverse;
   }
-  if (colour) {
-    if (!fgAny && pen.fg != FgCode(cell.fg)) {
-      add(SgrColour(caps_.colours, cell.fg, false));
-      pen.fg = FgCode(cell.fg);
-    }
-    if (pen.bg != cell.bg) {
-      add(SgrColour(caps_.colours, cell.bg, true));
-      pen.bg = cell.bg;
-    }
+  if (steps.fg) {
+    add(fgParameters_[cell.fg & 0x0F]);
+    pen.fg = FgCode(cell.fg);
   }
-  return params.empty() ? std::string() : "\x1b[" + params + "m";
+  if (steps.bg) {
+    add(bgParameters_[cell.bg & 0x0F]);
+    pen.bg = cell.bg;
+  }
+  out += 'm';
+}
+
+bool TerminalPresenter::PenFits(const Cell& cell, const Pen& pen) const {
+  // What StepsFor finds nothing to do for, as bits compared at once: the foreground code, the
+  // background, underline, reverse and bold. A blank's foreground and bold do not count;
+  // without colour, neither colour does.
+  if (!pen.known) return false;
+  const bool colour = ColourMode();
+  const bool fgAny = cell.flags & kFgAny;
+  const bool wantBold =
+      colour ? (caps_.colours == ColourDepth::k8 && cell.fg >= 8) : (cell.flags & kBold) != 0;
+  const auto bits = [](uint8_t fg, uint8_t bg, uint32_t flags) {
+    return uint32_t{fg} | uint32_t{bg} << 8 | (flags & (kUnderline | kReverse | kBold)) << 16;
+  };
+  const uint32_t want = bits(colour ? FgCode(cell.fg) : 0, cell.bg,
+                             (cell.flags & (kUnderline | kReverse)) | (wantBold ? kBold : 0));
+  uint32_t compared = uint32_t{kUnderline | kReverse} << 16;
+  if (!fgAny) compared |= uint32_t{kBold} << 16 | (colour ? 0x00FFu : 0);
+  if (colour) compared |= 0xFF00u;
+  return ((bits(pen.fg, pen.bg, pen.flags) ^ want) & compared) == 0;
+}
+
+size_t TerminalPresenter::PenChangeBytes(const Cell& cell) const {
+  const PenSteps steps = StepsFor(cell, pen_);
+  if (!steps.Any()) return 0;
+  size_t parameters = 0;
+  size_t bytes = 0;
+  for (bool flag : {steps.reset, steps.bold, steps.underline, steps.reverse}) {
+    if (!flag) continue;
+    ++parameters;
+    ++bytes;
+  }
+  if (steps.fg) {
+    ++parameters;
+    bytes += fgParameters_[cell.fg & 0x0F].size();
+  }
+  if (steps.bg) {
+    ++parameters;
+    bytes += bgParameters_[cell.bg & 0x0F].size();
+  }
+  return bytes + (parameters - 1) + 3;  // the separators, CSI and the final m
+}
+
+bool TerminalPresenter::SamePen(const Cell& a, const Cell& b) const {
+  // A blank shows no foreground, so bold (which only changes the foreground) does not count.
+  constexpr uint8_t kShape = static_cast<uint8_t>(~(kFgAny | kBold));
+  if (a.bg != b.bg || (a.flags & kShape) != (b.flags & kShape)) return false;
+  if ((a.flags & kFgAny) || (b.flags & kFgAny)) return true;
+  return a.fg == b.fg && (a.flags & kBold) == (b.flags & kBold);
+}
+
+bool TerminalPresenter::ErasesTo(const Cell& cell) const {
+  if (cell.glyph != 0x20 || cell.flags != kFgAny) return false;
+  // An erase leaves the current background where the terminal has background colour erase,
+  // else its default colours; without colour, a plain blank is in the default colours.
+  return ColourMode() ? caps_.backColourErase : cell.bg == 0;
+}
+
+bool TerminalPresenter::MayEraseOutside(uint8_t bg, bool toScreenEnd) const {
+  if (!ColourMode() || bg == 0) return true;
+  return termColumns_ == kColumns && (!toScreenEnd || termRows_ == rows_);
 }
 
 void TerminalPresenter::Present(const ScreenImage& image, uint64_t nowMs) {
@@ -231,14 +365,21 @@ void TerminalPresenter::Present(const ScreenImage& image, uint64_t nowMs) {
   cursorPosition_ = image.cursorPosition;
   cursorShape_ = image.cursorShape;
   const size_t bytes = size_t{rows_} * kColumns * 2;
-  cells_.assign(bytes, 0);
-  for (size_t i = 0; i < bytes; i += 2) {
-    cells_[i] = i < image.cells.size() ? image.cells[i] : 0x20;
-    cells_[i + 1] = i + 1 < image.cells.size() ? image.cells[i + 1] : 0x07;
+  if (image.cells.size() >= bytes) {
+    cells_.assign(image.cells.begin(), image.cells.begin() + std::ptrdiff_t(bytes));
+  } else {
+    cells_.assign(bytes, 0);
+    for (size_t i = 0; i < bytes; i += 2) {
+      cells_[i] = i < image.cells.size() ? image.cells[i] : 0x20;
+      cells_[i + 1] = i + 1 < image.cells.size() ? image.cells[i + 1] : 0x07;
+    }
   }
+  rowBlinks_.assign(rows_, 0);
   hasBlink_ = false;
-  for (size_t i = 1; i < bytes && !hasBlink_; i += 2)
-    hasBlink_ = cells_[i] & 0x80;
+  for (int r = 0; r < rows_; ++r) {
+    rowBlinks_[size_t(r)] = RowBlinks(r);
+    hasBlink_ = hasBlink_ || rowBlinks_[size_t(r)];
+  }
   hasImage_ = true;
   Draw(nowMs);
 }
@@ -270,18 +411,216 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
   if (redrawDue_) BeginFullRedraw();
   blinkPhaseShown_ = nowMs / kBlinkPhaseMs;
   const bool blinkOff = blinkPhaseShown_ % 2 == 1;
+  // Only rows whose cells changed since they were drawn (or that blink into another phase)
+  // are rendered and compared.
+  const size_t rowBytes = size_t{kColumns} * 2;
+  rowInFrame_.assign(rows_, 0);
+  wanted_.resize(shown_.size());
+  bool any = false;
   for (int r = 0; r < rows_; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
-      const size_t i = size_t(r) * kColumns + c;
-      Cell want = RenderCell(cells_[2 * i], cells_[2 * i + 1], blinkOff);
-      if (shown_[i] == want) continue;
-      // A terminal that wraps at once would scroll when its last cell is written.
-      if (!caps_.lastCellSafe && r == termRows_ - 1 && c == termColumns_ - 1) continue;
-      MoveTo(r, c);
-      Put(r, c, want);
+    const size_t at = size_t(r) * rowBytes;
+    const bool same = rowDrawn_[size_t(r)] &&
+                      std::equal(cells_.begin() + std::ptrdiff_t(at),
+                                 cells_.begin() + std::ptrdiff_t(at + rowBytes),
+                                 drawnCells_.begin() + std::ptrdiff_t(at)) &&
+                      (blinkOff == drawnBlinkOff_ || !rowBlinks_[size_t(r)]);
+    if (same) continue;
+    rowInFrame_[size_t(r)] = 1;
+    any = true;
+    Cell* want = &wanted_[size_t(r) * kColumns];
+    for (int c = 0; c < kColumns; ++c)
+      want[c] = RenderCell(cells_[at + 2 * size_t(c)], cells_[at + 2 * size_t(c) + 1], blinkOff);
+  }
+  if (any) {
+    spans_.clear();
+    EraseToScreenEnd();
+    for (int r = 0; r < rows_; ++r) {
+      if (rowInFrame_[size_t(r)]) PlanRow(r);
+    }
+    SendSpans();
+    for (int r = 0; r < rows_; ++r) {
+      if (!rowInFrame_[size_t(r)]) continue;
+      const size_t at = size_t(r) * rowBytes;
+      std::copy_n(cells_.begin() + std::ptrdiff_t(at), rowBytes,
+                  drawnCells_.begin() + std::ptrdiff_t(at));
+      rowDrawn_[size_t(r)] = 1;
     }
   }
+  drawnBlinkOff_ = blinkOff;
   PlaceCursor();
+}
+
+const TerminalPresenter::Cell& TerminalPresenter::Wanted(size_t index) const {
+  return rowInFrame_[index / kColumns] ? wanted_[index] : shown_[index];
+}
+
+size_t TerminalPresenter::EraseStart(size_t begin, size_t end, bool toScreenEnd) const {
+  const Cell blank = Wanted(end - 1);
+  if (!ErasesTo(blank) || !MayEraseOutside(blank.bg, toScreenEnd)) return end;
+  size_t from = end - 1;
+  while (from > begin && Wanted(from - 1) == blank)
+    --from;
+  size_t first = end;
+  int changed = 0;
+  for (size_t i = from; i < end; ++i) {
+    if (shown_[i] == blank) continue;
+    first = std::min(first, i);
+    ++changed;
+  }
+  return changed > kEraseAtLeast ? first : end;
+}
+
+void TerminalPresenter::EraseToScreenEnd() {
+  const size_t first = EraseStart(0, shown_.size(), true);
+  if (first == shown_.size()) return;
+  const Cell blank = Wanted(first);
+  Motion(int(first / kColumns), int(first % kColumns), &out_);
+  AppendPenChange(blank, pen_, out_);
+  out_ += "\x1b[J";
+  std::fill(shown_.begin() + std::ptrdiff_t(first), shown_.end(), blank);
+}
+
+void TerminalPresenter::PlanRow(int row) {
+  const size_t base = size_t(row) * kColumns;
+  const Cell* want = &wanted_[base];
+  const Cell* shown = &shown_[base];
+  // A terminal that wraps at once would scroll when its last cell is written.
+  const int unsafe = !caps_.lastCellSafe && row == termRows_ - 1 ? termColumns_ - 1 : -1;
+  const int eraseFrom = int(EraseStart(base, base + kColumns, false) - base);
+  for (int c = 0; c < eraseFrom;) {
+    if (shown[c] == want[c] || c == unsafe) {
+      ++c;
+      continue;
+    }
+    Span span{static_cast<uint16_t>(row), static_cast<uint8_t>(c), 0, false, want[c]};
+    for (++c; c < eraseFrom && !(shown[c] == want[c]) && c != unsafe && SamePen(span.pen, want[c]);
+         ++c) {
+      if (span.pen.flags & kFgAny) span.pen = want[c];
+    }
+    span.to = static_cast<uint8_t>(c);
+    spans_.push_back(span);
+  }
+  if (eraseFrom < kColumns) {
+    spans_.push_back({static_cast<uint16_t>(row), static_cast<uint8_t>(eraseFrom), kColumns, true,
+                      want[kColumns - 1]});
+  }
+}
+
+void TerminalPresenter::SendSpans() {
+  if (spans_.empty()) return;
+  bool onePen = true;
+  for (const Span& span : spans_)
+    onePen = onePen && SamePen(span.pen, spans_.front().pen);
+  if (onePen) {
+    SendSpansInOrder(false, out_, false);
+    return;
+  }
+  // Both orders are counted from the same start (the glyphs are not copied for that); the
+  // cheaper one is sent. The shown cells are the same after either.
+  const Pen pen = pen_;
+  const int row = cursorRow_;
+  const int column = cursorColumn_;
+  shownBefore_ = shown_;
+  const auto restart = [&] {
+    std::copy(shownBefore_.begin(), shownBefore_.end(), shown_.begin());
+    pen_ = pen;
+    cursorRow_ = row;
+    cursorColumn_ = column;
+  };
+  const size_t inOrder = SendSpansInOrder(false, scratch_, true);
+  restart();
+  const size_t penFirst = SendSpansInOrder(true, scratch_, true);
+  restart();
+  if (penFirst < inOrder) {
+    for (size_t span : order_)
+      SendSpan(spans_[span], out_, false);
+  } else {
+    SendSpansInOrder(false, out_, false);
+  }
+}
+
+size_t TerminalPresenter::SendSpansInOrder(bool penFirst, std::string& out, bool countOnly) {
+  size_t bytes = 0;
+  if (!penFirst) {
+    for (const Span& span : spans_)
+      bytes += SendSpan(span, out, countOnly);
+    return bytes;
+  }
+  // The cheapest to send next of the first span in reading order (the motion there and the
+  // change of pen) and the spans a little further on that fit the pen as it is (the motion).
+  // The spans not sent yet are a list in reading order; the order taken is kept.
+  const size_t count = spans_.size();
+  unsentNext_.resize(count + 1);
+  unsentPrevious_.resize(count + 1);
+  for (size_t i = 0; i <= count; ++i) {
+    unsentNext_[i] = i + 1;  // i == count is the list's head, before the first span
+    unsentPrevious_[i] = i == 0 ? count : i - 1;
+  }
+  unsentNext_[count] = 0;
+  order_.clear();
+  for (size_t first = 0; first < count; first = unsentNext_[count]) {
+    size_t pick = first;
+    const Span& next = spans_[first];
+    size_t best = Motion(next.row, next.from, nullptr) + PenChangeBytes(next.pen);
+    int looked = 0;
+    for (size_t j = unsentNext_[first]; j < count && looked < kPenLookAhead && best > 0;
+         j = unsentNext_[j], ++looked) {
+      if (!PenFits(spans_[j].pen, pen_)) continue;
+      const size_t cost = Motion(spans_[j].row, spans_[j].from, nullptr);
+      if (cost < best) {
+        best = cost;
+        pick = j;
+      }
+    }
+    bytes += SendSpan(spans_[pick], out, countOnly);
+    order_.push_back(pick);
+    const size_t before = unsentPrevious_[pick];
+    const size_t after = unsentNext_[pick];
+    unsentNext_[before] = after;
+    if (after < count) unsentPrevious_[after] = before;
+  }
+  return bytes;
+}
+
+size_t TerminalPresenter::SendSpan(const Span& span, std::string& out, bool countOnly) {
+  const size_t start = out.size();
+  Motion(span.row, span.from, &out);
+  AppendPenChange(span.pen, pen_, out);
+  const size_t base = size_t(span.row) * kColumns;
+  size_t bytes = 0;
+  if (span.erase) {
+    out += "\x1b[K";
+    std::fill(shown_.begin() + std::ptrdiff_t(base + span.from),
+              shown_.begin() + std::ptrdiff_t(base + kColumns), span.pen);
+  } else {
+    const Cell* cells = &wanted_[base];
+    if (countOnly) {
+      for (int c = span.from; c < span.to; ++c)
+        bytes += glyphs_[cells[c].glyph].length;
+    } else {
+      // Each glyph is stored as four bytes, of which its length count.
+      const size_t at = out.size();
+      out.resize(at + size_t(span.to - span.from) * 3 + 1);
+      char* end = out.data() + at;
+      for (int c = span.from; c < span.to; ++c) {
+        const Glyph& glyph = glyphs_[cells[c].glyph];
+        std::memcpy(end, glyph.bytes.data(), glyph.bytes.size());
+        end += glyph.length;
+      }
+      out.resize(size_t(end - out.data()));
+    }
+    std::copy(cells + span.from, cells + span.to,
+              shown_.begin() + std::ptrdiff_t(base + span.from));
+    cursorColumn_ = span.to;
+    if (cursorColumn_ >= termColumns_) {
+      // The cursor waits at the margin (or has wrapped): only an absolute move is sure.
+      cursorColumn_ = -1;
+      if (!caps_.lastCellSafe) cursorRow_ = -1;
+    }
+  }
+  bytes += out.size() - start;
+  if (countOnly) out.resize(start);
+  return bytes;
 }
 
 void TerminalPresenter::BeginFullRedraw() {
@@ -289,7 +628,7 @@ void TerminalPresenter::BeginFullRedraw() {
   out_ += "\x1b[0m";
   pen_ = {true, kNoColour, kNoColour, 0};
   if (ColourMode()) {
-    out_ += "\x1b[" + SgrColour(caps_.colours, 0, true) + "m";
+    out_ += "\x1b[" + bgParameters_[0] + "m";
     pen_.bg = 0;
   }
   out_ += "\x1b[H";
@@ -298,6 +637,8 @@ void TerminalPresenter::BeginFullRedraw() {
   cursorVisible_ = -1;
   cursorStyle_ = -1;
   const size_t cells = size_t{rows_} * kColumns;
+  drawnCells_.assign(cells * 2, 0);
+  rowDrawn_.assign(rows_, 0);
   if (caps_.backColourErase || !ColourMode()) {
     // The clear leaves black (or, without colour, plain) blank cells everywhere.
     out_ += "\x1b[2J";
@@ -316,7 +657,7 @@ void TerminalPresenter::PaintOutsideScreen() {
     int to = termColumns_;
     if (!caps_.lastCellSafe && r == termRows_ - 1) --to;
     if (from >= to) continue;
-    MoveTo(r, from);
+    Motion(r, from, &out_);
     out_.append(size_t(to - from), ' ');
     cursorColumn_ = to;
     if (to >= termColumns_) {
@@ -351,68 +692,96 @@ void TerminalPresenter::DrawNotice() {
   cursorColumn_ = -1;
 }
 
-void TerminalPresenter::Put(int row, int column, const Cell& cell) {
-  out_ += PenChange(cell, pen_);
-  out_ += Cp437Utf8(cell.glyph);
-  shown_[size_t(row) * kColumns + column] = cell;
-  cursorColumn_ = column + 1;
-  if (cursorColumn_ >= termColumns_) {
-    // The cursor waits at the margin (or has wrapped): only an absolute move is sure.
-    cursorColumn_ = -1;
-    if (!caps_.lastCellSafe) cursorRow_ = -1;
-  }
-}
-
-bool TerminalPresenter::OverwriteBytes(int row, int from, int to, std::string& bytes) const {
-  bytes.clear();
-  if (!pen_.known || row >= rows_) return false;
-  Pen pen = pen_;
+int TerminalPresenter::RewriteBytes(int row, int from, int to) const {
+  if (!pen_.known || row >= rows_) return -1;
+  int bytes = 0;
   for (int c = from; c < to; ++c) {
-    const Cell& cell = shown_[size_t(row) * kColumns + c];
-    if (cell.flags & kUnknown) return false;
-    if (!PenChange(cell, pen).empty()) return false;
-    bytes += Cp437Utf8(cell.glyph);
+    const Cell& cell = shown_[size_t(row) * kColumns + size_t(c)];
+    if ((cell.flags & kUnknown) || !PenFits(cell, pen_)) return -1;
+    bytes += glyphs_[cell.glyph].length;
   }
-  return true;
+  return bytes;
 }
 
-void TerminalPresenter::MoveTo(int row, int column) {
-  if (cursorRow_ == row && cursorColumn_ == column) return;
-  std::string best = CursorAddress(row, column);
+void TerminalPresenter::AppendRewrite(int row, int from, int to, std::string& out) const {
+  for (int c = from; c < to; ++c) {
+    const Glyph& glyph = glyphs_[shown_[size_t(row) * kColumns + size_t(c)].glyph];
+    out.append(glyph.bytes.data(), glyph.length);
+  }
+}
+
+size_t TerminalPresenter::Motion(int row, int column, std::string* out) {
+  if (cursorRow_ == row && cursorColumn_ == column) return 0;
+  // The ways there: an absolute address; or down or up, then across from the current column
+  // or, after a carriage return (which also ends a wait at the right margin), from the left
+  // margin. Across to the right may rewrite a few cells as they are instead of a motion.
+  enum class Way : uint8_t { kAddress, kFromColumn, kFromReturn };
+  Way way = Way::kAddress;
+  size_t best = AddressBytes(row, column);
+  bool rewrite = false;
+  const int dr = row - cursorRow_;
   if (cursorRow_ >= 0) {
-    std::string vertical;
-    const int dr = row - cursorRow_;
-    if (dr > 0) {
-      vertical = dr <= 3 ? std::string(size_t(dr), '\n') : CsiCount(dr, 'B');
-    } else if (dr < 0) {
-      vertical = CsiCount(-dr, 'A');
-    }
-    // From the current column, or from the left margin after a carriage return (which also
-    // ends a wait at the right margin, so it comes first).
-    for (int viaReturn = 0; viaReturn < 2; ++viaReturn) {
+    const size_t vertical = dr > 0   ? (dr <= 3 ? size_t(dr) : CsiCountBytes(dr))
+                            : dr < 0 ? CsiCountBytes(-dr)
+                                     : 0;
+    for (Way candidate : {Way::kFromColumn, Way::kFromReturn}) {
+      const bool viaReturn = candidate == Way::kFromReturn;
       const int start = viaReturn ? 0 : cursorColumn_;
       if (start < 0) continue;
-      std::string horizontal;
       const int dc = column - start;
+      size_t horizontal = 0;
+      bool rewriting = false;
       if (dc > 0) {
-        horizontal = CsiCount(dc, 'C');
-        std::string rewrite;
-        if (dc < 8 && OverwriteBytes(row, start, column, rewrite) &&
-            rewrite.size() < horizontal.size()) {
-          horizontal = rewrite;
+        horizontal = CsiCountBytes(dc);
+        if (dc < 8) {
+          const int bytes = RewriteBytes(row, start, column);
+          if (bytes >= 0 && size_t(bytes) < horizontal) {
+            horizontal = size_t(bytes);
+            rewriting = true;
+          }
         }
       } else if (dc < 0) {
-        horizontal = -dc <= 3 ? std::string(size_t(-dc), '\b') : CsiCount(-dc, 'D');
+        horizontal = -dc <= 3 ? size_t(-dc) : CsiCountBytes(-dc);
       }
-      std::string candidate = viaReturn ? "\r" : "";
-      candidate += vertical;
-      candidate += horizontal;
-      if (candidate.size() < best.size()) best = candidate;
+      const size_t bytes = (viaReturn ? 1 : 0) + vertical + horizontal;
+      if (bytes < best) {
+        best = bytes;
+        way = candidate;
+        rewrite = rewriting;
+      }
     }
   }
-  out_ += best;
+  if (out == nullptr) return best;
+  if (way == Way::kAddress) {
+    *out += CursorAddress(row, column);
+  } else {
+    const int start = way == Way::kFromReturn ? 0 : cursorColumn_;
+    if (way == Way::kFromReturn) *out += '\r';
+    if (dr > 0) {
+      if (dr <= 3) {
+        out->append(size_t(dr), '\n');
+      } else {
+        *out += CsiCount(dr, 'B');
+      }
+    } else if (dr < 0) {
+      *out += CsiCount(-dr, 'A');
+    }
+    const int dc = column - start;
+    if (rewrite) {
+      AppendRewrite(row, start, column, *out);
+    } else if (dc > 0) {
+      *out += CsiCount(dc, 'C');
+    } else if (dc < 0) {
+      if (-dc <= 3) {
+        out->append(size_t(-dc), '\b');
+      } else {
+        *out += CsiCount(-dc, 'D');
+      }
+    }
+  }
   cursorRow_ = row;
   cursorColumn_ = column;
+  return best;
 }
 
 void TerminalPresenter::PlaceCursor() {
@@ -423,14 +792,14 @@ void TerminalPresenter::PlaceCursor() {
   if (!onScreen) look = CursorLook::kHidden;
   if (look == CursorLook::kHidden) {
     if (caps_.hideCursor.empty()) {
-      if (onScreen) MoveTo(row, column);  // it cannot be hidden: it stays where it belongs
+      if (onScreen) Motion(row, column, &out_);  // it cannot be hidden: it stays where it belongs
     } else if (cursorVisible_ != 0) {
       out_ += caps_.hideCursor;
       cursorVisible_ = 0;
     }
     return;
   }
-  MoveTo(row, column);
+  Motion(row, column, &out_);
   if (cursorVisible_ != 1) {
     out_ += caps_.showCursor;
     cursorVisible_ = 1;

@@ -1,16 +1,19 @@
 // The presenter: shows the displayed page of video memory on the host terminal. It keeps its
 // own model of what the terminal shows (cells, cursor position and look, the current SGR
 // attributes) and sends only the difference, with the cheapest cursor motion and only the
-// attribute changes needed. It does no I/O: the bytes collect in Output() for the caller to
-// write.
+// attribute changes needed, and erases where the terminal's erase leaves exactly the colour
+// wanted (background colour erase, or plain blanks without colour). It does no I/O: the bytes
+// collect in Output() for the caller to write.
 //
 // Coordinates are 0-based: rows from the top of the terminal, columns from its left. The
 // screen is always 80 columns wide and sits at the terminal's top left.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc/cp437.h"
@@ -90,30 +93,101 @@ class TerminalPresenter {
     uint8_t bg = 0;
     uint8_t flags = 0;
   };
+  // What a frame sends for one stretch of a row: cells [from, to) written with one pen (that
+  // of the cell pen), or, for an erase, the row from `from` to its end erased in the
+  // background of pen.
+  struct Span {
+    uint16_t row = 0;
+    uint8_t from = 0;
+    uint8_t to = 0;
+    bool erase = false;
+    Cell pen;
+  };
 
+  // ---- video memory to terminal cells
   Cell RenderCell(uint8_t character, uint8_t attribute, bool blinkOff) const;
+  // Whether any cell of a row of the last image looks different in the two blink phases.
+  bool RowBlinks(int row) const;
+
+  // ---- the pen: the one place where a cell's attribute becomes SGR
+  // What a change of pen for a cell consists of.
+  struct PenSteps {
+    bool reset = false, bold = false, underline = false, reverse = false, fg = false, bg = false;
+    bool Any() const { return reset || bold || underline || reverse || fg || bg; }
+  };
+  PenSteps StepsFor(const Cell& cell, const Pen& pen) const;
+  // Appends the SGR sequence that turns pen into the one the cell needs (nothing when none
+  // is needed) and changes pen to match.
+  void AppendPenChange(const Cell& cell, Pen& pen, std::string& out) const;
+  // Whether the cell can be written with pen as it is.
+  bool PenFits(const Cell& cell, const Pen& pen) const;
+  // The bytes of the change from the current pen to the one the cell needs.
+  size_t PenChangeBytes(const Cell& cell) const;
+  // Whether two cells can be written one after the other with one pen.
+  bool SamePen(const Cell& a, const Cell& b) const;
+
+  // ---- erasing
+  // Whether an erase leaves exactly this cell (a blank in the background it is erased in).
+  bool ErasesTo(const Cell& cell) const;
+  // Whether an erase in that background may reach the cells beside (and, for toScreenEnd,
+  // below) the screen, which are kept black.
+  bool MayEraseOutside(uint8_t bg, bool toScreenEnd) const;
+
+  // ---- a frame
   void Draw(uint64_t nowMs);
+  // The cell a frame wants at a place: the row's new rendering when it is being drawn, else
+  // what is shown there.
+  const Cell& Wanted(size_t index) const;
+  // Where an erase up to end (the end of a row, or with toScreenEnd of the screen; cell
+  // indexes) is worth starting: at the first changed cell of the run of one blank, wanted from
+  // begin on at the most, that ends there, when the erase leaves that blank and more than a
+  // few of the run's cells change; end when it is not.
+  size_t EraseStart(size_t begin, size_t end, bool toScreenEnd) const;
+  // Erases from the first changed cell on when everything from there to the end of the
+  // screen is the same blank and enough of it changes.
+  void EraseToScreenEnd();
+  // The one place that decides what to send for a row: its changed cells as spans, and the
+  // erase of its end where that is cheaper.
+  void PlanRow(int row);
+  // Sends the spans: in reading order, or with the spans that fit the current pen first,
+  // whichever costs fewer bytes.
+  void SendSpans();
+  // Sends the spans in reading order or pen first (keeping the order in order_); with
+  // countOnly, the model follows but nothing stays in out. Both answer the bytes.
+  size_t SendSpansInOrder(bool penFirst, std::string& out, bool countOnly);
+  size_t SendSpan(const Span& span, std::string& out, bool countOnly);
   void DrawNotice();
   void BeginFullRedraw();
   void PaintOutsideScreen();
   void PlaceCursor();
-  // Moves the cursor with the fewest bytes.
-  void MoveTo(int row, int column);
+
+  // ---- cursor motion
+  // The fewest bytes that move the cursor to a cell: appended to out when it is not null
+  // (and the cursor model follows), only counted otherwise.
+  size_t Motion(int row, int column, std::string* out);
   // The bytes that rewrite cells [from, to) of a row as they are, when the pen needs no
-  // change for any of them; false otherwise.
-  bool OverwriteBytes(int row, int from, int to, std::string& bytes) const;
-  // The SGR sequence that turns the pen into the one the cell needs (empty: none needed),
-  // and the pen after it.
-  std::string PenChange(const Cell& cell, Pen& pen) const;
-  void Put(int row, int column, const Cell& cell);
+  // change for any of them; -1 otherwise.
+  int RewriteBytes(int row, int from, int to) const;
+  void AppendRewrite(int row, int from, int to, std::string& out) const;
+
   bool ColourMode() const;
   uint8_t FgCode(uint8_t pcColour) const;
 
   TerminalCaps caps_;
+  // The UTF-8 form of each glyph: 1 to 3 bytes, in 4 so that it is copied in one piece.
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    uint8_t length = 0;
+  };
+  std::array<Glyph, 256> glyphs_;
+  // The SGR parameters of each PC colour at the terminal's depth.
+  std::array<std::string, 16> fgParameters_;
+  std::array<std::string, 16> bgParameters_;
   int termColumns_ = 80;
   int termRows_ = 25;
   // The last image presented.
   std::vector<uint8_t> cells_;
+  std::vector<uint8_t> rowBlinks_;
   uint16_t rows_ = 0;
   uint16_t cursorPosition_ = 0;
   uint16_t cursorShape_ = 0;
@@ -128,6 +202,20 @@ class TerminalPresenter {
   int cursorVisible_ = -1;
   int cursorStyle_ = -1;  // CursorLook, -1 unknown
   Pen pen_;
+  // What the rows of shown_ were drawn from: the image's cells and the blink phase, and
+  // whether a row is as drawn (false after a full redraw).
+  std::vector<uint8_t> drawnCells_;
+  std::vector<uint8_t> rowDrawn_;
+  bool drawnBlinkOff_ = false;
+  // The frame being worked out: the rows being drawn and their new cells, its spans.
+  std::vector<uint8_t> rowInFrame_;
+  std::vector<Cell> wanted_;
+  std::vector<Span> spans_;
+  std::vector<size_t> unsentNext_;
+  std::vector<size_t> unsentPrevious_;
+  std::vector<Cell> shownBefore_;
+  std::vector<size_t> order_;
+  std::string scratch_;
   bool redrawDue_ = true;
   bool noticeShown_ = false;
   int noticeColumns_ = 0;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/terminal_model.h"
 
 namespace platform {
 namespace {
@@ -356,6 +359,198 @@ TEST_F(Presenter, NoDepthEverFallsBackToTheTerminalsDefaultColours) {
     for (const char* defaultColour :
          {"[39m", "[49m", ";39m", ";49m", "[39;", "[49;", ";39;", ";49;"}) {
       EXPECT_EQ(out.find(defaultColour), std::string::npos) << int(depth) << " " << defaultColour;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// What a person must see in one cell of video memory at a colour depth (kNone: monochrome
+// attributes), or outside the screen (character < 0).
+struct Look {
+  bool blank = true;
+  std::string glyph;
+  std::string foreground, background;  // as the SGR parameters; empty: the default colours
+  bool bold = false, underline = false, reverse = false;
+};
+
+Look LookOf(int character, uint8_t attribute, ColourDepth depth, bool blinkOff) {
+  Look look;
+  const bool colour = depth != ColourDepth::kNone;
+  if (character < 0) {
+    if (colour) look.background = SgrColour(depth, 0, true);
+    return look;
+  }
+  const bool hidden = (attribute & 0x80) && blinkOff;
+  const bool blankGlyph = character == 0x00 || character == 0x20 || character == 0xFF;
+  const uint8_t fg = attribute & 0x0F;
+  const uint8_t bg = (attribute >> 4) & 0x07;
+  if (colour) {
+    look.background = SgrColour(depth, bg, true);
+    look.blank = hidden || blankGlyph || fg == bg;
+    if (!look.blank) {
+      look.foreground = SgrColour(depth, fg, false);
+      look.bold = depth == ColourDepth::k8 && fg >= 8;
+    }
+  } else {
+    // The monochrome adapter: background 7 is reverse video (a white foreground on it shows
+    // nothing), foreground 0 elsewhere shows nothing, foreground 1 is underlined, the
+    // intensity bit is bold; a blinking cell's hidden phase drops its glyph, underline and bold.
+    look.reverse = bg == 7;
+    const bool invisible = look.reverse ? (fg & 7) == 7 : (fg & 7) == 0;
+    look.blank = hidden || blankGlyph || invisible;
+    look.underline = !look.reverse && (fg & 7) == 1 && !hidden;
+    look.bold = !look.blank && (attribute & 0x08);
+  }
+  if (!look.blank) look.glyph = std::string(Cp437Utf8(static_cast<uint8_t>(character)));
+  return look;
+}
+
+// The difference between what the model terminal shows and what it should, empty when none.
+std::string Mismatch(const testsupport::ModelCell& cell, const Look& look) {
+  const bool blank = cell.glyph == " ";
+  if (blank != look.blank || (!look.blank && cell.glyph != look.glyph))
+    return "glyph " + cell.glyph;
+  if (cell.background != look.background) return "background '" + cell.background + "'";
+  if (cell.reverse != look.reverse) return "reverse";
+  if (cell.underline != look.underline) return "underline";
+  if (!look.blank && cell.foreground != look.foreground)
+    return "foreground '" + cell.foreground + "'";
+  if (!look.blank && cell.bold != look.bold) return "bold";
+  return "";
+}
+
+// Screens of the kinds the program shows, one after the other from a seed: cleared screens
+// in any colour, windows, changed cells, rows and bottoms of one blank colour, blinking cells.
+class ScreenMaker {
+ public:
+  explicit ScreenMaker(uint32_t seed) : random_(seed), cells_(80 * 25 * 2, 0) {
+    Fill(0, 0, 25, 80, ' ', 0x07);
+  }
+  const std::vector<uint8_t>& Next() {
+    const uint8_t attribute = Attribute();
+    switch (Below(6)) {
+      case 0:
+        Fill(0, 0, 25, 80, Character(), attribute);
+        break;
+      case 1: {
+        const int top = Below(25), left = Below(80);
+        Fill(top, left, top + 1 + Below(25 - top), left + 1 + Below(80 - left), Character(),
+             attribute);
+        break;
+      }
+      case 2:
+        for (int n = Below(40); n >= 0; --n)
+          Fill(Below(25), Below(80), 1, 1, Character(), Attribute(), true);
+        break;
+      case 3: {
+        const int row = Below(25);
+        Fill(row, Below(80), row + 1, 80, ' ', attribute);
+        break;
+      }
+      case 4:
+        Fill(Below(25), 0, 25, 80, ' ', attribute);
+        break;
+      default:
+        for (int i = 0; i < 80 * 25; ++i) {
+          cells_[2 * size_t(i)] = Character();
+          cells_[2 * size_t(i) + 1] = Attribute();
+        }
+        break;
+    }
+    return cells_;
+  }
+  int Below(int n) { return int(random_() % uint32_t(n)); }
+
+ private:
+  uint8_t Character() {
+    static constexpr uint8_t kCharacters[] = {' ', ' ', 'A', 'z', 0xB0, 0xDB, 0xC4, 0x00, 0xFF};
+    return kCharacters[Below(sizeof kCharacters)];
+  }
+  uint8_t Attribute() {
+    static constexpr uint8_t kAttributes[] = {0x07, 0x0F, 0x1F, 0x70, 0x00, 0x08, 0x01,
+                                              0x09, 0x77, 0x4E, 0x8E, 0x87, 0xF0, 0x11};
+    return Below(3) == 0 ? static_cast<uint8_t>(random_()) : kAttributes[Below(sizeof kAttributes)];
+  }
+  // Cells from (top, left) to (bottom, right), exclusive; one cell when single.
+  void Fill(int top, int left, int bottom, int right, uint8_t character, uint8_t attribute,
+            bool single = false) {
+    if (single) bottom = top + 1, right = left + 1;
+    for (int r = top; r < bottom; ++r) {
+      for (int c = left; c < right; ++c) {
+        cells_[size_t(r * 80 + c) * 2] = character;
+        cells_[size_t(r * 80 + c) * 2 + 1] = attribute;
+      }
+    }
+  }
+  std::mt19937 random_;
+  std::vector<uint8_t> cells_;
+};
+
+// Frame after frame of made-up screens, every depth, terminals with and without background
+// colour erase and deferred wrap, of the screen's size and larger: after each frame (and each
+// blink phase) the terminal shows exactly what video memory says, and never the terminal's
+// default colours where a colour is due.
+TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
+  struct Depth {
+    ColourDepth depth;
+    bool monochromeImage;
+  } depths[] = {{ColourDepth::kDirect, false}, {ColourDepth::k256, false},
+                {ColourDepth::k16, false},     {ColourDepth::k8, false},
+                {ColourDepth::kNone, false},   {ColourDepth::k256, true}};
+  for (const Depth& d : depths) {
+    for (bool erase : {true, false}) {
+      for (bool deferredWrap : {true, false}) {
+        for (int size : {0, 1}) {
+          const int columns = size ? 100 : 80;
+          const int rows = size ? 30 : 25;
+          TerminalCaps caps = XtermCaps(d.depth);
+          caps.backColourErase = erase;
+          caps.lastCellSafe = deferredWrap;
+          TerminalPresenter presenter(caps);
+          presenter.SetTerminalSize(columns, rows);
+          testsupport::TerminalModel terminal(columns, rows, erase, deferredWrap);
+          ScreenMaker screens(uint32_t(int(d.depth) * 16 + erase * 8 + deferredWrap * 4 + size));
+          const ColourDepth shownDepth = d.monochromeImage ? ColourDepth::kNone : d.depth;
+          uint64_t nowMs = 0;
+          for (int frame = 0; frame < 60; ++frame) {
+            const std::vector<uint8_t>& cells = screens.Next();
+            nowMs += uint64_t(screens.Below(3)) * kBlinkPhaseMs;
+            presenter.Present({cells, 25, 0, 0x2000, d.monochromeImage}, nowMs);
+            for (int phase = 0; phase < 2; ++phase) {
+              if (phase == 1) {
+                nowMs += kBlinkPhaseMs;
+                presenter.Refresh(nowMs);
+              }
+              terminal.Feed(presenter.Output());
+              presenter.Output().clear();
+              ASSERT_EQ(terminal.Unknown(), "");
+              ASSERT_FALSE(terminal.Scrolled());
+              const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
+              for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                  // Where writing the last cell would scroll, it is left alone.
+                  if (!deferredWrap && r == rows - 1 && c == columns - 1) continue;
+                  const bool inside = r < 25 && c < 80;
+                  const size_t at = size_t(r * 80 + c) * 2;
+                  const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0,
+                                           shownDepth, blinkOff);
+                  const std::string mismatch = Mismatch(terminal.At(r, c), look);
+                  ASSERT_EQ(mismatch, "")
+                      << "depth " << int(d.depth) << (d.monochromeImage ? " mode 7" : "")
+                      << (erase ? " bce" : "") << (deferredWrap ? " xenl" : "") << " " << columns
+                      << "x" << rows << ", frame " << frame << " phase " << phase << ", row " << r
+                      << " column " << c;
+                }
+              }
+            }
+          }
+        }
+      }
     }
   }
 }

@@ -77,11 +77,11 @@ std::string Describe(const PaneCell& c) {
 
 }  // namespace
 
-PaneCells ParseCapture(const std::string& capture, size_t columns) {
+PaneCells ParseCapture(const std::string& capture, size_t columns, RowEnd rowEnd) {
   PaneCells rows(1);
   PaneCell state;
   auto fillRow = [&] {
-    PaneCell blank = state;
+    PaneCell blank = rowEnd == RowEnd::kAttributesInForce ? state : PaneCell{};
     blank.glyph.assign(1, ' ');
     while (rows.back().size() < columns)
       rows.back().push_back(blank);

@@ -22,9 +22,19 @@ struct PaneCell {
 
 using PaneCells = std::vector<std::vector<PaneCell>>;
 
-// Rows shorter than columns (tmux leaves out trailing blanks) are filled up with blanks in
-// the attributes in force where the row ended.
-PaneCells ParseCapture(const std::string& captureWithEscapes, size_t columns = 80);
+// How the cells after the end of a captured row are taken.
+enum class RowEnd {
+  // As blanks in the attributes in force where the row ended: tmux's own capture leaves out
+  // the trailing blanks it was written.
+  kAttributesInForce,
+  // As blanks of the default colours: a capture that keeps trailing blanks (capture-pane -N)
+  // leaves out only the cells an erase in the default colours cleared.
+  kDefaultBlanks,
+};
+
+// Rows shorter than columns are filled up as rowEnd says.
+PaneCells ParseCapture(const std::string& captureWithEscapes, size_t columns = 80,
+                       RowEnd rowEnd = RowEnd::kAttributesInForce);
 
 // tmux reports a cell that an erase cleared in a background colour (the terminal's background
 // colour erase) as a cell of the default colours. The program clears only in black: such
@@ -45,6 +55,9 @@ enum class Cleared {
   // As black blanks of 24-bit colour (WithClearedCellsBlack with kTrueColourBlack), as a
   // person sees them where the program cleared in black on such a terminal.
   kAsBlack,
+  // In the colour they were cleared in, as a person sees them: both screens are captures of
+  // what a watching client shows (TmuxServer::Watch), which writes cleared cells out.
+  kAsSeen,
 };
 
 // The one comparison of what a pane shows with what it should: VisibleDifference of the two

@@ -38,6 +38,15 @@ int64_t PeakResidentKb(pid_t pid) {
   return ProcNumber(pid, "status", "VmHWM:");
 }
 
+int64_t VoluntaryContextSwitches(pid_t pid) {
+  return ProcNumber(pid, "status", "voluntary_ctxt_switches:");
+}
+
+int64_t CpuNanoseconds(pid_t pid) {
+  const std::string text = ProcFile(pid, "schedstat");
+  return text.empty() ? -1 : std::atoll(text.c_str());
+}
+
 char ProcessState(pid_t pid) {
   const std::string text = ProcFile(pid, "stat");
   const size_t close = text.rfind(')');

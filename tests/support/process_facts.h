@@ -1,5 +1,5 @@
-// What /proc tells of another process: its state, bytes read, peak memory. Every answer is
-// safe to ask for while the process ends.
+// What /proc tells of another process: its state, bytes read, peak memory, wake-ups and
+// processor time. Every answer is safe to ask for while the process ends.
 #ifndef TERMSHOW_TESTS_SUPPORT_PROCESS_FACTS_H_
 #define TERMSHOW_TESTS_SUPPORT_PROCESS_FACTS_H_
 
@@ -13,6 +13,10 @@ namespace testsupport {
 // when they cannot be read.
 int64_t BytesRead(pid_t pid);
 int64_t PeakResidentKb(pid_t pid);
+// Its voluntary context switches so far (each a wait it woke from), and the nanoseconds it
+// has run on a processor (schedstat); -1 when they cannot be read.
+int64_t VoluntaryContextSwitches(pid_t pid);
+int64_t CpuNanoseconds(pid_t pid);
 // Its state letter (R, S, T, Z, ...); '?' once it has gone.
 char ProcessState(pid_t pid);
 // Whether it has ended (a zombie that nobody reaps has ended too).

@@ -2,6 +2,7 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,32 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {};
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
           outputPath.empty() ? ReadFile(out) : std::string(), ReadFile(err)};
+}
+
+pid_t StartOnTerminal(const std::vector<std::string>& argv, const std::string& directory,
+                      const std::vector<std::string>& environment, int columns, int rows,
+                      int* master) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  const pid_t pid = ::forkpty(master, nullptr, nullptr, &size);
+  if (pid != 0) return pid;
+  for (const std::string& assignment : environment) {
+    const size_t equals = assignment.find('=');
+    const std::string name = assignment.substr(0, equals);
+    if (equals + 1 == assignment.size()) {
+      ::unsetenv(name.c_str());
+    } else {
+      ::setenv(name.c_str(), assignment.c_str() + equals + 1, 1);
+    }
+  }
+  if (::chdir(directory.c_str()) != 0) ::_exit(127);
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

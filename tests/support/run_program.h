@@ -2,6 +2,8 @@
 #ifndef TERMSHOW_TESTS_SUPPORT_RUN_PROGRAM_H_
 #define TERMSHOW_TESTS_SUPPORT_RUN_PROGRAM_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,14 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& scratchDirectory, const std::string& outputPath = {},
                          const std::string& inputPath = {});
+
+// Starts argv (argv[0] found on PATH) on a new pseudo-terminal of columns x rows, in
+// directory, with the environment changed by the assignments ("TERM=xterm-256color"; "NAME="
+// removes NAME). Answers the process id, -1 when it cannot be started, and puts the
+// terminal's other side in *master.
+pid_t StartOnTerminal(const std::vector<std::string>& argv, const std::string& directory,
+                      const std::vector<std::string>& environment, int columns, int rows,
+                      int* master);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

@@ -125,12 +125,15 @@ bool TmuxServer::WaitForText(const std::string& text, int timeoutMs) {
   return PollUntil([&] { return Capture().find(text) != std::string::npos; }, timeoutMs);
 }
 
-std::string TmuxServer::Settled(int timeoutMs) {
-  std::string last = Capture(true);
+namespace {
+
+// A capture once two in a row 50 ms apart agree, or the last after timeoutMs.
+std::string SettledCapture(const std::function<std::string()>& capture, int timeoutMs) {
+  std::string last = capture();
   PollUntil(
       [&] {
         usleep(50 * 1000);
-        std::string now = Capture(true);
+        std::string now = capture();
         const bool same = now == last;
         last = std::move(now);
         return same;
@@ -139,12 +142,46 @@ std::string TmuxServer::Settled(int timeoutMs) {
   return last;
 }
 
+}  // namespace
+
+std::string TmuxServer::Settled(int timeoutMs) {
+  return SettledCapture([this] { return Capture(true); }, timeoutMs);
+}
+
+bool TmuxServer::Watch(int columns, int rows) {
+  // The client's terminal has no background colour erase, so it writes a cleared cell of a
+  // colour as a blank in that colour; 24-bit colour goes through as it is.
+  if (Tmux({"set-option", "-as", "terminal-features", ",tmux-256color:RGB"}).status != 0) {
+    return false;
+  }
+  watcher_ = std::make_unique<TmuxServer>(columns, rows);
+  if (!watcher_->ok() ||
+      watcher_->Command({"set-option", "-g", "default-terminal", "tmux-256color"}).status != 0 ||
+      !watcher_->Run("unset TMUX; exec tmux -L " + socket_ + " attach-session -t main")) {
+    return false;
+  }
+  // Its client shows the pane once a line of it appears.
+  return PollUntil([&] { return Capture() == watcher_->Capture(); }, kDefaultTimeoutMs);
+}
+
+std::string TmuxServer::CaptureSeen() {
+  if (!watcher_) return {};
+  return watcher_->Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}).output;
+}
+
+std::string TmuxServer::SeenSettled(int timeoutMs) {
+  return SettledCapture([this] { return CaptureSeen(); }, timeoutMs);
+}
+
 std::string TmuxServer::WaitToLookLike(const std::string& screen, Cleared cleared, int timeoutMs) {
-  const PaneCells expected = ParseCapture(screen);
+  const bool seen = cleared == Cleared::kAsSeen;
+  const RowEnd rowEnd = seen ? RowEnd::kDefaultBlanks : RowEnd::kAttributesInForce;
+  const PaneCells expected = ParseCapture(screen, 80, rowEnd);
   std::string difference;
   PollUntil(
       [&] {
-        difference = LookDifference(ParseCapture(Capture(true)), expected, cleared);
+        difference = LookDifference(ParseCapture(seen ? CaptureSeen() : Capture(true), 80, rowEnd),
+                                    expected, cleared);
         return difference.empty();
       },
       timeoutMs);

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,16 @@ class TmuxServer {
   // StopPipe ends that. The file fills asynchronously: poll it.
   bool PipeOutputTo(const std::string& path);
   bool StopPipe();
+  // Watches the session through a client attached in the pane of a second server of the
+  // given size, on a terminal without background colour erase (tmux-256color, with 24-bit
+  // colour): the client writes out every cell of this pane as it looks, cleared cells in the
+  // colour they were cleared in, which this server's own capture leaves out. True once the
+  // client shows the pane.
+  bool Watch(int columns, int rows);
+  // The pane as the watching client shows it: with escapes, trailing blanks kept.
+  std::string CaptureSeen();
+  // CaptureSeen once two captures 50 ms apart agree (or after timeoutMs).
+  std::string SeenSettled(int timeoutMs = 5000);
   // Any tmux command on this server, for instance {"set-option", "-g", "set-clipboard", "on"}.
   CommandResult Command(const std::vector<std::string>& arguments) { return Tmux(arguments); }
 
@@ -87,6 +98,7 @@ class TmuxServer {
 
   std::string socket_;
   bool ok_ = false;
+  std::unique_ptr<TmuxServer> watcher_;
 };
 
 // The program run from a shell script in a pane:
