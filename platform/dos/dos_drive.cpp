@@ -168,6 +168,7 @@ DosDrive::DosDrive(const std::string& root, const std::string& startDirectory)
   startNames_.clear();
   root_ = std::move(start);
   rootPath_ = startPath.empty() ? PhysicalPath(root_) : startPath;
+  if (rootPath_.empty()) rootPath_ = startAs;  // a directory above it cannot be read
 }
 
 bool DosDrive::HostNamesFromRoot(const UniqueFd& start, const std::string& startAs,
@@ -308,6 +309,7 @@ uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
 
 std::string DosDrive::HostPath(std::span<const std::string> names) const {
   std::string path = rootPath_;
+  if (path.empty()) return {};
   HostDirectory current;
   current.fd.Reset(::openat(root_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   for (const auto& name : names) {
