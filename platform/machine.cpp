@@ -32,7 +32,7 @@ uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
     return console_.Write(bytes.first(count));
   }
   return static_cast<uint16_t>(
-      WriteWithoutSigpipe(fd, bytes.first(count), [this, fd] { Front().WhileBusy(*this, fd); }));
+      WriteWithoutSignals(fd, bytes.first(count), [this, fd] { Front().WhileBusy(*this, fd); }));
 }
 
 }  // namespace platform

@@ -39,6 +39,12 @@ class ConsoleDevice {
   // The text written so far has ended (the writer stopped and looks at the keyboard): an
   // unfinished sequence or a lone ESC at its end is dropped, not carried into the next text.
   void EndOfFile() { parser_.EndOfFile(); }
+  // Puts the driver back as it is when made (attribute, saved cursor, wrap mode, no sequence
+  // begun), for a fuzzer that draws one input after another with the same device.
+  void Reset() {
+    parser_ = ConsoleParser();
+    state_ = ConsoleState();
+  }
 
   // The driver state, for tests and diagnostics.
   const ConsoleState& State() const { return state_; }
