@@ -151,24 +151,50 @@ TEST(HostileNames, ControlCharactersInNamesNeverReachTheScreenAndEachFileIsViewe
 
 // ---- entries that change between the list and the view
 
-TEST(ChangingTree, AFileThatVanishesAfterTheListAsksAndShowsNothing) {
+TEST(ChangingTree, AFileThatVanishesAfterTheListGetsTheToneAndTheListStaysAsItWas) {
   TempTree tree;
   tree.File("gone.ans", "\x1b[0mGONE");
   Program p(tree);
-  Frame list, question, view, after;
-  p.Press({kEsc}).Capture(list).Then([&](Pc&) { ::unlink(tree.Path("gone.ans").c_str()); });
-  p.Press(kEnter)
-      .Capture(question)
-      .Press(KeyWordForChar('y'))
-      .Capture(view)
-      .Press(KeyWordForChar('a'))
-      .Capture(after);
-  p.Press(kEsc);
+  Frame list, after;
+  int bells = 0;
+  p.Press({kEsc}).Capture(list).Then([&](Pc& m) {
+    ::unlink(tree.Path("gone.ans").c_str());
+    bells = m.BellCount();
+  });
+  p.Press(kEnter).Capture(after).Press(kEsc);
   EXPECT_EQ(p.Run(), 0);
-  EXPECT_NE(question.RowText(19).find("View C:\\GONE.ANS anyway (Y/N)?"), std::string::npos)
-      << question.RowText(19);
-  EXPECT_EQ(view.RowText(4).find("GONE"), std::string::npos);
+  EXPECT_TRUE(p.front.ScriptDone());
+  EXPECT_EQ(p.machine->BellCount(), bells + 1);
   EXPECT_EQ(after.cells, list.cells);
+}
+
+TEST(ChangingTree, ADirectoryRenamedOnTheWayIsNeverAFileWithoutEscapeNorAPathWithDotDot) {
+  // The list shows C:\X\A; X is renamed to Y meanwhile. The picture there cannot be opened:
+  // the tone, not the question. ".." leads to C:\X, which is not there any more: its path is
+  // shown plain, and its own ".." leads to the root, where Y is.
+  TempTree tree;
+  tree.Directory("x");
+  tree.Directory("x/a");
+  tree.File("x/a/pic.ans", "\x1b[0mPIC");
+  Program p(tree);
+  Frame inA, afterPicture, up, root;
+  int bells = 0;
+  p.Press({kEsc, kUp, kEnter, kUp, kEnter}).Capture(inA).Then([&](Pc& m) {
+    std::filesystem::rename(tree.Path("x"), tree.Path("y"));
+    bells = m.BellCount();
+  });
+  p.Press(kEnter).Capture(afterPicture);
+  p.Press({kHome, kEnter}).Capture(up).Press({kHome, kEnter}).Capture(root).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_TRUE(p.front.ScriptDone());
+  EXPECT_NE(inA.RowText(3).find(" C:\\X\\A\\*.* "), std::string::npos) << inA.RowText(3);
+  EXPECT_EQ(Row(inA, 6, 20, 9), " pic.ans ");
+  EXPECT_EQ(p.machine->BellCount(), bells + 1);
+  EXPECT_EQ(afterPicture.cells, inA.cells);
+  EXPECT_NE(up.RowText(3).find(" C:\\X\\*.* "), std::string::npos) << up.RowText(3);
+  EXPECT_EQ(Row(up, 5, 20, 4), " .. ");
+  EXPECT_NE(root.RowText(3).find(" C:\\*.* "), std::string::npos) << root.RowText(3);
+  EXPECT_EQ(Row(root, 5, 20, 3), " y ");
 }
 
 TEST(ChangingTree, ADirectoryReplacedByAFileBeforeItIsEnteredShowsOnlyTheWayBack) {
@@ -235,7 +261,7 @@ TEST(SpecialEntries, FifosSocketsDevicesAndLinksToThemAreNeverListedOrOpened) {
 
 // ---- permissions
 
-TEST(Permissions, AFileThatMayNotBeReadAsksAndShowsNothing) {
+TEST(Permissions, AFileThatMayNotBeReadGetsTheToneAndShowsNothing) {
   TempTree tree;
   tree.File("secret.ans", "\x1b[0mSECRET", 0000);
   tree.File("open.ans", "\x1b[0mOPEN", 0644);
@@ -245,24 +271,23 @@ TEST(Permissions, AFileThatMayNotBeReadAsksAndShowsNothing) {
     MachineConfig config;
     config.dos.driveRoot = root;
     Machine machine(front, config);
-    Frame question, view, list, after;
+    Frame onSecret, after;
+    int bells = 0;
     auto capture = [](Frame& f) {
       return [&f](platform::Pc& m) { f = platform::CaptureFrame(m); };
     };
-    front.Pause().Key(kEsc).Pause().Then(capture(list)).Pause().Key(kDown);
-    front.Pause().Key(kEnter).Pause().Then(capture(question)).Pause().Key(KeyWordForChar('y'));
-    front.Pause().Then(capture(view)).Pause().Key(KeyWordForChar('a')).Pause().Then(capture(after));
+    front.Pause().Key(kEsc).Pause().Key(kDown).Pause().Then(capture(onSecret));
+    front.Pause().Then([&](platform::Pc& m) { bells = m.BellCount(); });
+    front.Pause().Key(kEnter).Pause().Then(capture(after));
     front.Pause().Key(kEsc);
     const int code = RunTermshow(machine);
     std::string text = "code=" + std::to_string(code);
-    text += question.RowText(19).find("View C:\\SECRET.ANS anyway (Y/N)?") != std::string::npos
-                ? " asked"
-                : " not asked";
-    text += view.RowText(4).find("SECRET") == std::string::npos ? " hidden" : " shown";
+    text += machine.BellCount() == bells + 1 ? " tone" : " no tone";
+    text += after.cells == onSecret.cells ? " unchanged" : " changed";
     text += after.RowText(5).substr(19, 12) == " secret.ans " ? " back" : " lost";
     return text;
   });
-  EXPECT_EQ(answer, "code=0 asked hidden back");
+  EXPECT_EQ(answer, "code=0 tone unchanged back");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 
 #include "app/viewer.h"
+#include "chooser/chooser_errors.h"
 #include "chooser/directory_list.h"
 #include "chooser/file_chooser.h"
 #include "input/commands.h"
@@ -10,6 +11,45 @@
 
 namespace app {
 namespace {
+
+// The DOS current directory, where the list starts before it has read one, as a full path.
+std::string CurrentDirectory(platform::Machine& machine) {
+  auto current = machine.Dos().CurrentDirectory(0);
+  return "C:\\" + (current.Ok() ? current.value + (current.value.empty() ? "" : "\\") : "");
+}
+
+// Why the list ended, by its error code.
+std::string ListEndingReason(const ListEnding& ending) {
+  const std::string number = std::to_string(ending.code);
+  if (ending.notBuilt) {
+    return ending.code == screen::kNoMemory
+               ? "there is not enough memory for the directory list"
+               : "the directory list could not be made (status " + number + ")";
+  }
+  switch (ending.code) {
+    case chooser::kErrTooManyFiles:
+      return "it holds more entries than the " + std::to_string(ending.maxEntries) +
+             " the list can hold";
+    case chooser::kErrNoMatchingFiles:
+      return "it holds nothing to list";
+    case chooser::kErrFileNotFound:
+      return "nothing in it matches the list's pattern";
+    case chooser::kErrPathNotFound:
+      return "it cannot be found";
+    case chooser::kDosErrorBase + platform::dos_error::kAccessDenied:
+      return "it may not be read";
+    case chooser::kErrInvalidDrive:
+      return "its drive does not exist";
+    case chooser::kErrDriveNotReady:
+      return "its drive is not ready";
+    case chooser::kErrInsufficientMemory:
+    case chooser::kErrFormatTooWide:
+      // 8501: the buffer holds fewer than the least entries, for want of memory.
+      return "there is not enough memory for the directory list";
+    default:
+      return "the directory list failed (error " + number + ")";
+  }
+}
 
 // Shows the chosen file over a saved copy of the whole screen and puts the screen back, so
 // that the list reappears exactly as it was.
@@ -26,7 +66,7 @@ void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list) {
 
 }  // namespace
 
-void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices,
+void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
                      std::string_view startEntry) {
   // The one chooser of the run: held here, not on the run-time heap.
   chooser::FileChooser list(screen);
@@ -34,7 +74,11 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices,
     platform::WriteTextLine(screen.Output, "Failed to Initialize Directory List,  Status = " +
                                                screen::NumberToString(screen.ConstructStatus));
     screen.UseThinCursor();
-    screen.Machine().Halt(0);
+    ending = {.failed = true,
+              .notBuilt = true,
+              .code = screen.ConstructStatus,
+              .directory = CurrentDirectory(screen.Machine())};
+    screen.Machine().Halt(1);
   }
   chooser::ConfigureDirectoryList(list);
   list.SetStartEntry(startEntry);
@@ -47,6 +91,14 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices,
         ViewOverSavedScreen(screen, list);
         break;
       case input::CmdError: {
+        // What ended the list, before the number is taken: the window keeps the code of every
+        // error until the next update, while the number shown is often 0.
+        const std::string_view shown = list.Entries().DirPath;
+        ending = {
+            .failed = true,
+            .code = list.TextPendingError(),
+            .directory = shown.empty() ? CurrentDirectory(screen.Machine()) : std::string(shown),
+            .maxEntries = list.Entries().MaxEntries};
         screen::String255 line = "Error ";
         line += screen::NumberToString(list.TakeLastError());
         screen.WriteAt(line, screen.state.ScreenRows, 1, screen.state.TextAttribute);
@@ -61,6 +113,12 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices,
     }
   }
   list.Destroy(false);
+}
+
+std::string ListEndingMessage(platform::Machine& machine, const ListEnding& ending) {
+  const std::string host = machine.Dos().HostPath(ending.directory);
+  const std::string where = host.empty() ? ending.directory : host + " (" + ending.directory + ")";
+  return where + ": " + ListEndingReason(ending);
 }
 
 }  // namespace app

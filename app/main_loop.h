@@ -5,6 +5,8 @@
 // highlight.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "choice/choice_layer.h"
@@ -12,7 +14,25 @@
 
 namespace app {
 
-void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices,
+// How the loop ended: failed when an error of the list ended it (or the list could not be
+// built), with what a person needs to know of it once the screen is gone: the error (the
+// chooser's window status, or the construction status when the list was never built), the
+// DOS path of the directory the list showed, and how many entries the list can hold.
+struct ListEnding {
+  bool failed = false;
+  bool notBuilt = false;
+  uint16_t code = 0;
+  std::string directory;
+  uint16_t maxEntries = 0;
+};
+
+// Ends the program at once (exit code 1) when the chooser cannot be built, after the message
+// on the screen; otherwise returns with ending filled in.
+void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
                      std::string_view startEntry = {});
+
+// The line that tells a person why the list ended the program (without the program's name):
+// the directory, by its host path and its DOS path, and the reason.
+std::string ListEndingMessage(platform::Machine& machine, const ListEnding& ending);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // The program's entry: every layer started in its order, the title screen and its key wait,
-// the main command loop, then shutdown with the screen cleared and the normal cursor.
+// the main command loop, then shutdown with the screen cleared and the normal cursor. An error
+// of the list that ended the program ends it with exit code 1 and a line that says why.
 #include "app/termshow.h"
 
 #include "app/main_loop.h"
@@ -13,13 +14,14 @@
 
 namespace app {
 
-int RunTermshow(platform::Machine& machine, const RunOptions& options) {
+int RunTermshow(platform::Machine& machine, const RunOptions& options, std::string* failure) {
   // The layers outlive the program's run: the exit handlers use them.
   screen::Screen screen(machine);
   input::Mouse mouse(screen);
   window::WindowLayer windows(screen, mouse);
   choice::ChoiceLayer choices(windows);
-  return machine.Run([&] {
+  ListEnding ending;
+  const int exitCode = machine.Run([&] {
     InitCaseMapping(screen.caseMap, machine);
     screen.InitScreenLayer();
     screen::InitContainers(machine.Heap());
@@ -35,11 +37,17 @@ int RunTermshow(platform::Machine& machine, const RunOptions& options) {
     screen.EraseWindow();
     FlushKeyboard(screen);
 
-    MainCommandLoop(screen, choices, options.startEntry);
+    MainCommandLoop(screen, choices, ending, options.startEntry);
 
     screen.EraseWindow();
     screen.UseThinCursor();
+    // An error that ended the list is a failure, not a normal end.
+    if (ending.failed) machine.Halt(1);
   });
+  if (failure != nullptr) {
+    *failure = ending.failed && exitCode == 1 ? ListEndingMessage(machine, ending) : "";
+  }
+  return exitCode;
 }
 
 }  // namespace app

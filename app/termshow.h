@@ -15,6 +15,10 @@ struct RunOptions {
   std::string startEntry;
 };
 
-int RunTermshow(platform::Machine& machine, const RunOptions& options = {});
+// When an error of the directory list ended the program (exit code 1), *failure is the line
+// that says why, for standard error once the terminal is given back (without the program's
+// name); empty otherwise.
+int RunTermshow(platform::Machine& machine, const RunOptions& options = {},
+                std::string* failure = nullptr);
 
 }  // namespace app

@@ -60,10 +60,13 @@ int main(int argc, char** argv) {
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
-  int exitCode = app::RunTermshow(machine, run);
+  std::string failure;
+  int exitCode = app::RunTermshow(machine, run, &failure);
   terminal->Restore();
   if (!machine.RuntimeErrorText().empty()) {
     std::fprintf(stderr, "%s\n", machine.RuntimeErrorText().c_str());
   }
+  // An error that ended the program is said once the terminal is the shell's again.
+  if (!failure.empty()) std::fprintf(stderr, "termshow: %s\n", failure.c_str());
   return exitCode;
 }

@@ -5,6 +5,7 @@
 #include "app/termshow.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,39 @@ TEST(DirectoryList, EveryBindingOfTheKeyTableMovesTheHighlight) {
   }
 }
 
+TEST(DirectoryList, ADirectoryComesUpFromTheTopWhateverDirectoryCameBefore) {
+  // P holds "..", four directories and then 30 files: the first highlight, on the first
+  // file, is visible from the top. It comes up so from the root (a list of one row), from a
+  // directory that holds only "..", from one of two rows and from one of a full window.
+  TempTree tree;
+  tree.Directory("p");
+  for (const char* d : {"a", "b", "c", "empty", "full", "pair"})
+    tree.Directory(std::string("p/") + d);
+  for (int i = 10; i < 40; ++i)
+    tree.File("p/f" + std::to_string(i) + ".ans", "\x1b[0m");
+  tree.File("p/pair/x.ans", "x");
+  for (int i = 10; i < 40; ++i)
+    tree.File("p/full/g" + std::to_string(i) + ".ans", "x");
+  Program p(tree);
+  // P sorted: .. a b c empty f10 ... f39 full pair; the highlight starts on f10.
+  std::vector<Frame> shown(4);
+  p.Press({kEsc, kEnter}).Capture(shown[0]);
+  p.Press({kHome, kDown, kDown, kDown, kDown, kEnter, kEnter}).Capture(shown[1]);
+  p.Press({kEnd, kEnter, kHome, kEnter}).Capture(shown[2]);
+  p.Press({kEnd, kUp, kEnter, kHome, kEnter}).Capture(shown[3]).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_TRUE(p.front.ScriptDone());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(shown[i].RowText(3).find(" C:\\P\\*.* "), std::string::npos) << shown[i].RowText(3);
+    EXPECT_EQ(Row(shown[i], 5, 20, 4), " .. ");
+    EXPECT_EQ(Row(shown[i], 9, 20, 7), " empty ");
+    EXPECT_EQ(Row(shown[i], 10, 20, 9), " f10.ans ");
+    EXPECT_EQ(shown[i].AttrAt(9, 20), 0x70);  // the highlight
+    EXPECT_EQ(shown[i].cells, shown[0].cells);
+  }
+}
+
 TEST(DirectoryList, EnterMovesIntoADirectoryAndDotDotBackWithThePatternKept) {
   TempTree tree;
   tree.Directory("art");
@@ -429,24 +463,91 @@ TEST(Ending, EscLeavesWithCode0TheScreenClearedAndTheNormalCursor) {
   EXPECT_EQ(last.cursorPosition, 0x0000);
 }
 
-TEST(Ending, AnEmptyRootDirectoryEndsTheProgramWithTheTone) {
-  TempTree tree;
-  Program p(tree);
-  p.front.Key(kEsc);
-  EXPECT_EQ(p.Run(), 0);
-  EXPECT_EQ(p.machine->BellCount(), 1);
-  EXPECT_TRUE(p.front.ScriptDone());
-}
-
-TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithTheTone) {
-  TempTree tree;
-  for (int i = 0; i < 1100; ++i)
-    tree.File(std::string("f").append(std::to_string(10000 + i)), "");
-  Program p(tree);
-  p.front.Key(kEsc);
-  EXPECT_EQ(p.Run(), 0);
+// An error of the list that ends the program: the tone, the screen cleared as after Esc,
+// exit code 1 (a failure, not a normal end) and the line that says why.
+struct FailedEnd {
+  int code = 0;
+  std::string failure;
+};
+FailedEnd RunToFailure(Program& p) {
+  FailedEnd end;
+  end.code = RunTermshow(*p.machine, {}, &end.failure);
+  const Frame& last = p.front.LastFrame();
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(last.RowText(r), std::string(80, ' ')) << r;
   EXPECT_GE(p.machine->BellCount(), 1);
   EXPECT_TRUE(p.front.ScriptDone());
+  return end;
+}
+
+TEST(Ending, AnEmptyRootDirectoryEndsTheProgramWithCode1AndSaysSo) {
+  TempTree tree;
+  Program p(tree);
+  p.front.Key(kEsc);
+  const FailedEnd end = RunToFailure(p);
+  EXPECT_EQ(end.code, 1);
+  EXPECT_EQ(end.failure, tree.Root() + " (C:\\): it holds nothing to list");
+  EXPECT_EQ(p.machine->BellCount(), 1);
+}
+
+TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithCode1AndSaySo) {
+  TempTree tree;
+  tree.Directory("full");
+  for (int i = 0; i < 1100; ++i)
+    tree.File(std::string("full/f").append(std::to_string(10000 + i)), "");
+  tree.File("a.ans", "\x1b[0m");
+  Program p(tree);
+  p.Press({kEsc, kUp, kEnter});
+  const FailedEnd end = RunToFailure(p);
+  EXPECT_EQ(end.code, 1);
+  EXPECT_EQ(
+      end.failure,
+      tree.Path("full") + " (C:\\FULL\\): it holds more entries than the 1055 the list can hold");
+}
+
+TEST(Ending, AnUnreadableRootEndsTheProgramWithCode1AndSaysSo) {
+  TempTree tree;
+  tree.File("a.ans", "\x1b[0m");
+  ::chmod(tree.Root().c_str(), 0);
+  const std::string& root = tree.Root();
+  const std::string answer = platform::testing::RunUnprivileged([root] {
+    platform::HeadlessFrontEnd front;
+    MachineConfig config;
+    config.dos.driveRoot = root;
+    Machine machine(front, config);
+    front.Pause().Key(kEsc);
+    std::string failure;
+    const int code = RunTermshow(machine, {}, &failure);
+    return std::to_string(code) + " " + failure;
+  });
+  ::chmod(tree.Root().c_str(), 0755);
+  EXPECT_EQ(answer, "1 " + root + " (C:\\): it may not be read");
+}
+
+TEST(Ending, CtrlBreakInTheListDoesNothingAndAtTheQuestionEndsTheProgramAtOnceWith255) {
+  TempTree tree;
+  tree.File("a.txt", "plain");
+  {
+    // The list reads its keys with Ctrl-Break switched off.
+    Program p(tree);
+    Frame before, after;
+    p.Press(kEsc).Capture(before);
+    p.front.CtrlBreak();
+    p.Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    EXPECT_EQ(after.cells, before.cells);
+  }
+  {
+    Program p(tree);
+    Frame question;
+    p.Press({kEsc, kEnter}).Capture(question);
+    p.front.CtrlBreak();
+    EXPECT_EQ(p.Run(), 255);
+    // Row 16 of the list's interior.
+    EXPECT_NE(question.RowText(19).find("anyway (Y/N)?"), std::string::npos)
+        << question.RowText(19);
+    EXPECT_TRUE(p.front.ScriptDone());
+  }
 }
 
 TEST(Ending, CtrlBreakAtTheTitleEndsTheProgramWith255WhenItEnds) {
@@ -458,7 +559,7 @@ TEST(Ending, CtrlBreakAtTheTitleEndsTheProgramWith255WhenItEnds) {
   EXPECT_EQ(p.Run(), 255);
 }
 
-TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode0WhateverTheBudget) {
+TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode1WhateverTheBudget) {
   TempTree tree;
   tree.File("a.ans", "x");
   const std::string failed = "Failed to Initialize Directory List,  Status = ";
@@ -466,13 +567,24 @@ TEST(Ending, WithoutMemoryForTheListTheProgramSaysSoAndEndsWithCode0WhateverTheB
   for (uint32_t budget = 0; budget <= 12288; budget += 128) {
     Program p(tree, {.heapBudgetBytes = budget});
     p.Press({kEsc, kEsc});
-    ASSERT_EQ(p.Run(), 0) << budget;
+    std::string failure;
+    const int code = RunTermshow(*p.machine, {}, &failure);
     const Frame& last = p.front.LastFrame();
     if (last.RowText(0).rfind(failed, 0) == 0) {
       ++refusals;
       EXPECT_EQ(last.RowText(0).substr(failed.size(), 2), "8 ") << budget;
       EXPECT_EQ(last.cursorPosition, 0x0100) << budget;  // the line end took the cursor down
       EXPECT_EQ(last.cursorShape, 0x0607) << budget;
+      EXPECT_EQ(code, 1) << budget;
+      EXPECT_EQ(failure, tree.Root() + " (C:\\): there is not enough memory for the directory list")
+          << budget;
+    } else if (code != 0) {
+      // Built, but short of memory later: still a failure that says why.
+      EXPECT_EQ(code, 1) << budget;
+      EXPECT_EQ(failure, tree.Root() + " (C:\\): there is not enough memory for the directory list")
+          << budget;
+    } else {
+      EXPECT_EQ(failure, "") << budget;
     }
   }
   EXPECT_GT(refusals, 0);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/title.h"
+#include "input/key_mapper.h"
 #include "screen/short_string.h"
 #include "screen/strings.h"
 
@@ -49,18 +50,35 @@ void CopyToStandardOutput(screen::Screen& screen, std::string_view path) {
 
 }  // namespace
 
-bool HasEscapeStart(screen::Screen& screen, std::string_view path) {
+FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
   platform::DosFileSystem& dos = screen.Machine().Dos();
   auto opened = dos.Open(path, 0);
-  if (!opened.Ok()) return false;
+  if (!opened.Ok()) return FirstByte::kUnreadable;
   std::array<uint8_t, 128> block;
   auto read = dos.Read(opened.value, block);
   dos.Close(opened.value);
-  return read.Ok() && read.value > 0 && block[0] == 27;
+  if (!read.Ok()) return FirstByte::kUnreadable;
+  return read.value > 0 && block[0] == 27 ? FirstByte::kEscape : FirstByte::kOther;
+}
+
+bool HasEscapeStart(screen::Screen& screen, std::string_view path) {
+  return LookAtFirstByte(screen, path) == FirstByte::kEscape;
 }
 
 void ViewFile(screen::Screen& screen, std::string_view path) {
-  if (!HasEscapeStart(screen, path) && !ConfirmView(screen, path)) return;
+  switch (LookAtFirstByte(screen, path)) {
+    case FirstByte::kUnreadable:
+      // Asking whether to show it anyway would say it is no ANSI art, which nobody knows.
+      screen.StartTone(input::kErrorToneHz);
+      screen.WaitMilliseconds(input::kErrorToneMs);
+      screen.StopTone();
+      return;
+    case FirstByte::kOther:
+      if (!ConfirmView(screen, path)) return;
+      break;
+    case FirstByte::kEscape:
+      break;
+  }
   CopyToStandardOutput(screen, path);
   while (!screen.KeyReady()) {
   }

@@ -4,17 +4,25 @@
 // which is thrown away. Paths are DOS paths of at most 79 characters.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "screen/screen.h"
 
 namespace app {
 
+// What the first byte of a file says: ESC (27), something else (or nothing: the file is
+// empty), or nothing can be known because the file cannot be opened or read.
+enum class FirstByte : uint8_t { kEscape, kOther, kUnreadable };
+FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path);
+
 // True when the file's first byte is ESC (27); false when it cannot be opened or is empty.
 bool HasEscapeStart(screen::Screen& screen, std::string_view path);
 
 // The whole viewing of one file. The current window is the list's interior: the question, when
-// it is asked, clears it and is centred on its row 16.
+// it is asked, clears it and is centred on its row 16. A file that cannot be opened or read
+// (it has gone, its directory has been renamed, it may not be read) is not a file without
+// ESC: it gets the tone of the list's errors and nothing else, and the list comes back.
 void ViewFile(screen::Screen& screen, std::string_view path);
 
 }  // namespace app

@@ -184,13 +184,24 @@ TEST(Viewer, AShortWriteEndsTheCopy) {
   EXPECT_EQ(reads, 2);  // the test's read and the first block; nothing more after the short write
 }
 
-TEST(Viewer, AVanishedFileAsksAndThenWaitsForAKeyWithNothingShown) {
+TEST(Viewer, AFileThatCannotBeOpenedIsNoFileWithoutEscapeButTheToneAndNothingElse) {
+  // Gone, in a directory that has gone (or been renamed), a directory: nothing is known of
+  // its first byte, so it is not asked about; the tone, no key awaited, the screen untouched.
   TempTree tree;
-  ViewerRig rig(tree);
-  rig.front.Keys({KeyWordForChar('y'), KeyWordForChar('a')});
-  EXPECT_EQ(rig.View("C:\\GONE.ANS"), 0);
-  EXPECT_TRUE(rig.front.ScriptDone());
-  EXPECT_EQ(rig.Text(5, 20, 4), "    ");
+  tree.Directory("dir");
+  for (const char* path : {"C:\\GONE.ANS", "C:\\NOWHERE\\PIC.ANS", "C:\\DIR"}) {
+    SCOPED_TRACE(path);
+    ViewerRig rig(tree);
+    rig.machine.EnableCallLog(true);
+    EXPECT_EQ(rig.View(path), 0);
+    EXPECT_EQ(rig.front.BellCount(), 1);
+    EXPECT_EQ(rig.Text(5, 20, 40), std::string(40, '#'));
+    EXPECT_EQ(rig.Text(16, 20, 40), std::string(40, '#'));
+    for (const auto& call : rig.machine.CallLog()) {
+      EXPECT_FALSE(call.interrupt == 0x16) << "a key was awaited";
+      EXPECT_NE(call.ax, 0x4000) << "something was written";
+    }
+  }
 }
 
 }  // namespace

@@ -265,8 +265,9 @@ TEST_F(EntryListTest, UnreadableDirectoryListsOnlyItsParentAndAnUnreadableRootNo
     return owner.text;
   });
   // A subdirectory that cannot be read still has its "..", the way back; a root that cannot
-  // be read is empty and reports what DOS answers for it.
-  EXPECT_EQ(answer, "1..; 20003 \"Path not found\" 0 dos 3; ");
+  // be read is empty and reports what DOS answers for it: access denied (5), which has no
+  // message of its own.
+  EXPECT_EQ(answer, "1..; 20005 \"\" 0 dos 5; ");
 }
 
 // ---- the buffer and its division

@@ -159,12 +159,20 @@ void FileChooser::UpdateChooser(bool reportOverflow) {
     e.MarkPending(kTextsPending | kHighlightPending);
   }
   if (e.TakePending(kTextsPending)) e.RebuildTexts();
-  if (e.TakePending(kHighlightPending)) SetChoice(TakeFirstHighlight(), 1);
+  const bool highlightPlaced = e.TakePending(kHighlightPending);
+  if (highlightPlaced) SetChoice(TakeFirstHighlight(), 1);
   if (e.TakePending(kFitPending)) {
     // Changing the window's size discards the window's pending errors; one reported by this
     // update (a full buffer) must still end the list.
     const uint16_t pending = TextPendingError();
-    if (e.Has(kFitWindowToList)) FitWindowToItems();
+    if (e.Has(kFitWindowToList)) {
+      FitWindowToItems();
+      // The first highlight was placed in the window of the directory before, whose height
+      // decided how far the list scrolled to show it (from one that held only "..", as far
+      // as the highlight itself): placed again in the fitted window, with the top row it
+      // wished for, the directory comes up the same whatever directory came before.
+      if (highlightPlaced) SetChoice(GetChoice(), 1);
+    }
     if (pending != 0 && TextPendingError() == 0) status = pending;
     if (TextPendingError() != 0) return;
   }

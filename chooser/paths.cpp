@@ -1,6 +1,10 @@
 // Paths and drives of the file chooser, on the DOS services of the machine.
 #include "chooser/paths.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "screen/strings.h"
 
 namespace chooser {
@@ -32,6 +36,43 @@ bool ChangeDir(platform::Machine& machine, std::string_view path) {
     if (path.size() == 2) return true;
   }
   return dos.ChangeDirectory(path).Ok();
+}
+
+// Splits a path's names (between backslashes or slashes) onto names, "." left out and ".."
+// taking the last one off (none at the root).
+void ApplyNames(std::string_view path, std::vector<std::string>& names) {
+  while (!path.empty()) {
+    const size_t cut = std::min(path.find_first_of("\\/"), path.size());
+    const std::string_view name = path.substr(0, cut);
+    path.remove_prefix(std::min(cut + 1, path.size()));
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.emplace_back(std::string_view(screen::UpperString(name)));
+  }
+}
+
+// A directory DOS could not change to, its full path made plain without asking it: the drive
+// letter, then the names from the drive's root with "." and ".." applied, a relative path
+// taken from the drive's current directory. The directory itself, or one on the way, is not
+// there (renamed or removed meanwhile), so that nothing more is known of it.
+screen::String255 PlainFullPath(platform::Machine& machine, char letter, std::string_view path) {
+  std::vector<std::string> names;
+  if (path.empty() || (path[0] != '\\' && path[0] != '/')) {
+    const screen::String255 current = GetDir(machine, static_cast<uint8_t>(letter - 'A' + 1));
+    ApplyNames(std::string_view(current).substr(2), names);
+  }
+  ApplyNames(path, names);
+  screen::String255 plain;
+  plain += letter;
+  plain += ":\\";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) plain += '\\';
+    plain += names[i];
+  }
+  return plain;
 }
 
 }  // namespace
@@ -67,6 +108,15 @@ screen::String255 FullDirName(platform::Machine& machine, std::string_view direc
   if (ChangeDir(machine, argument)) {
     answer = GetDir(machine, 0);
     if (driveNamed) ChangeDir(machine, notedOfDrive);
+  } else {
+    // Not there (any more): still a plain full path on a drive that exists, never the
+    // argument with its "..", which would be shown as it is.
+    const bool hasDrive = text.size() >= 2 && text[1] == ':';
+    const uint8_t letter = hasDrive ? screen::UpperChar(static_cast<uint8_t>(text[0]))
+                                    : static_cast<uint8_t>(CurrentDriveLetter(machine));
+    if (letter >= 'A' && letter <= 'Z' && DriveExists(machine, static_cast<char>(letter))) {
+      answer = PlainFullPath(machine, static_cast<char>(letter), hasDrive ? text.substr(2) : text);
+    }
   }
   ChangeDir(machine, noted);
   return screen::EnsureTrailingBackslash(answer);

@@ -32,8 +32,11 @@ NormalisedMask NormaliseMask(platform::Machine& machine, std::string_view mask);
 
 // The full path, with a trailing backslash, of a directory as written (at most 79
 // characters, relative or absolute, with or without a drive), found by changing to it and
-// reading the current directory back; the argument itself, with a trailing backslash, when
-// the change fails.
+// reading the current directory back. When the change fails on a drive that exists (the
+// directory is not there, or one on its way has been renamed or removed), the full path the
+// argument spells, made plain: "." and ".." applied, a relative path taken from the drive's
+// current directory, in upper case; on a drive that does not exist, the argument itself,
+// with a trailing backslash.
 screen::String255 FullDirName(platform::Machine& machine, std::string_view directory);
 
 // Whether a path names a directory: a drive alone ("C:") when the drive exists, a root

@@ -50,8 +50,14 @@ TEST_F(PathsTest, FullDirNameAsksDosAndPutsTheCurrentDirectoryBack) {
       {"", "C:\\ART\\"},
       {"C:\\", "C:\\"},
       {"\\ART\\LONGFO~1\\..", "C:\\ART\\"},
-      {"C:\\NOPE", "C:\\NOPE\\"},  // not there: the argument itself
+      // Not there, or a directory on the way is not (any more): the full path it spells,
+      // plain, never with its "." and "..".
+      {"C:\\NOPE", "C:\\NOPE\\"},
       {"C:\\NOPE\\", "C:\\NOPE\\"},
+      {"C:\\NOPE\\A\\..\\", "C:\\NOPE\\"},
+      {"c:\\nope\\.\\b\\..\\..\\..\\art\\x", "C:\\ART\\X\\"},
+      {"nope\\x\\..", "C:\\ART\\NOPE\\"},
+      {"..\\nope", "C:\\NOPE\\"},
       {"C:\\TOP.ANS", "C:\\TOP.ANS\\"},
       {"A:", "A:"},  // no drive A: the argument, which ends in a delimiter already
       {"D:\\ART", "D:\\ART\\"},

@@ -36,7 +36,7 @@ uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
     return PacedWrite(bytes.first(count));
   }
   return static_cast<uint16_t>(
-      WriteWithoutSigpipe(fd, bytes.first(count), [this, fd] { Front().WhileBusy(*this, fd); }));
+      WriteWithoutSignals(fd, bytes.first(count), [this, fd] { Front().WhileBusy(*this, fd); }));
 }
 
 void Machine::StartPicture() {

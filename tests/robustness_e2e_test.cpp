@@ -1,10 +1,12 @@
 // End-to-end robustness of the real program in tmux: every way out in the list and during a
-// view (while a large file is being drawn and while the program waits for the key) gives the
-// terminal back exactly; a stop and continue brings the whole screen back; storms of resizes
-// and every size from 1x1 to 300x100 end in a right screen; bursts of typed, pasted and random
-// input neither crash nor block it nor reach the wrong place; a 1 GB sparse file is viewed
-// with bounded memory; an unreadable file is asked about and shows nothing; and a session that
-// views every file leaves the tree exactly as it was. Skipped where tmux is missing.
+// view (while a large file is being drawn and while the program waits for the key), every
+// signal that ends a process among them, gives the terminal back exactly; a stop and continue
+// brings the whole screen back; the shell's file size and processor time limits; storms of
+// resizes and every size from 1x1 to 300x100 end in a right screen; bursts of typed, pasted
+// and random input neither crash nor block it nor reach the wrong place; a 1 GB sparse file is
+// viewed with bounded memory; an unreadable file gets the tone and shows nothing; and a
+// session that views every file leaves the tree exactly as it was. Skipped where tmux is
+// missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/file_reader.h"
 #include "tests/support/pane_cells.h"
 #include "tests/support/process_facts.h"
 #include "tests/support/program_in_pane.h"
@@ -94,9 +97,21 @@ const char* NameOf(Moment m) {
                                  : "while waiting";
 }
 
+// Every signal that can be caught and whose default action ends a process: those that come
+// from outside (a kill, a timer, a limit), those of a fault (which a kill sends as well), and
+// every real-time signal the C library leaves to programs.
+std::vector<int> SignalsThatEndAProcess() {
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR,  SIGSEGV, SIGABRT,
+                              SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS};
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    signals.push_back(s);
+  return signals;
+}
+
 TEST_F(Robustness, SignalsEndTheProgramByThatSignalInTheListAndDuringAView) {
   for (Moment moment : {Moment::kList, Moment::kDrawing, Moment::kWaiting}) {
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+    for (int signalNumber : SignalsThatEndAProcess()) {
       SCOPED_TRACE(std::string(NameOf(moment)) + ", " + strsignal(signalNumber));
       TempTree tree;
       PictureTree(tree);
@@ -109,6 +124,30 @@ TEST_F(Robustness, SignalsEndTheProgramByThatSignalInTheListAndDuringAView) {
       EXPECT_EQ(run_->WaitForExit(), 128 + signalNumber);
       ExpectTerminalGivenBack();
     }
+  }
+}
+
+TEST_F(Robustness, SigxfszIsIgnoredInTheListAndDuringAView) {
+  for (Moment moment : {Moment::kList, Moment::kDrawing, Moment::kWaiting}) {
+    SCOPED_TRACE(NameOf(moment));
+    TempTree tree;
+    PictureTree(tree);
+    StartInList(tree);
+    if (moment == Moment::kDrawing) {
+      ASSERT_TRUE(tmux_->SendKey("Down"));
+    }
+    const std::string list = tmux_->Settled();
+    if (moment != Moment::kList) StartViewing(moment == Moment::kWaiting);
+    ASSERT_EQ(kill(pid_, SIGXFSZ), 0);
+    if (moment == Moment::kDrawing) {
+      ASSERT_TRUE(tmux_->WaitForText(kPicture, kDrawingTimeoutMs)) << tmux_->Capture();
+    }
+    EXPECT_FALSE(ProcessEnded(pid_));
+    if (moment != Moment::kList) {
+      ASSERT_TRUE(tmux_->SendKey("a"));
+    }
+    EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+    EndWithEsc();
   }
 }
 
@@ -141,40 +180,43 @@ TEST_F(Robustness, ATerminalThatGoesAwayDuringAViewEndsTheProgramWithoutBlocking
 }
 
 TEST_F(Robustness, AStopGivesTheTerminalBackAndContinuingBringsTheWholeScreenBack) {
+  // SIGTTIN and SIGTTOU, which a kill may send as well as the kernel, stop it as SIGTSTP does.
   for (Moment moment : {Moment::kList, Moment::kDrawing, Moment::kWaiting}) {
-    SCOPED_TRACE(NameOf(moment));
-    TempTree tree;
-    PictureTree(tree);
-    StartInList(tree, /*jobControl=*/true);
-    if (moment == Moment::kDrawing) {
-      ASSERT_TRUE(tmux_->SendKey("Down"));
+    for (int stopSignal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+      SCOPED_TRACE(std::string(NameOf(moment)) + ", " + strsignal(stopSignal));
+      TempTree tree;
+      PictureTree(tree);
+      StartInList(tree, /*jobControl=*/true);
+      if (moment == Moment::kDrawing) {
+        ASSERT_TRUE(tmux_->SendKey("Down"));
+      }
+      const std::string list = tmux_->Settled();
+      if (moment != Moment::kList) StartViewing(moment == Moment::kWaiting);
+      const std::string before = moment == Moment::kDrawing ? "" : tmux_->Settled();
+      ASSERT_EQ(kill(pid_, stopSignal), 0);
+      ASSERT_TRUE(run_->WaitForStop());
+      EXPECT_EQ(ProcessState(pid_), 'T');
+      if (moment == Moment::kDrawing) {
+        EXPECT_LT(BytesRead(pid_), int64_t{kLargeFileBytes});
+      }
+      // Stopped: the shell has its terminal back as it was, on the main screen.
+      EXPECT_EQ(run_->SttyWhileStopped(), run_->SttyBefore());
+      EXPECT_TRUE(PollUntil([&] { return tmux_->Format("#{alternate_on}") == "0"; }, 5000));
+      EXPECT_TRUE(tmux_->WaitForText(ScriptedRun::kBeforeMarker)) << tmux_->Capture();
+      EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
+      ASSERT_TRUE(run_->Continue());
+      if (moment == Moment::kDrawing) {
+        ASSERT_TRUE(tmux_->WaitForText(kPicture, kDrawingTimeoutMs)) << tmux_->Capture();
+      } else {
+        EXPECT_EQ(tmux_->WaitToLookLike(before), "");
+      }
+      EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+      if (moment != Moment::kList) {
+        ASSERT_TRUE(tmux_->SendKey("a"));
+        EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+      }
+      EndWithEsc();
     }
-    const std::string list = tmux_->Settled();
-    if (moment != Moment::kList) StartViewing(moment == Moment::kWaiting);
-    const std::string before = moment == Moment::kDrawing ? "" : tmux_->Settled();
-    ASSERT_EQ(kill(pid_, SIGTSTP), 0);
-    ASSERT_TRUE(run_->WaitForStop());
-    EXPECT_EQ(ProcessState(pid_), 'T');
-    if (moment == Moment::kDrawing) {
-      EXPECT_LT(BytesRead(pid_), int64_t{kLargeFileBytes});
-    }
-    // Stopped: the shell has its terminal back as it was, on the main screen.
-    EXPECT_EQ(run_->SttyWhileStopped(), run_->SttyBefore());
-    EXPECT_TRUE(PollUntil([&] { return tmux_->Format("#{alternate_on}") == "0"; }, 5000));
-    EXPECT_TRUE(tmux_->WaitForText(ScriptedRun::kBeforeMarker)) << tmux_->Capture();
-    EXPECT_EQ(tmux_->Format("#{cursor_flag}"), "1");
-    ASSERT_TRUE(run_->Continue());
-    if (moment == Moment::kDrawing) {
-      ASSERT_TRUE(tmux_->WaitForText(kPicture, kDrawingTimeoutMs)) << tmux_->Capture();
-    } else {
-      EXPECT_EQ(tmux_->WaitToLookLike(before), "");
-    }
-    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
-    if (moment != Moment::kList) {
-      ASSERT_TRUE(tmux_->SendKey("a"));
-      EXPECT_EQ(tmux_->WaitToLookLike(list), "");
-    }
-    EndWithEsc();
   }
 }
 
@@ -448,7 +490,67 @@ TEST_F(Robustness, ALargeSparseFileIsViewedToItsEndWithBoundedMemory) {
   EndWithEsc();
 }
 
-TEST_F(Robustness, AnUnreadableFileIsAskedAboutAndShowsNothingWhenRunAsAnotherUser) {
+// A shell script that runs the program under a limit of the shell's ulimit, as a user would:
+// (ulimit -f 8; exec termshow > out.ans).
+std::string UnderLimit(const TempTree& scripts, const std::string& limit) {
+  scripts.File(
+      "limited",
+      "#!/bin/sh\nulimit " + limit + " || exit 99\nexec '" + std::string(TERMSHOW_BINARY) + "'\n",
+      0755);
+  return scripts.Path("limited");
+}
+
+TEST_F(Robustness, TheFileSizeLimitEndsTheCopyAsAFullDiskDoesAndTheProgramGoesOn) {
+  TempTree tree;
+  std::string picture = "\x1b[0m";
+  while (picture.size() < 100 * 1024)
+    picture += "\x1b[1;3" + std::to_string(picture.size() % 8) + "mPICTURE ";
+  tree.File("big.ans", picture);
+  TempTree elsewhere;
+  const std::string out = elsewhere.Path("out.ans");
+  Start({.directory = tree.Root(), .outputFile = out, .program = UnderLimit(elsewhere, "-f 8")});
+  const std::string list = tmux_->Settled();
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  // The copy ends at the limit; the program waits for the key that ends the view.
+  ASSERT_TRUE(PollUntil([&] { return testsupport::ReadFile(out).size() >= 4096; }, 10000));
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+  EXPECT_FALSE(ProcessEnded(pid_));
+  EndWithEsc();
+  const std::string copied = testsupport::ReadFile(out);
+  EXPECT_LT(copied.size(), picture.size());
+  EXPECT_EQ(copied, picture.substr(0, copied.size()));
+}
+
+TEST_F(Robustness, TheCpuTimeLimitEndsTheProgramBySigxcpuWithTheTerminalGivenBack) {
+  TempTree tree;
+  PictureTree(tree);
+  TempTree elsewhere;
+  Start({.directory = tree.Root(), .program = UnderLimit(elsewhere, "-St 1")});
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  const std::string onLarge = tmux_->Settled();
+  // The large file is drawn again and again until the second of processor time is spent.
+  const bool ended = PollUntil(
+      [&] {
+        if (ProcessEnded(pid_)) return true;
+        tmux_->SendKey("Enter");
+        PollUntil(
+            [&] {
+              return ProcessEnded(pid_) || tmux_->Capture().find(kPicture) != std::string::npos;
+            },
+            kDrawingTimeoutMs);
+        if (ProcessEnded(pid_)) return true;
+        tmux_->SendKey("a");
+        tmux_->WaitToLookLike(onLarge);
+        return ProcessEnded(pid_);
+      },
+      4 * kDrawingTimeoutMs);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(run_->WaitForExit(), 128 + SIGXCPU);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(Robustness, AnUnreadableFileIsNotAskedAboutAndShowsNothingWhenRunAsAnotherUser) {
   if (!platform::testing::RunningAsRoot()) GTEST_SKIP() << "needs root to run as nobody";
   if (testsupport::RunCommand({"setpriv", "--version"}).status != 0) {
     GTEST_SKIP() << "setpriv is not installed";
@@ -467,13 +569,15 @@ TEST_F(Robustness, AnUnreadableFileIsAskedAboutAndShowsNothingWhenRunAsAnotherUs
   const std::string list = tmux_->Settled();
   ASSERT_TRUE(tmux_->SendKey("Down"));
   const std::string onSecret = tmux_->Settled();
+  // Its first byte cannot be read, so it is not asked about as a file without ESC: the tone,
+  // nothing shown, and the list goes on at once (Up is not taken as the key of a view).
   ASSERT_TRUE(tmux_->SendKey("Enter"));
-  ASSERT_TRUE(tmux_->WaitForText("SECRET.ANS anyway (Y/N)?")) << tmux_->Capture();
-  ASSERT_TRUE(tmux_->SendKey("y"));
   tmux_->Settled();
+  EXPECT_EQ(tmux_->Capture().find("anyway (Y/N)?"), std::string::npos) << tmux_->Capture();
   EXPECT_EQ(tmux_->Capture().find("SECRET-PICTURE"), std::string::npos);
-  ASSERT_TRUE(tmux_->SendKey("a"));
   EXPECT_EQ(tmux_->WaitToLookLike(onSecret), "");
+  ASSERT_TRUE(tmux_->SendKey("Up"));
+  EXPECT_EQ(tmux_->WaitToLookLike(list), "");
   EndWithEsc();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -378,19 +379,35 @@ TEST_F(Session, EveryCorpusFileIsViewedAndTheListComesBack) {
   EndWithEsc();
 }
 
-TEST_F(Session, AnEmptyRootAndAFullDirectoryEndTheProgram) {
+TEST_F(Session, AnEmptyRootAndAFullDirectoryEndTheProgramWithCode1AndSaySoAfterTheScreen) {
   // C: is rooted at the starting folder when its DOS form is too long: an empty one is an
-  // empty root, which ends the program after the tone.
+  // empty root, which ends the program after the tone. A directory with more entries than
+  // the list can hold ends it the same way. Either is a failure, said once the shell has its
+  // screen back.
   Tree tree;
-  const std::string deep = tree.Chain("", "deepdeep", 8);
-  Start({.directory = tree.Path(deep)}, Until::kTitle);
-  EndWithEsc();
-  // A directory with more entries than the list can hold ends it the same way.
+  const std::string deep = tree.Path(tree.Chain("", "deepdeep", 8));
   Tree full;
   for (int i = 0; i < 1100; ++i)
     full.File(std::string("f").append(std::to_string(10000 + i)), "");
-  Start({.directory = full.Root()}, Until::kTitle);
-  EndWithEsc();
+  // The full directory is seen from C: at "/", by its path in upper case.
+  std::string fullDos = "C:" + full.Root() + "\\";
+  std::replace(fullDos.begin(), fullDos.end(), '/', '\\');
+  for (char& c : fullDos)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::pair<std::string, std::string> cases[] = {
+      {deep, "termshow: " + deep + " (C:\\): it holds nothing to list"},
+      {full.Root(), "termshow: " + full.Root() + " (" + fullDos +
+                        "): it holds more entries than the 1055 the list can hold"},
+  };
+  for (const auto& [directory, line] : cases) {
+    SCOPED_TRACE(directory);
+    Start({.columns = 200, .directory = directory}, Until::kTitle);
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    EXPECT_EQ(run_->WaitForExit(), 1);
+    ExpectTerminalGivenBack();
+    const std::vector<std::string> lines = testsupport::Lines(Text());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << Text();
+  }
 }
 
 }  // namespace

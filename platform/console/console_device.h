@@ -42,6 +42,12 @@ class ConsoleDevice {
   // The text written so far has ended (the writer stopped and looks at the keyboard): an
   // unfinished sequence or a lone ESC at its end is dropped, not carried into the next text.
   void EndOfFile() { parser_.EndOfFile(); }
+  // Puts the driver back as it is when made (attribute, saved cursor, wrap mode, no sequence
+  // begun), for a fuzzer that draws one input after another with the same device.
+  void Reset() {
+    parser_ = ConsoleParser();
+    state_ = ConsoleState();
+  }
 
   // Whether the rows that scroll off the top of the screen are kept (off at first). Turning it
   // off drops what was kept.

@@ -3,9 +3,19 @@
 // the displayed page changes, when the cursor leaves the screen, when anything reaches the
 // keyboard buffer, or when the two writes draw other than one write does.
 //
-// Input: byte 0 the rows (25 + n % 231), byte 1 bit 0 the monochrome adapter, bytes 2 and 3
+// Input: byte 0 the rows, byte 1 bit 0 the monochrome adapter and bit 1 a tall screen (25 +
+// byte 0 % 231 rows; otherwise 25 + byte 0 % 8, the heights of most terminals), bytes 2 and 3
 // the BIOS cursor row and column to start from, bytes 4 and 5 the write boundary (taken
-// modulo the length), then the bytes written.
+// modulo the length), then the bytes written. fuzz/console_device_fuzz.dict holds the
+// driver's escape forms.
+//
+// An input costs what its own bytes and page cost: the two devices are made once and put back
+// as new before each input, only the page the last input drew in is put back, and the rest of
+// both segments, which the device must never touch, is poisoned for AddressSanitizer, so that
+// any access to it traps at once instead of being looked for afterwards. Tall screens, where
+// every erase and scroll costs ten times as much, are one input in two.
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,40 +32,80 @@ using platform::ConsoleDevice;
 using platform::Machine;
 
 constexpr size_t kHeaderBytes = 6;
+// The most bytes written: twice what the driver's longest unfinished state holds (a music
+// string of 1024 bytes, a sequence of 256), so that every limit is reached and passed; more
+// only make an execution dearer.
+constexpr size_t kMostBytes =
+    2 * (platform::ConsoleParser::kMaxMusicBytes + platform::ConsoleParser::kMaxSequenceBytes);
 constexpr uint16_t kSegments[] = {platform::kColourTextSegment, platform::kMonoTextSegment};
 
 void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// Two machines reused from input to input (a fresh device each time), and a text segment as a
-// machine starts with it.
-struct Machines {
-  platform::HeadlessFrontEnd front;
-  Machine whole{front, {}};
-  Machine split{front, {}};
-  std::vector<uint8_t> pristine{whole.VideoSegment(platform::kColourTextSegment).begin(),
-                                whole.VideoSegment(platform::kColourTextSegment).end()};
-
-  // Blank video memory, the screen height and adapter, the starting cursor.
-  void Reset(Machine& m, uint16_t rows, bool monochrome, uint16_t cursor) {
-    for (uint16_t segment : kSegments)
-      std::memcpy(m.VideoSegment(segment).data(), pristine.data(), pristine.size());
-    m.SetBiosByte(platform::bda::kLastRow, static_cast<uint8_t>(rows - 1));
-    m.SetBiosByte(platform::bda::kVideoMode, monochrome ? 7 : 3);
-    m.SetBiosWord(platform::bda::kCrtcPort, monochrome ? 0x3B4 : 0x3D4);
-    m.SetBiosWord(platform::bda::kCursorPosition, cursor);
-  }
+// The part of a segment the device may draw in: the displayed page.
+struct Page {
+  uint16_t segment = platform::kColourTextSegment;
+  size_t bytes = 0;
 };
 
-bool SameSegments(const Machine& a, const Machine& b) {
-  for (uint16_t segment : kSegments) {
-    if (std::memcmp(a.VideoSegment(segment).data(), b.VideoSegment(segment).data(),
-                    platform::kSegmentBytes) != 0)
-      return false;
+// One machine reused from input to input (a fresh device each time). Outside its page both
+// segments always hold what a machine starts with: the page is put back after each input, and
+// a change anywhere else traps.
+class FuzzedMachine {
+ public:
+  FuzzedMachine(platform::HeadlessFrontEnd& front, const std::vector<uint8_t>& pristine)
+      : machine_(front, {}), pristine_(pristine) {
+    for (uint16_t segment : kSegments) {
+      std::memcpy(machine_.VideoSegment(segment).data(), pristine_.data(), pristine_.size());
+      Poison(segment, 0, platform::kSegmentBytes);
+    }
   }
-  return true;
-}
+
+  Machine& Get() { return machine_; }
+
+  // Puts back the page of the last input, then sets the screen height, the adapter and the
+  // cursor, and opens the new page to the device.
+  void Reset(uint16_t rows, bool monochrome, uint16_t cursor) {
+    std::memcpy(machine_.VideoSegment(page_.segment).data(), pristine_.data(), page_.bytes);
+    Poison(page_.segment, 0, page_.bytes);
+    page_ = {monochrome ? platform::kMonoTextSegment : platform::kColourTextSegment,
+             size_t{rows} * platform::kScreenColumns * 2};
+    ASAN_UNPOISON_MEMORY_REGION(machine_.VideoSegment(page_.segment).data(), page_.bytes);
+    machine_.SetBiosByte(platform::bda::kLastRow, static_cast<uint8_t>(rows - 1));
+    machine_.SetBiosByte(platform::bda::kVideoMode, monochrome ? 7 : 3);
+    machine_.SetBiosWord(platform::bda::kCrtcPort, monochrome ? 0x3B4 : 0x3D4);
+    machine_.SetBiosWord(platform::bda::kCursorPosition, cursor);
+  }
+
+  const Page& OpenPage() const { return page_; }
+  std::span<const uint8_t> PageBytes() const {
+    return machine_.VideoSegment(page_.segment).first(page_.bytes);
+  }
+
+ private:
+  void Poison(uint16_t segment, size_t from, size_t to) {
+    ASAN_POISON_MEMORY_REGION(machine_.VideoSegment(segment).data() + from, to - from);
+  }
+
+  Machine machine_;
+  const std::vector<uint8_t>& pristine_;
+  Page page_;
+};
+
+struct Machines {
+  platform::HeadlessFrontEnd front;
+  // A text segment as a machine starts with it.
+  std::vector<uint8_t> pristine = [this] {
+    Machine fresh(front, {});
+    auto segment = fresh.VideoSegment(platform::kColourTextSegment);
+    return std::vector<uint8_t>(segment.begin(), segment.end());
+  }();
+  FuzzedMachine whole{front, pristine};
+  FuzzedMachine split{front, pristine};
+  ConsoleDevice wholeDevice{whole.Get()};
+  ConsoleDevice splitDevice{split.Get()};
+};
 
 bool SameDriverState(const ConsoleDevice& a, const ConsoleDevice& b) {
   return a.State().Attribute() == b.State().Attribute() &&
@@ -69,19 +119,22 @@ bool SameDriverState(const ConsoleDevice& a, const ConsoleDevice& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Machines machines;
   if (size < kHeaderBytes) return 0;
-  const uint16_t rows = static_cast<uint16_t>(25 + data[0] % 231);
+  const bool tall = (data[1] & 2) != 0;
+  const uint16_t rows = static_cast<uint16_t>(25 + data[0] % (tall ? 231 : 8));
   const bool monochrome = (data[1] & 1) != 0;
   const uint16_t cursor = static_cast<uint16_t>(data[2] << 8 | data[3]);
   const std::span<const uint8_t> bytes(data + kHeaderBytes,
-                                       std::min<size_t>(size - kHeaderBytes, 0xFFFF));
+                                       std::min(size - kHeaderBytes, kMostBytes));
   const size_t cut = (size_t{data[4]} << 8 | data[5]) % (bytes.size() + 1);
 
-  Machine& whole = machines.whole;
-  Machine& split = machines.split;
-  machines.Reset(whole, rows, monochrome, cursor);
-  machines.Reset(split, rows, monochrome, cursor);
-  ConsoleDevice wholeDevice(whole);
-  ConsoleDevice splitDevice(split);
+  machines.whole.Reset(rows, monochrome, cursor);
+  machines.split.Reset(rows, monochrome, cursor);
+  Machine& whole = machines.whole.Get();
+  Machine& split = machines.split.Get();
+  ConsoleDevice& wholeDevice = machines.wholeDevice;
+  ConsoleDevice& splitDevice = machines.splitDevice;
+  wholeDevice.Reset();
+  splitDevice.Reset();
 
   const uint16_t count = wholeDevice.Write(bytes);
   Require(count <= bytes.size());
@@ -89,20 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (splitCount == cut)
     splitCount = static_cast<uint16_t>(cut + splitDevice.Write(bytes.subspan(cut)));
   Require(splitCount == count);
-  Require(SameSegments(whole, split));
+  // Both drew in the page they were given (anything else has trapped), and drew the same.
+  Require(whole.DisplayedSegment() == machines.whole.OpenPage().segment);
+  const auto wholePage = machines.whole.PageBytes();
+  const auto splitPage = machines.split.PageBytes();
+  Require(std::equal(wholePage.begin(), wholePage.end(), splitPage.begin()));
   Require(whole.BiosWord(platform::bda::kCursorPosition) ==
           split.BiosWord(platform::bda::kCursorPosition));
   Require(SameDriverState(wholeDevice, splitDevice));
 
-  // Only the displayed page may change; the cursor is on the screen; the keyboard is empty.
-  const uint16_t shown = whole.DisplayedSegment();
-  const uint16_t other = shown == platform::kColourTextSegment ? platform::kMonoTextSegment
-                                                               : platform::kColourTextSegment;
-  const size_t page = size_t{rows} * platform::kScreenColumns * 2;
-  Require(std::memcmp(whole.VideoSegment(other).data(), machines.pristine.data(),
-                      platform::kSegmentBytes) == 0);
-  Require(std::memcmp(whole.VideoSegment(shown).data() + page, machines.pristine.data() + page,
-                      platform::kSegmentBytes - page) == 0);
+  // The cursor is on the screen; the keyboard is empty.
   const uint16_t position = whole.BiosWord(platform::bda::kCursorPosition);
   if (position != cursor) {
     Require((position >> 8) < rows && (position & 0xFF) < platform::kScreenColumns);

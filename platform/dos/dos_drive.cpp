@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "platform/dos/dos_names.h"
 
@@ -75,6 +76,14 @@ std::string RealPath(const std::string& path) {
   return result;
 }
 
+// Whether two descriptors are of the same directory.
+bool SameDirectory(const UniqueFd& a, const UniqueFd& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a.Get(), &first) == 0 && ::fstat(b.Get(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 void FillDirectoryFacts(HostDirectory& directory) {
   struct stat status {};
   if (::fstat(directory.fd.Get(), &status) == 0) directory.device = status.st_dev;
@@ -135,50 +144,146 @@ DosDrive::DosDrive(const std::string& root, const std::string& startDirectory)
     root_.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   }
 
-  std::string start = !startDirectory.empty() ? startDirectory
-                      : !root.empty()         ? rootPath_
-                                              : CurrentWorkingDirectory();
-  std::string realRoot = RealPath(rootPath_);
-  std::string realStart = RealPath(start);
-  if (realRoot.empty() || realStart.empty() || realStart == realRoot) return;
-  std::string prefix = realRoot == "/" ? "/" : realRoot + "/";
-  if (realStart.compare(0, prefix.size(), prefix) != 0) return;  // not on the drive: root
+  // The start directory, held by a descriptor, so that no path length limits where it is.
+  UniqueFd start;
+  if (!startDirectory.empty()) {
+    start.Reset(::open(startDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  } else if (!root.empty()) {
+    start.Reset(::fcntl(root_.Get(), F_DUPFD_CLOEXEC, 0));
+  } else {
+    start.Reset(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  if (!start.Valid()) return;  // nowhere else to start: the root
 
-  // The start directory's names from the root, each seen through its parent's mapping.
-  bool made = true;
+  const std::string startAs = !startDirectory.empty() ? startDirectory
+                              : !root.empty()         ? rootPath_
+                                                      : CurrentWorkingDirectory();
+  std::vector<std::string> hostNames;
+  std::string startPath;
+  const bool onTheDrive = HostNamesFromRoot(start, startAs, hostNames, startPath);
+  if (onTheDrive && StartDosNames(hostNames)) return;
+
+  // Its DOS form cannot be had (too long, or not on the drive): the drive starts where the
+  // program was started.
+  startNames_.clear();
+  root_ = std::move(start);
+  rootPath_ = startPath.empty() ? PhysicalPath(root_) : startPath;
+  if (rootPath_.empty()) rootPath_ = startAs;  // a directory above it cannot be read
+}
+
+bool DosDrive::HostNamesFromRoot(const UniqueFd& start, const std::string& startAs,
+                                 std::vector<std::string>& names, std::string& startPath) const {
+  names.clear();
+  // The path, where the host can give one (below PATH_MAX): its names are those on the way.
+  startPath = RealPath(startAs);
+  const std::string realRoot = RealPath(rootPath_);
+  if (!startPath.empty() && !realRoot.empty()) {
+    if (startPath == realRoot) return true;
+    const std::string prefix = realRoot == "/" ? "/" : realRoot + "/";
+    if (startPath.compare(0, prefix.size(), prefix) != 0) return false;  // not on the drive
+    for (size_t from = prefix.size(); from < startPath.size();) {
+      const size_t slash = std::min(startPath.find('/', from), startPath.size());
+      names.push_back(startPath.substr(from, slash - from));
+      from = slash + 1;
+    }
+    return true;
+  }
+  // No path (it is longer than the host gives): up from the start directory by "..", each
+  // directory found by its device and inode among its parent's names, until the root. More
+  // names than a DOS path can hold need not be found.
+  startPath.clear();
+  UniqueFd current(::fcntl(start.Get(), F_DUPFD_CLOEXEC, 0));
+  for (size_t dosLength = 0; current.Valid() && !SameDirectory(current, root_);) {
+    HostDirectory parent;
+    parent.fd.Reset(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::string name;
+    // The host's "/" is its own parent: the start is not on the drive.
+    if (!parent.fd.Valid() || SameDirectory(parent.fd, current) ||
+        !NameInParent(parent, current, name)) {
+      return false;
+    }
+    // A backslash and at least one character each: past the longest DOS path, the start
+    // has no DOS form, whatever the names above.
+    dosLength += 2;
+    if (dosLength > kDosMaxDirectoryPath) return false;
+    names.insert(names.begin(), std::move(name));
+    current = std::move(parent.fd);
+  }
+  return current.Valid();
+}
+
+bool DosDrive::StartDosNames(const std::vector<std::string>& hostNames) {
+  // Each name seen through its parent's mapping, from the root down.
   HostDirectory directory;
-  directory.fd.Reset(::openat(root_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  size_t from = prefix.size();
-  while (made && from < realStart.size()) {
-    size_t slash = realStart.find('/', from);
-    if (slash == std::string::npos) slash = realStart.size();
-    std::string hostName = realStart.substr(from, slash - from);
-    from = slash + 1;
+  directory.fd.Reset(::fcntl(root_.Get(), F_DUPFD_CLOEXEC, 0));
+  startNames_.clear();
+  for (const std::string& hostName : hostNames) {
     std::string dosName = DosNameOf(directory, hostName);
     HostDirectory next;
     next.fd.Reset(::openat(directory.fd.Get(), hostName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    made = !dosName.empty() && next.fd.Valid();
+    if (dosName.empty() || !next.fd.Valid()) return false;
     startNames_.push_back(std::move(dosName));
+    if (DosPathLength(startNames_) > kDosMaxDirectoryPath) return false;
     directory = std::move(next);
   }
-  if (made && DosPathLength(startNames_) <= kDosMaxDirectoryPath) return;
+  return true;
+}
 
-  // Its DOS form cannot be had: the drive starts where the program was started.
-  startNames_.clear();
-  UniqueFd startFd(::open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (startFd.Valid()) {
-    root_ = std::move(startFd);
-    rootPath_ = realStart;
+bool DosDrive::NameInParent(const HostDirectory& parent, const UniqueFd& directory,
+                            std::string& name) const {
+  struct stat wanted {};
+  if (::fstat(directory.Get(), &wanted) != 0) return false;
+  const auto isIt = [&](const char* candidate) {
+    struct stat status {};
+    return ::fstatat(parent.fd.Get(), candidate, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           status.st_dev == wanted.st_dev && status.st_ino == wanted.st_ino;
+  };
+  // The entry's inode number says which one it is, but for a directory another file system
+  // is mounted on, whose entry keeps the inode it covers: then every directory is looked at.
+  name.clear();
+  for (const bool byInode : {true, false}) {
+    const uint16_t error = ForEachName(parent, [&](const struct dirent& entry) {
+      if (!name.empty()) return;
+      if (byInode ? entry.d_ino == wanted.st_ino
+                  : entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN) {
+        if (isIt(entry.d_name)) name = entry.d_name;
+      }
+    });
+    if (error != dos_error::kNone) return false;
+    if (!name.empty()) return true;
   }
+  return false;
+}
+
+std::string DosDrive::PhysicalPath(const UniqueFd& directory) const {
+  std::string path;
+  UniqueFd current(::fcntl(directory.Get(), F_DUPFD_CLOEXEC, 0));
+  while (current.Valid()) {
+    HostDirectory parent;
+    parent.fd.Reset(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.fd.Valid()) return {};
+    if (SameDirectory(parent.fd, current)) return path.empty() ? "/" : path;
+    std::string name;
+    if (!NameInParent(parent, current, name)) return {};
+    path.insert(0, "/" + name);
+    current = std::move(parent.fd);
+  }
+  return {};
 }
 
 std::string DosDrive::DosNameOf(const HostDirectory& directory, const std::string& hostName) const {
   if (ValidDosName(hostName) == hostName) return hostName;
-  HostNames read;
-  if (ReadNames(directory, read) != dos_error::kNone) return {};
-  auto at = std::find(read.names.begin(), read.names.end(), hostName);
-  if (at == read.names.end()) return {};
-  return NameMapOf(directory, read.names).DosName(static_cast<size_t>(at - read.names.begin()));
+  uint16_t error = dos_error::kNone;
+  std::string dosName =
+      DosNameAmong(NamesOf(directory, &error), hostName, RememberedAliasesOf(directory));
+  // An alias the program now holds in a path keeps naming this entry, as the aliases of a
+  // listed directory do.
+  if (!dosName.empty() && dosName != ValidDosName(hostName)) {
+    if (RememberedAliases* remembered = RememberedFor(directory)) {
+      remembered->aliases[hostName] = dosName;
+    }
+  }
+  return dosName;
 }
 
 uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
@@ -186,7 +291,7 @@ uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
   if (DosPathLength(names) > kDosMaxDirectoryPath) return dos_error::kPathNotFound;
   HostDirectory current;
   current.fd.Reset(::openat(root_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!current.fd.Valid()) return dos_error::kPathNotFound;
+  if (!current.fd.Valid()) return DosErrorFromHost(errno, dos_error::kPathNotFound);
   for (const auto& name : names) {
     std::string hostName;
     if (FindHostName(current, name, hostName) != dos_error::kNone) {
@@ -202,9 +307,27 @@ uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
   return dos_error::kNone;
 }
 
-uint16_t DosDrive::ReadNames(const HostDirectory& directory, HostNames& read) const {
-  read.names.clear();
-  read.types.clear();
+std::string DosDrive::HostPath(std::span<const std::string> names) const {
+  std::string path = rootPath_;
+  if (path.empty()) return {};
+  HostDirectory current;
+  current.fd.Reset(::openat(root_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const auto& name : names) {
+    std::string hostName;
+    if (!current.fd.Valid() || FindHostName(current, name, hostName) != dos_error::kNone) {
+      return {};
+    }
+    HostDirectory next;
+    next.fd.Reset(::openat(current.fd.Get(), hostName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (path.back() != '/') path += '/';
+    path += hostName;
+    current = std::move(next);
+  }
+  return path;
+}
+
+uint16_t DosDrive::ForEachName(const HostDirectory& directory,
+                               const std::function<void(const struct dirent&)>& visit) const {
   int fd = OpenForReading(directory.fd.Get(), ".", O_DIRECTORY);
   if (fd < 0) return DosErrorFromHost(errno, dos_error::kPathNotFound);
   if (::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
@@ -220,11 +343,26 @@ uint16_t DosDrive::ReadNames(const HostDirectory& directory, HostNames& read) co
   while (const struct dirent* entry = ::readdir(stream)) {
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    read.names.emplace_back(name);
-    read.types.push_back(entry->d_type);
+    visit(*entry);
   }
   ::closedir(stream);
   return dos_error::kNone;
+}
+
+uint16_t DosDrive::ReadNames(const HostDirectory& directory, HostNames& read) const {
+  read.names.clear();
+  read.types.clear();
+  return ForEachName(directory, [&](const struct dirent& entry) {
+    read.names.emplace_back(entry.d_name);
+    read.types.push_back(entry.d_type);
+  });
+}
+
+HostNameSource DosDrive::NamesOf(const HostDirectory& directory, uint16_t* error) const {
+  return [this, &directory, error](const HostNameVisitor& visit) {
+    *error = ForEachName(directory, [&](const struct dirent& entry) { visit(entry.d_name); });
+    return *error == dos_error::kNone;
+  };
 }
 
 uint16_t DosDrive::FindHostName(const HostDirectory& directory, std::string_view dosName,
@@ -238,34 +376,53 @@ uint16_t DosDrive::FindHostName(const HostDirectory& directory, std::string_view
     hostName = std::move(upper);
     return dos_error::kNone;
   }
-  HostNames read;
-  if (uint16_t error = ReadNames(directory, read); error != dos_error::kNone) {
+  // Any other takes the directory's names one at a time, not all of them at once.
+  uint16_t error = dos_error::kNone;
+  std::optional<std::string> found;
+  if (!HostNameAmong(NamesOf(directory, &error), upper, RememberedAliasesOf(directory), found)) {
     return error == dos_error::kPathNotFound ? dos_error::kFileNotFound : error;
   }
-  DosNameMap map = NameMapOf(directory, read.names);
-  auto index = map.Find(upper);
-  if (!index) return dos_error::kFileNotFound;
-  hostName = std::move(read.names[*index]);
+  if (!found) return dos_error::kFileNotFound;
+  // An alias a path has been resolved by keeps naming this entry, as DosNameOf's do.
+  if (ValidDosName(*found) != upper) {
+    if (RememberedAliases* remembered = RememberedFor(directory)) {
+      remembered->aliases[*found] = upper;
+    }
+  }
+  hostName = std::move(*found);
   return dos_error::kNone;
 }
 
-DosNameMap DosDrive::NameMapOf(const HostDirectory& directory,
-                               const std::vector<std::string>& hostNames) const {
+const GivenAliases* DosDrive::RememberedAliasesOf(const HostDirectory& directory) const {
   struct stat status {};
-  if (::fstat(directory.fd.Get(), &status) != 0) return DosNameMap(hostNames);
+  if (::fstat(directory.fd.Get(), &status) != 0) return nullptr;
+  const auto remembered = givenAliases_.find({status.st_dev, status.st_ino});
+  return remembered == givenAliases_.end() ? nullptr : &remembered->second.aliases;
+}
+
+DosDrive::RememberedAliases* DosDrive::RememberedFor(const HostDirectory& directory) const {
+  struct stat status {};
+  if (::fstat(directory.fd.Get(), &status) != 0) return nullptr;
   RememberedAliases& remembered = givenAliases_[{status.st_dev, status.st_ino}];
   remembered.lastUse = ++aliasUses_;
-  DosNameMap map(hostNames, &remembered.aliases);
-  // Only the names there now are remembered: one that has gone and comes back is numbered
-  // anew, and what is kept never outgrows the directory.
-  remembered.aliases.clear();
-  map.AddAliasesTo(hostNames, remembered.aliases);
   if (givenAliases_.size() > kRememberedDirectories) {
     auto oldest = std::min_element(
         givenAliases_.begin(), givenAliases_.end(),
         [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
     givenAliases_.erase(oldest);
   }
+  return &remembered;
+}
+
+DosNameMap DosDrive::NameMapOf(const HostDirectory& directory,
+                               const std::vector<std::string>& hostNames) const {
+  RememberedAliases* remembered = RememberedFor(directory);
+  if (remembered == nullptr) return DosNameMap(hostNames);
+  DosNameMap map(hostNames, &remembered->aliases);
+  // Only the names there now are remembered: one that has gone and comes back is numbered
+  // anew, and what is kept never outgrows the directory.
+  remembered->aliases.clear();
+  map.AddAliasesTo(hostNames, remembered->aliases);
   return map;
 }
 

@@ -6,10 +6,12 @@
 // devices are never opened.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -78,9 +80,12 @@ struct HostDirectory {
 class DosDrive {
  public:
   // Roots the drive at the host folder root ("" for "/") and takes startDirectory ("" for
-  // the process's working directory) as the current directory, in DOS form. When that form
-  // cannot be made (the folder is not below the root, a name on the way cannot be read) or
-  // is longer than kDosMaxDirectoryPath, the drive is rooted at startDirectory itself.
+  // the process's working directory, or root when that is given) as the current directory,
+  // in DOS form. When that form cannot be made (the folder is not below the root, a name on
+  // the way cannot be read) or is longer than kDosMaxDirectoryPath, the drive is rooted at
+  // startDirectory itself. The start directory is held by a descriptor and its names found
+  // through its parents when the host gives no path for it, so that the rule is the same
+  // whatever its path's length.
   DosDrive(const std::string& root, const std::string& startDirectory);
 
   // The host folder the drive is rooted at, and the DOS names of the start directory.
@@ -90,10 +95,16 @@ class DosDrive {
   // Opens the directory named by DOS names from the root (no "." or ".." among them).
   // Errors: kPathNotFound (a name that is not there or not a directory, a path too long).
   uint16_t OpenDirectory(std::span<const std::string> names, HostDirectory& directory) const;
+  // The host path of the directory named by DOS names from the root, for messages: the
+  // root's path and the host names the DOS names stand for; empty when a name is not there.
+  std::string HostPath(std::span<const std::string> names) const;
 
   // Reads a directory's names in the host's order, "." and ".." left out. Errors:
   // kAccessDenied (the user may not read or search it), kPathNotFound (it is gone).
   uint16_t ReadNames(const HostDirectory& directory, HostNames& names) const;
+  // The same names one at a time, none of them kept: visit is called with each entry.
+  uint16_t ForEachName(const HostDirectory& directory,
+                       const std::function<void(const struct dirent&)>& visit) const;
 
   // The host name in the directory that a DOS name (upper case) stands for. Errors:
   // kFileNotFound, kAccessDenied (the directory cannot be read to find out).
@@ -125,10 +136,27 @@ class DosDrive {
   // Error: kAccessDenied (the host could not read it).
   uint16_t ReadFile(const UniqueFd& file, std::span<uint8_t> buffer, size_t* count) const;
 
-  // The DOS name of a host name in a directory; empty when it cannot be found out.
+  // The DOS name of a host name in a directory, found without holding all of its names;
+  // empty when it cannot be found out.
   std::string DosNameOf(const HostDirectory& directory, const std::string& hostName) const;
 
  private:
+  // The host names from the root down to the start directory, and its host path when the
+  // host gives one; false when it is not below the root or a name on the way cannot be found.
+  bool HostNamesFromRoot(const UniqueFd& start, const std::string& startAs,
+                         std::vector<std::string>& names, std::string& startPath) const;
+  // startNames_ from the host names of the way from the root; false when a DOS name cannot be
+  // had or the path is longer than kDosMaxDirectoryPath.
+  bool StartDosNames(const std::vector<std::string>& hostNames);
+  // The name under which parent holds directory; false when it cannot be read or holds none.
+  bool NameInParent(const HostDirectory& parent, const UniqueFd& directory,
+                    std::string& name) const;
+  // A directory's path up to the host's "/", found name by name; empty when a parent cannot
+  // be read.
+  std::string PhysicalPath(const UniqueFd& directory) const;
+  // The directory's names as a source for DosNameAmong and HostNameAmong, each pass a read of
+  // the directory; *error is the error of the last pass.
+  HostNameSource NamesOf(const HostDirectory& directory, uint16_t* error) const;
   bool UserMayWrite(const HostDirectory& directory, const std::string& hostName,
                     const struct stat& status) const;
 
@@ -141,6 +169,10 @@ class DosDrive {
     uint64_t lastUse = 0;
   };
   static constexpr size_t kRememberedDirectories = 256;
+  // The aliases remembered for a directory, null when there are none; and those to record
+  // into, made when needed (the least used directory is forgotten beyond the limit).
+  const GivenAliases* RememberedAliasesOf(const HostDirectory& directory) const;
+  RememberedAliases* RememberedFor(const HostDirectory& directory) const;
   mutable std::map<std::pair<dev_t, ino_t>, RememberedAliases> givenAliases_;
   mutable uint64_t aliasUses_ = 0;
   std::vector<std::string> startNames_;

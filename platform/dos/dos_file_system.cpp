@@ -168,6 +168,13 @@ DosResult DosFileSystem::ChangeDirectory(std::string_view path) {
   return {};
 }
 
+std::string DosFileSystem::HostPath(std::string_view directory) const {
+  std::vector<std::string> names;
+  std::string last;
+  if (ParsePath(directory, false, names, last) != dos_error::kNone) return {};
+  return Drive().HostPath(names);
+}
+
 DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
   logger_(0x4300);
   std::vector<std::string> names;

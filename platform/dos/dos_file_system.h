@@ -110,6 +110,10 @@ class DosFileSystem {
   // backslash; "." and ".." as in DOS ("\.." is not found). Errors: kPathNotFound,
   // kInvalidDrive.
   DosResult ChangeDirectory(std::string_view path);
+  // Not a DOS service: the host path of a directory given by its DOS path (as
+  // CurrentDirectory and the programs write it, "C:\ART\" or "C:\ART"), for a message that
+  // names it to the person at the terminal; empty when it cannot be found.
+  std::string HostPath(std::string_view directory) const;
   // Function 43h, subfunction 0: an entry's attributes. A path naming a directory (the root
   // included, and a path ending in a backslash) answers that directory's. Errors:
   // kFileNotFound, kPathNotFound, kInvalidDrive, kAccessDenied.

@@ -5,6 +5,7 @@
 // permissions have files of their own.
 #include "platform/dos/dos_file_system.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -397,6 +398,91 @@ TEST(DosStartUp, AStartDirectoryTooDeepForDosBecomesTheRoot) {
   EXPECT_EQ(m.Dos().CurrentDirectory(0).value, "");
   EXPECT_EQ(NamesOf(ListAll(m.Dos(), "C:\\*.*", 0)), std::vector<std::string>{"HERE.ANS"});
   EXPECT_EQ(m.Dos().ChangeDirectory("..").error, dos_error::kPathNotFound);
+}
+
+// A chain of directories below a folder, made and removed name by name, so that its path may
+// be longer than any path the host takes whole; the deepest holds one file.
+class DeepChain {
+ public:
+  DeepChain(const std::string& below, size_t nameLength, size_t levels)
+      : name_(nameLength, 'd'), levels_(levels) {
+    int fd = ::open(below.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; i < levels && fd >= 0; ++i) {
+      ::mkdirat(fd, name_.c_str(), 0755);
+      const int next = ::openat(fd, name_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+    }
+    deepest_ = fd;
+    char real[PATH_MAX];
+    path_ = ::realpath(below.c_str(), real) != nullptr ? real : below;
+    for (size_t i = 0; i < levels; ++i)
+      path_ += "/" + name_;
+    const int here = ::openat(deepest_, "here.ans", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (::write(here, "here", 4) != 4) path_.clear();
+    ::close(here);
+    below_ = below;
+  }
+  ~DeepChain() {
+    ::unlinkat(deepest_, "here.ans", 0);
+    ::close(deepest_);
+    for (size_t depth = levels_; depth > 0; --depth) {
+      int fd = ::open(below_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      for (size_t i = 0; i + 1 < depth && fd >= 0; ++i) {
+        const int next = ::openat(fd, name_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+      }
+      ::unlinkat(fd, name_.c_str(), AT_REMOVEDIR);
+      ::close(fd);
+    }
+  }
+  DeepChain(const DeepChain&) = delete;
+  DeepChain& operator=(const DeepChain&) = delete;
+
+  const std::string& Path() const { return path_; }
+  int Deepest() const { return deepest_; }
+
+ private:
+  std::string name_;
+  size_t levels_;
+  std::string below_;
+  std::string path_;
+  int deepest_ = -1;
+};
+
+TEST(DosStartUp, AStartDirectoryOfAnyPathLengthBecomesTheRootWhenItsDosFormIsTooLong) {
+  // Just below the host's path limit, at it and far beyond it: the rule is the same.
+  TempTree tree;
+  for (const size_t levels : {size_t{36}, size_t{40}, size_t{41}, size_t{80}}) {
+    DeepChain chain(tree.Root(), 99, levels);
+    SCOPED_TRACE(std::to_string(chain.Path().size()) + " bytes");
+    // The working directory: the one way in for a path the host takes no more whole.
+    const int back = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::fchdir(chain.Deepest()), 0);
+    DosMachine m("", "");
+    // The drive is made at the first service, which takes the working directory of then.
+    const std::string rootPath = m.Dos().DriveRootPath();
+    ASSERT_EQ(::fchdir(back), 0);
+    ::close(back);
+    EXPECT_EQ(rootPath, chain.Path());
+    EXPECT_EQ(m.Dos().CurrentDirectory(0).value, "");
+    EXPECT_EQ(NamesOf(ListAll(m.Dos(), "C:\\*.*", 0)), std::vector<std::string>{"HERE.ANS"});
+    EXPECT_EQ(ReadWhole(m.Dos(), "C:\\HERE.ANS"), "here");
+  }
+}
+
+TEST(DosStartUp, AStartDirectoryOutsideTheDriveBecomesTheRoot) {
+  TempTree drive;
+  drive.File("drive.ans", "drive");
+  TempTree elsewhere;
+  elsewhere.File("else.ans", "else");
+  DosMachine m(drive.Root(), elsewhere.Root());
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(elsewhere.Root().c_str(), real), nullptr);
+  EXPECT_EQ(m.Dos().DriveRootPath(), real);
+  EXPECT_EQ(m.Dos().CurrentDirectory(0).value, "");
+  EXPECT_EQ(NamesOf(ListAll(m.Dos(), "C:\\*.*", 0)), std::vector<std::string>{"ELSE.ANS"});
 }
 
 TEST(DosStartUp, ATestRootIsTheWholeDrive) {

@@ -2,6 +2,7 @@
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace platform {
@@ -78,7 +79,191 @@ bool FillPatternField(std::string_view from, char* field, size_t width) {
   return true;
 }
 
+// ---- the DOS name of one host name, without a map of every name
+//
+// An alias is its stem (the alias base cut to 7 - d characters for a number of d digits), "~",
+// the number and the extension, so two names' aliases can be the same string only when their
+// extensions are the same and their stems at that number of digits are. The names whose
+// stems agree with a given stem at d digits make its class at level d; the classes grow with
+// d (a shorter stem), and the class at level 7 is every name with that extension. The
+// numbering of a class at level L is closed for numbers of at most L digits: only its names
+// take such aliases of its stems (with its valid names that look like one of them), and each
+// number one of its names tries is a string one of them takes, so that none of them goes
+// past the count of the class. A class of fewer than 10^L names therefore numbers its names
+// exactly as the whole directory does, and holding it is enough.
+
+constexpr int kMaxLevel = 7;  // digits of kMaxAliasNumber
+
+// The characters an alias base keeps before "~" and a number of the given digits.
+std::string_view StemAt(std::string_view base, int digits) {
+  return base.substr(0, std::min<size_t>(base.size(), kDosBaseChars - 1 - size_t(digits)));
+}
+
+// A DOS name that has the form of an alias: the stem before its last "~", a number of 1 to 7
+// digits without a leading zero, its extension.
+struct AliasForm {
+  std::string_view stem;
+  int digits = 0;
+  std::string_view extension;
+};
+
+std::optional<AliasForm> ParseAliasForm(std::string_view dosName) {
+  const size_t dot = std::min(dosName.find('.'), dosName.size());
+  const std::string_view base = dosName.substr(0, dot);
+  const size_t tilde = base.rfind('~');
+  if (tilde == std::string_view::npos) return std::nullopt;
+  const std::string_view number = base.substr(tilde + 1);
+  if (number.empty() || number.size() > size_t(kMaxLevel) || number[0] == '0') return std::nullopt;
+  for (char c : number) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  AliasForm form;
+  form.stem = base.substr(0, tilde);
+  form.digits = static_cast<int>(number.size());
+  form.extension = dot < dosName.size() ? dosName.substr(dot + 1) : std::string_view{};
+  if (form.stem.size() > kDosBaseChars - 1 - number.size()) return std::nullopt;
+  return form;
+}
+
+// The aliases a class is about: a stem, an extension and the fewest digits of its numbers.
+struct AliasClass {
+  std::string stem;
+  std::string extension;
+  int firstLevel = 1;
+
+  // The first level from firstLevel on at which a name belongs, kMaxLevel + 1 for none: by
+  // its own alias's stem, or by its valid DOS name when that looks like one of the class's
+  // aliases.
+  int LevelOf(std::string_view hostName, const std::string& validName) const {
+    int level = kMaxLevel + 1;
+    const AliasParts parts = AliasPartsOf(hostName);
+    if (parts.extension == extension) {
+      for (int l = firstLevel; l < level; ++l) {
+        if (StemAt(parts.base, l) == StemAt(stem, l)) level = l;
+      }
+    }
+    if (const auto form = validName.empty() ? std::nullopt : ParseAliasForm(validName);
+        form && form->extension == extension) {
+      for (int l = std::max(firstLevel, form->digits); l < level; ++l) {
+        if (StemAt(form->stem, l) == StemAt(stem, l)) level = l;
+      }
+    }
+    return level;
+  }
+};
+
+// How many names belong at each level.
+using LevelCounts = std::array<size_t, kMaxLevel + 2>;
+
+// The least level whose class is smaller than its numbers can count.
+int ClosedLevel(const AliasClass& aliasClass, const LevelCounts& counts) {
+  size_t names = 0;
+  size_t limit = 1;
+  for (int l = 1; l <= kMaxLevel; ++l) {
+    limit *= 10;
+    names += counts[size_t(l)];
+    if (l >= aliasClass.firstLevel && names < limit) return l;
+  }
+  return kMaxLevel;
+}
+
+// The names of the class at level, and with them those that could take from one of its
+// names an alias given to it earlier (their valid names, or their own aliases given earlier,
+// are one of those): what decides whether it gets that alias again. Empty when the source
+// fails.
+bool ClassNames(const HostNameSource& source, const AliasClass& aliasClass, int level,
+                const GivenAliases* given, std::vector<std::string>& names) {
+  std::unordered_map<std::string, bool> givenToClass;
+  if (given != nullptr) {
+    for (const auto& [host, alias] : *given) {
+      if (aliasClass.LevelOf(host, {}) <= level) givenToClass.emplace(alias, true);
+    }
+  }
+  names.clear();
+  return source([&](std::string_view hostName) {
+    const std::string valid = ValidDosName(hostName);
+    bool belongs = aliasClass.LevelOf(hostName, valid) <= level;
+    if (!belongs && !givenToClass.empty()) {
+      belongs = (!valid.empty() && givenToClass.count(valid) != 0);
+      if (!belongs) {
+        const auto earlier = given->find(std::string(hostName));
+        belongs = earlier != given->end() && givenToClass.count(earlier->second) != 0;
+      }
+    }
+    if (belongs) names.emplace_back(hostName);
+  });
+}
+
+// The class's names counted by level, in one pass; false when the source fails.
+bool CountLevels(const HostNameSource& source, const AliasClass& aliasClass, LevelCounts& counts) {
+  counts.fill(0);
+  return source([&](std::string_view hostName) {
+    ++counts[size_t(aliasClass.LevelOf(hostName, ValidDosName(hostName)))];
+  });
+}
+
+// A name whose valid DOS name is dosName (which is valid): the same length, the same letters
+// in any case.
+bool SpellsValidName(std::string_view hostName, std::string_view dosName) {
+  if (hostName.size() != dosName.size()) return false;
+  for (size_t i = 0; i < hostName.size(); ++i) {
+    if (UpperByte(static_cast<uint8_t>(hostName[i])) != static_cast<uint8_t>(dosName[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string DosNameAmong(const HostNameSource& source, std::string_view hostName,
+                         const GivenAliases* given) {
+  std::string valid = ValidDosName(hostName);
+  if (!valid.empty()) {
+    // It keeps its valid name unless a name before it in byte order spells the same.
+    bool taken = false;
+    const bool read = source([&](std::string_view other) {
+      taken = taken || (other < hostName && SpellsValidName(other, valid));
+    });
+    if (!read) return {};
+    if (!taken) return valid;
+  }
+  const AliasParts parts = AliasPartsOf(hostName);
+  const AliasClass aliasClass{parts.base, parts.extension, 1};
+  LevelCounts counts;
+  std::vector<std::string> names;
+  if (!CountLevels(source, aliasClass, counts) ||
+      !ClassNames(source, aliasClass, ClosedLevel(aliasClass, counts), given, names)) {
+    return {};
+  }
+  const auto at = std::find(names.begin(), names.end(), hostName);
+  if (at == names.end()) return {};
+  return DosNameMap(names, given).DosName(static_cast<size_t>(at - names.begin()));
+}
+
+bool HostNameAmong(const HostNameSource& source, std::string_view dosName,
+                   const GivenAliases* given, std::optional<std::string>& hostName) {
+  hostName.reset();
+  const std::string upper = UpperAscii(dosName);
+  if (ValidDosName(upper) != upper) return true;
+  // A name that spells it keeps it, the first of them in byte order.
+  const bool read = source([&](std::string_view other) {
+    if (SpellsValidName(other, upper) && (!hostName || other < *hostName)) hostName = other;
+  });
+  if (!read) return false;
+  if (hostName) return true;
+  const auto form = ParseAliasForm(upper);
+  if (!form) return true;
+  const AliasClass aliasClass{std::string(form->stem), std::string(form->extension), form->digits};
+  LevelCounts counts;
+  std::vector<std::string> names;
+  if (!CountLevels(source, aliasClass, counts) ||
+      !ClassNames(source, aliasClass, ClosedLevel(aliasClass, counts), given, names)) {
+    return false;
+  }
+  if (const auto index = DosNameMap(names, given).Find(upper)) hostName = std::move(names[*index]);
+  return true;
+}
 
 bool IsDosNameChar(uint8_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,26 @@ std::string MakeAlias(std::string_view hostName, uint32_t n);
 // alias once given goes on naming the same entry while names come and go beside it, as DOS
 // keeps a short name once it is on the disk.
 using GivenAliases = std::unordered_map<std::string, std::string>;
+
+// One directory's host names as a stream, for working out a few DOS names without holding
+// every name at once: each call of the source calls visit with every name of the directory
+// ("." and ".." left out) in any order, and answers false when the directory cannot be read.
+using HostNameVisitor = std::function<void(std::string_view hostName)>;
+using HostNameSource = std::function<bool(const HostNameVisitor& visit)>;
+
+// The DOS name that hostName, one of the source's names, has in its directory: the one the
+// DosNameMap of all its names gives it, with the same aliases given earlier. Found in a few
+// passes over the names that keep only those that can bear on it: for a name that is valid,
+// nothing; for an alias, the names whose aliases share its stem and extension as far as the
+// numbers of the directory can reach. Empty when the directory cannot be read.
+std::string DosNameAmong(const HostNameSource& source, std::string_view hostName,
+                         const GivenAliases* given = nullptr);
+
+// The host name whose DOS name in the source's directory is dosName (compared without regard
+// to the case of ASCII letters), found in the same way. Empty when no name has it; false when
+// the directory cannot be read.
+bool HostNameAmong(const HostNameSource& source, std::string_view dosName,
+                   const GivenAliases* given, std::optional<std::string>& hostName);
 
 class DosNameMap {
  public:

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -205,5 +210,115 @@ TEST(DosNameMap, EveryNameIsUniqueValidAndFoundAgainInAnyCase) {
   EXPECT_FALSE(map.Find("NOSUCH.ANS"));
 }
 
+// ---- one name worked out without a map of every name
+
+// Directories that try the numbering hardest: long series of one stem (numbers of three and
+// four digits), stems that meet only once their numbers are long (ABCDEF, ABCDEG and ABCDE at
+// two digits), valid names that look like the aliases and take their strings, names that
+// differ only in case, names without an extension or with only dots.
+std::vector<std::string> HardDirectory(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> names;
+  const auto add = [&](std::string name) { names.push_back(std::move(name)); };
+  for (int i = 0; i < 1100; ++i)
+    add("picture number " + std::to_string(i) + ".ans");
+  for (const char* stem : {"abcdef x", "abcdeg x", "abcde x", "abcd x", "ab x"}) {
+    for (int i = 0; i < 14 + int(random() % 8); ++i)
+      add(std::string(stem) + std::to_string(i) + ".ans");
+  }
+  for (const char* valid : {"ABCDEF~1.ANS", "abcde~12.ans", "ABCDE~12.ANS", "PICTUR~3.ANS",
+                            "PICT~105.ANS", "pic~1000.ans", "ABCD~10.ANS", "AB~1.ANS", "README",
+                            "ReadMe", "readme", "readme.txt", "NOEXT~1", "noext~1"}) {
+    add(valid);
+  }
+  for (int i = 0; i < 12; ++i)
+    add("no extension " + std::to_string(i));
+  for (const char* odd : {"...", ".profile", ".profile.old", "a.b.c", "x y.z z"})
+    add(odd);
+  std::shuffle(names.begin(), names.end(), random);
+  return names;
+}
+
+HostNameSource SourceOf(const std::vector<std::string>& names, int* passes = nullptr) {
+  return [&names, passes](const HostNameVisitor& visit) {
+    if (passes != nullptr) ++*passes;
+    for (const std::string& name : names)
+      visit(name);
+    return true;
+  };
+}
+
+TEST(DosNamesAmong, EachNameWorkedOutAloneIsTheNameTheMapOfAllGivesIt) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const std::vector<std::string> names = HardDirectory(seed);
+    // Aliases given earlier: those of a map of the directory when it held every other name.
+    std::vector<std::string> earlierNames;
+    for (size_t i = 0; i < names.size(); i += 2)
+      earlierNames.push_back(names[i]);
+    GivenAliases given;
+    DosNameMap(earlierNames).AddAliasesTo(earlierNames, given);
+    const GivenAliases* const handedOn[] = {nullptr, &given};
+    for (const GivenAliases* handed : handedOn) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (handed ? ", given" : ""));
+      const DosNameMap map(names, handed);
+      const HostNameSource source = SourceOf(names);
+      for (size_t i = 0; i < names.size(); i += (names[i].find("picture") == 0 ? 37 : 1)) {
+        const std::string& dos = map.DosName(i);
+        EXPECT_EQ(DosNameAmong(source, names[i], handed), dos) << names[i];
+        std::optional<std::string> host;
+        ASSERT_TRUE(HostNameAmong(source, UpperAscii(dos), handed, host));
+        EXPECT_EQ(host, names[i]) << dos;
+        // The same DOS name with another first letter: another name's, or nobody's.
+        std::string another = dos;
+        another[0] = 'X';
+        ASSERT_TRUE(HostNameAmong(source, another, handed, host));
+        const auto other = map.Find(another);
+        EXPECT_EQ(host, other ? std::optional(names[*other]) : std::nullopt) << dos;
+      }
+    }
+  }
+}
+
+TEST(DosNamesAmong, AValidNameTakesOnePassAndAnAbsentNameIsNotFound) {
+  const std::vector<std::string> names = {"sub", "Sub2", "SUB3", "long name.txt"};
+  int passes = 0;
+  const HostNameSource source = SourceOf(names, &passes);
+  EXPECT_EQ(DosNameAmong(source, "sub", nullptr), "SUB");
+  EXPECT_EQ(passes, 1);
+  std::optional<std::string> host;
+  ASSERT_TRUE(HostNameAmong(source, "sub2", nullptr, host));
+  EXPECT_EQ(host, "Sub2");
+  ASSERT_TRUE(HostNameAmong(source, "GONE", nullptr, host));
+  EXPECT_EQ(host, std::nullopt);
+  ASSERT_TRUE(HostNameAmong(source, "LONGNA~2.TXT", nullptr, host));
+  EXPECT_EQ(host, std::nullopt);
+  ASSERT_TRUE(HostNameAmong(source, "LONGNA~1.TXT", nullptr, host));
+  EXPECT_EQ(host, "long name.txt");
+  const HostNameSource unreadable = [](const HostNameVisitor&) { return false; };
+  EXPECT_EQ(DosNameAmong(unreadable, "long name.txt", nullptr), "");
+  EXPECT_FALSE(HostNameAmong(unreadable, "LONGNA~1.TXT", nullptr, host));
+}
+
+TEST(DosNamesAmong, NamesThatOnlyLookLikeTheAliasOrHoldItFromBeforeAreWeighed) {
+  // "a b.ans" and its like have the stem AB, whose first alias the valid name AB~1.ANS has
+  // (its own stem is AB~1). "abcd one.ans" was given ABCD~100.ANS when its directory held a
+  // hundred names like it, and a valid name has that now; "abcd two.ans" keeps its
+  // ABCD~101.ANS.
+  const std::vector<std::string> names = {"a b.ans",      "a  b.ans",     "a.b.ans",
+                                          "AB~1.ANS",     "ab~3.ans",     "abcd one.ans",
+                                          "abcd two.ans", "ABCD~100.ANS", "abcd~1.ans"};
+  const GivenAliases given = {{"abcd one.ans", "ABCD~100.ANS"}, {"abcd two.ans", "ABCD~101.ANS"}};
+  const DosNameMap map(names, &given);
+  const HostNameSource source = SourceOf(names);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(DosNameAmong(source, names[i], &given), map.DosName(i)) << names[i];
+    std::optional<std::string> host;
+    ASSERT_TRUE(HostNameAmong(source, map.DosName(i), &given, host));
+    EXPECT_EQ(host, names[i]) << map.DosName(i);
+  }
+  EXPECT_EQ(map.DosName(1), "AB~2.ANS");  // "a  b.ans" first in byte order; AB~1 is taken
+  EXPECT_EQ(map.DosName(0), "AB~4.ANS");  // AB~3 is taken as well
+  EXPECT_EQ(map.DosName(6), "ABCD~101.ANS");
+}
 }  // namespace
 }  // namespace platform

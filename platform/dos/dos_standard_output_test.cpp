@@ -1,10 +1,11 @@
 // Standard output of the emulated DOS (handle 1) when it is redirected to a pipe or a file:
-// every byte unchanged, short counts for a closed pipe, a reader that stops, a full disk, no
-// SIGPIPE, and a closed handle 1.
+// every byte unchanged, short counts for a closed pipe, a reader that stops, a full disk and
+// the file size limit, no SIGPIPE or SIGXFSZ, and a closed handle 1.
 #include "platform/dos/dos_file_system.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/file_reader.h"
 
 namespace platform {
 namespace {
 
 using testing::DosMachine;
+using testing::TempTree;
 
 class StandardOutputTest : public ::testing::Test {
  protected:
@@ -117,6 +120,34 @@ TEST_F(StandardOutputTest, AFullDiskGivesAShortCount) {
   const uint8_t bytes[] = "picture";
   EXPECT_EQ(m.Dos().Write(DosFileSystem::kStandardOutput, bytes).value, 0);
   ::close(full);
+}
+
+TEST_F(StandardOutputTest, TheFileSizeLimitIsAFullDiskNotTheEndOfTheProgram) {
+  // As in (ulimit -f 8; exec termshow > out.ans): SIGXFSZ keeps its default action, which
+  // would end this test program.
+  TempTree tree;
+  const std::string path = tree.Path("out.ans");
+  int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  const sighandler_t before = ::signal(SIGXFSZ, SIG_DFL);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {8192, limit.rlim_max};
+  DosMachine m(Redirected(file));
+  std::vector<uint8_t> bytes(6000, 'x');
+  std::vector<uint16_t> counts;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int i = 0; i < 3; ++i)
+    counts.push_back(m.Dos().Write(DosFileSystem::kStandardOutput, bytes).value);
+  sigset_t pending;
+  sigpending(&pending);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  ::signal(SIGXFSZ, before);
+  ::close(file);
+  // The first write whole, the second up to the limit, the third nothing; no signal left.
+  EXPECT_EQ(counts, (std::vector<uint16_t>{6000, 2192, 0}));
+  EXPECT_FALSE(sigismember(&pending, SIGXFSZ));
+  EXPECT_EQ(testsupport::ReadFile(path).size(), 8192u);
 }
 
 TEST_F(StandardOutputTest, ClosedHandleOneIsAnInvalidHandle) {

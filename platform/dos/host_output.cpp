@@ -1,4 +1,4 @@
-// Writes to a host descriptor with SIGPIPE held back for the call.
+// Writes to a host descriptor with SIGPIPE and SIGXFSZ held back for the call.
 #include "platform/dos/host_output.h"
 
 #include <poll.h>
@@ -11,19 +11,34 @@
 #include <ctime>
 
 namespace platform {
+namespace {
 
-size_t WriteWithoutSigpipe(int fd, std::span<const uint8_t> bytes,
+// Takes away the signal that a failed write raised while it was blocked, unless it was
+// pending before the write.
+void TakeAwayRaised(int signalNumber, const sigset_t& pendingBefore) {
+  if (sigismember(&pendingBefore, signalNumber) == 1) return;
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  const struct timespec noWait {};
+  while (sigtimedwait(&only, nullptr, &noWait) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+size_t WriteWithoutSignals(int fd, std::span<const uint8_t> bytes,
                            const std::function<void()>& waitWritable) {
-  // SIGPIPE is blocked for the write, and one that the write raises is taken away before it
-  // is unblocked, unless one was already pending from elsewhere.
-  sigset_t pipeOnly;
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
+  // SIGPIPE and SIGXFSZ are blocked for the write, and one that the write raises is taken away
+  // before they are unblocked, unless one was already pending from elsewhere.
+  sigset_t heldBack;
+  sigemptyset(&heldBack);
+  sigaddset(&heldBack, SIGPIPE);
+  sigaddset(&heldBack, SIGXFSZ);
   sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+  pthread_sigmask(SIG_BLOCK, &heldBack, &previous);
   sigset_t pending;
   sigpending(&pending);
-  const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
 
   size_t written = 0;
   while (written < bytes.size()) {
@@ -40,10 +55,8 @@ size_t WriteWithoutSigpipe(int fd, std::span<const uint8_t> bytes,
       if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
     }
     if (n <= 0) {
-      if (n < 0 && errno == EPIPE && !alreadyPending) {
-        const struct timespec noWait {};
-        while (sigtimedwait(&pipeOnly, nullptr, &noWait) < 0 && errno == EINTR) {
-        }
+      if (n < 0 && (errno == EPIPE || errno == EFBIG)) {
+        TakeAwayRaised(errno == EPIPE ? SIGPIPE : SIGXFSZ, pending);
       }
       break;
     }

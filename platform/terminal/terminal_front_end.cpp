@@ -128,8 +128,8 @@ TerminalFrontEnd::Redraw TerminalFrontEnd::TakeSignals() {
     s.session->DieBySignal(events.terminate);
   }
   Redraw redraw = events.resized ? Redraw::kWithTheNextFrame : Redraw::kNone;
-  if (events.stop) {
-    s.session->Suspend();
+  if (events.stop != 0) {
+    s.session->Suspend(events.stop);
     redraw = Redraw::kNow;
   } else if (events.continued) {
     s.session->Reassert();

@@ -2,10 +2,11 @@
 // (/dev/tty). It shows video memory through the presenter, decodes the terminal's input into
 // BIOS key words, and gives the terminal back exactly as it found it on every way out.
 //
-// Signals are acted on at the next Present, PumpInput or WhileBusy: SIGTERM, SIGHUP and SIGQUIT
-// end the process by that signal with the terminal given back; SIGTSTP stops it, SIGCONT and
-// SIGWINCH send the whole screen again (a resize while the program is busy waits for its next
-// frame); SIGINT stands for Ctrl-Break and waits for PumpInput.
+// Signals are acted on at the next Present, PumpInput or WhileBusy: a signal that ends the
+// process (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, the real-time signals, ...; see TerminalSession)
+// ends it by that signal with the terminal given back; SIGTSTP, SIGTTIN and SIGTTOU stop it,
+// SIGCONT and SIGWINCH send the whole screen again (a resize while the program is busy waits
+// for its next frame); SIGINT stands for Ctrl-Break and waits for PumpInput.
 #pragma once
 
 #include <memory>

@@ -223,7 +223,7 @@ TEST(TerminalFrontEnd, APollingProgramSleepsUntilAKeyComes) {
       } while (r.zeroFlag);
       rusage after{};
       getrusage(RUSAGE_SELF, &after);
-      Report(report, " " + std::to_string(after.ru_nvcsw - before.ru_nvcsw));
+      Report(report, std::string(" ").append(std::to_string(after.ru_nvcsw - before.ru_nvcsw)));
       return 0;
     });
     char ready[5];

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -19,8 +21,25 @@ namespace {
 // How long giving the terminal back may wait for a slow terminal before it gives up.
 constexpr int kReleaseWaitMs = 300;
 
-constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals that only set a flag: Ctrl-Break, the stops, the continue and the resize.
+constexpr int kEventSignals[] = {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
+// Signals whose default action ends the process and that come from outside (a kill, a timer,
+// a resource limit): they set the flag that ends the program by them once the terminal is
+// given back. The real-time signals join them (EndingSignals).
+constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
+// Signals that may come from the program's own fault, at an instruction it cannot go on
+// from (a kill sends them too): the last-resort restore in the handler.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// Every signal that ends the program by a flag: the list above and the real-time signals the
+// C library leaves to programs.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    signals.push_back(s);
+  return signals;
+}
 
 // Shared with the signal handlers.
 volatile sig_atomic_t gTerminate = 0;
@@ -45,7 +64,9 @@ void OnSignal(int signalNumber) {
       gInterrupt = 1;
       break;
     case SIGTSTP:
-      gStop = 1;
+    case SIGTTIN:
+    case SIGTTOU:
+      gStop = signalNumber;
       break;
     case SIGCONT:
       gContinue = 1;
@@ -108,9 +129,37 @@ void InstallFlagHandler(int signalNumber, struct sigaction* previous) {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  // The kernel sends SIGTTIN and SIGTTOU to a background process that reads the terminal or
+  // changes its settings, and a call it restarted would send them again at once: the call
+  // is interrupted instead, and whoever made it acts on the stop.
+  action.sa_flags = signalNumber == SIGTTIN || signalNumber == SIGTTOU ? 0 : SA_RESTART;
   sigaction(signalNumber, &action, previous);
 }
+
+// While the program stops itself and waits for the foreground, SIGTTIN and SIGTTOU have their
+// default action: a background process that touches the terminal then stops until it is
+// brought back, as a shell expects of it. This is that time.
+class DefaultTerminalStops {
+ public:
+  DefaultTerminalStops() {
+    for (int i = 0; i < 2; ++i) {
+      struct sigaction action {};
+      action.sa_handler = SIG_DFL;
+      sigemptyset(&action.sa_mask);
+      sigaction(kStops[i], &action, &previous_[i]);
+    }
+  }
+  ~DefaultTerminalStops() {
+    for (int i = 0; i < 2; ++i)
+      sigaction(kStops[i], &previous_[i], nullptr);
+  }
+  DefaultTerminalStops(const DefaultTerminalStops&) = delete;
+  DefaultTerminalStops& operator=(const DefaultTerminalStops&) = delete;
+
+ private:
+  static constexpr int kStops[2] = {SIGTTIN, SIGTTOU};
+  struct sigaction previous_[2];
+};
 
 }  // namespace
 
@@ -158,7 +207,9 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::InstallHandlers() {
   if (handlersInstalled_) return;
   handlersInstalled_ = true;
-  for (int s : kFlagSignals)
+  for (int s : kEventSignals)
+    InstallFlagHandler(s, &gPrevious[s]);
+  for (int s : EndingSignals())
     InstallFlagHandler(s, &gPrevious[s]);
   for (int s : kFatalSignals) {
     struct sigaction action {};
@@ -167,14 +218,18 @@ void TerminalSession::InstallHandlers() {
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigaction(s, &action, &gPrevious[s]);
   }
-  // Standard output may be a pipe whose reader has gone: the write fails instead.
+  // Standard output may be a pipe whose reader has gone, or a file at the process's file size
+  // limit: the write fails instead, and the copy ends as on a full disk.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void TerminalSession::RemoveHandlers() {
   if (!handlersInstalled_) return;
   handlersInstalled_ = false;
-  for (int s : kFlagSignals)
+  for (int s : kEventSignals)
+    sigaction(s, &gPrevious[s], nullptr);
+  for (int s : EndingSignals())
     sigaction(s, &gPrevious[s], nullptr);
   for (int s : kFatalSignals)
     sigaction(s, &gPrevious[s], nullptr);
@@ -234,7 +289,7 @@ void TerminalSession::Release() {
 void TerminalSession::Reassert() {
   if (!taken_) return;
   if (!InForeground()) {
-    StopUntilForeground(SIGTTIN);
+    StopUntilForeground(SIGTTIN, false);
     return;
   }
   const struct termios raw = RawSettings();
@@ -263,6 +318,9 @@ bool TerminalSession::Write(std::string_view bytes) {
       done += size_t(n);
       continue;
     }
+    // Interrupted by a signal to act on (a stop the kernel sent for a write in the
+    // background): the caller acts on it first.
+    if (n < 0 && errno == EINTR && SignalPending()) return false;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       // The terminal is slow: wait until it takes more, or a signal needs acting on.
@@ -286,6 +344,7 @@ int TerminalSession::Read(uint8_t* buffer, int capacity) {
   for (;;) {
     ssize_t n = read(fd_, buffer, size_t(capacity));
     if (n > 0) return int(n);
+    if (n < 0 && errno == EINTR && SignalPending()) return 0;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return 0;
     // A read in the background fails (EIO) with the terminal still there.
@@ -331,8 +390,8 @@ TerminalSession::Events TerminalSession::TakeEvents() {
     gTerminate = 0;
   }
   if (gStop) {
+    events.stop = gStop;
     gStop = 0;
-    events.stop = true;
   }
   if (gContinue) {
     gContinue = 0;
@@ -366,12 +425,12 @@ void TerminalSession::DieBySignal(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
-void TerminalSession::Suspend() {
-  StopUntilForeground(SIGTSTP);
+void TerminalSession::Suspend(int stopSignal) {
+  StopUntilForeground(stopSignal, true);
 }
 
 void TerminalSession::WaitForForeground() {
-  StopUntilForeground(SIGTTIN);
+  StopUntilForeground(SIGTTIN, false);
 }
 
 bool TerminalSession::InForeground() const {
@@ -379,17 +438,18 @@ bool TerminalSession::InForeground() const {
   return foreground < 0 || foreground == getpgrp();
 }
 
-void TerminalSession::StopUntilForeground(int stopSignal) {
+void TerminalSession::StopUntilForeground(int stopSignal, bool stopFirst) {
+  const DefaultTerminalStops defaultStops;
   GiveBack();
-  struct sigaction previousTtin {};
-  sigaction(SIGTTIN, nullptr, &previousTtin);
   int signalNumber = stopSignal;
+  bool mustStop = stopFirst;
   while (!gTerminate) {
     // Waiting for the foreground, it may have come already (while the terminal was given
     // back, which stops a background process until it is brought back).
-    if (signalNumber == SIGTTIN && InForeground()) break;
+    if (!mustStop && InForeground()) break;
     SetDefaultAndUnblock(signalNumber);
     raise(signalNumber);
+    mustStop = false;
     if (InForeground()) break;
     // Continued in the background, where the terminal belongs to another job: stop again as
     // a background reader does. Where the kernel does not stop the process (its group has no
@@ -397,9 +457,11 @@ void TerminalSession::StopUntilForeground(int stopSignal) {
     signalNumber = SIGTTIN;
     poll(nullptr, 0, 100);
   }
-  if (stopSignal != SIGTTIN) InstallFlagHandler(stopSignal, nullptr);
-  sigaction(SIGTTIN, &previousTtin, nullptr);
+  // The stop raised by its default action gets its handler back (SIGTTIN and SIGTTOU get
+  // theirs as the wait ends).
+  if (stopSignal == SIGTSTP) InstallFlagHandler(SIGTSTP, nullptr);
   gContinue = 0;
+  gStop = 0;
   if (!gTerminate) EnterRawMode();
 }
 

@@ -2,10 +2,15 @@
 // concern it, and the promise to give it back exactly as it was found on every way out.
 //
 // Signal handlers only set flags and wake the waiting loop through a pipe; the work is done
-// by whoever calls TakeEvents. The one exception is a fatal signal (SIGSEGV, SIGABRT, SIGBUS,
-// SIGFPE, SIGILL): its handler writes the restore bytes and the saved settings itself, with
-// async-signal-safe calls only, and then raises the signal again with its default action.
-// There is at most one session in a process.
+// by whoever calls TakeEvents. Every signal that can be caught and whose default action ends
+// the process is caught: SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+// SIGPROF, SIGXCPU, SIGIO, SIGSTKFLT, SIGPWR and the real-time signals end the program by
+// that signal once the terminal is given back. The exception is a signal that may come from
+// the program's own fault (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS): its
+// handler writes the restore bytes and the saved settings itself, with async-signal-safe calls
+// only, and then raises the signal again with its default action. SIGTSTP, SIGTTIN and SIGTTOU
+// stop the program with the terminal given back; SIGPIPE and SIGXFSZ are ignored (a write
+// that would raise them fails instead). There is at most one session in a process.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +44,13 @@ class TerminalSession {
   void Size(int* columns, int* rows) const;
 
   // Writes all bytes, waiting while the terminal is slow. False when the terminal has gone,
-  // or when a terminating signal arrived meanwhile (the caller then acts on it).
+  // when a terminating signal arrived meanwhile, or when a signal interrupted the write (the
+  // caller then acts on it).
   bool Write(std::string_view bytes);
 
-  // Reads what has arrived, without waiting: the byte count, 0 when nothing is there, -1
-  // when the terminal has gone or the process is in the background (see InForeground).
+  // Reads what has arrived, without waiting: the byte count, 0 when nothing is there or a
+  // signal interrupted the read (SignalPending then says so), -1 when the terminal has gone
+  // or the process is in the background (see InForeground).
   int Read(uint8_t* buffer, int capacity);
 
   // Waits until another descriptor can be written to (true; also when it has failed, so that
@@ -54,11 +61,11 @@ class TerminalSession {
   // Waits until input arrives, a signal comes, or timeoutMs passes (-1: no limit).
   Wake Wait(int timeoutMs);
 
-  // What the signals asked for since the last call. terminate is the signal number of a
-  // SIGTERM, SIGHUP or SIGQUIT, 0 when none came.
+  // What the signals asked for since the last call. terminate is the number of a signal that
+  // ends the program, stop that of a SIGTSTP, SIGTTIN or SIGTTOU; 0 when none came.
   struct Events {
     int terminate = 0;
-    bool stop = false;       // SIGTSTP
+    int stop = 0;
     bool continued = false;  // SIGCONT
     bool resized = false;    // SIGWINCH
   };
@@ -73,13 +80,13 @@ class TerminalSession {
   // Ends the process by the signal: gives the terminal back, then raises the signal with its
   // default action, so that the parent sees it.
   [[noreturn]] void DieBySignal(int signalNumber);
-  // Stops the process as SIGTSTP would, with the terminal given back; when the process is
-  // continued in the foreground, takes the terminal again (the caller then sends the whole
-  // screen). Continued in the background (a shell's bg), it leaves the terminal to the job
-  // that has it and stops again as a background job that wants its terminal does, until it
-  // is brought to the foreground; a SIGTERM, SIGHUP or SIGQUIT meanwhile ends the wait, the
-  // terminal not taken.
-  void Suspend();
+  // Stops the process as the stop signal (SIGTSTP, SIGTTIN or SIGTTOU) would, with the
+  // terminal given back; when the process is continued in the foreground, takes the terminal
+  // again (the caller then sends the whole screen). Continued in the background (a shell's
+  // bg), it leaves the terminal to the job that has it and stops again as a background job
+  // that wants its terminal does, until it is brought to the foreground; a signal that ends
+  // the program meanwhile ends the wait, the terminal not taken.
+  void Suspend(int stopSignal);
   // After a SIGCONT that was not preceded by Suspend: puts raw mode back, in case the shell
   // changed the settings while the process was stopped; in the background, gives the
   // terminal back and waits for the foreground as Suspend does.
@@ -99,9 +106,10 @@ class TerminalSession {
   void EnterRawMode();
   // Writes the restore bytes and the saved settings; the terminal then is as it was found.
   void GiveBack();
-  // Gives the terminal back, stops by stopSignal (its default action), and takes the
-  // terminal again once continued in the foreground.
-  void StopUntilForeground(int stopSignal);
+  // Gives the terminal back, stops by stopSignal (its default action; unless stopFirst, not
+  // when the process is in the foreground already), and takes the terminal again once
+  // continued in the foreground.
+  void StopUntilForeground(int stopSignal, bool stopFirst);
   // Empties the pipe the signal handlers wake the waits with.
   void DrainWakes();
 
