@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program on the headless machine against files and trees that strangers made: bytes
 // a real terminal would obey, huge sequences and lines, names with control characters, entries
 // that change between the list and the view, and kinds of entries that must never be opened.

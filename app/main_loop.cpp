@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main command loop around the directory list. Screen coordinates are 1-based.
 #include "app/main_loop.h"
 

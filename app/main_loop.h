@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main command loop: builds and configures the one file chooser, lets the user work with
 // it, shows each chosen file over a saved copy of the whole screen and puts the screen back,
 // and ends on Esc or an error of the list. Returns after the chooser has been destroyed.

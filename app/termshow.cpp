@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: every layer started in its order, the title screen and its key wait,
 // the main command loop, then shutdown with the screen cleared and the normal cursor. An error
 // of the list that ended the program ends it with exit code 1 and a line that says why.

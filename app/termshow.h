@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry on a machine: start-up of every layer, the title screen, the main
 // command loop and shutdown. Answers the program's exit code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main: runs the program on the terminal machine. The program browses the directory it is
 // started in, or the DIR given, or the directory of the FILE given with that file
 // highlighted; --help and --version answer instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termshow's options table, the checks across options, and the help.
 #include "app/termshow_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termshow's command line: its options in one table, what they ask for, its usage and its
 // help. Adding an option is adding a field below and an entry to the table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program on the headless machine, with drive C: rooted at a temporary tree:
 // scripted keys in, video memory and the exit code out. The title screen cell for cell, the
 // directory list as a person sees it, moving through directories, viewing files over the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen. Rows 1 to 25 and columns 1 to 80 are fixed numbers, not the screen's
 // size; each line is centred in the current window on its row, in its own attribute, and
 // begins and ends with a space so that it stands on a black strip over the shade. The five

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen: the shaded background over rows 1 to 25 and its centred lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Viewing a chosen file. The file is read through DOS and written unchanged to DOS handle 1;
 // the program itself never interprets its bytes.
 #include "app/viewer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Viewing a chosen file: the test for a leading escape character, the question asked when
 // there is none, the copy of the file's bytes unchanged to DOS standard output in blocks of
 // 4096 bytes (where the console device paints them), and the key that ends the viewing,

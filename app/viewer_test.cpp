@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Viewing a chosen file on the headless machine with drive C: rooted at a temporary tree:
 // the escape-start test, the question with its bell and answers, the copy to standard output
 // in blocks, and the key that ends the viewing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving the highlight of a choice list by one item: a one-column list of 40 entry lines in a
 // bordered window like the file chooser's (interior columns 20 to 59, rows 5 to 20, a centred
 // header) on an 80x25 screen. Measured: the time of the move (the list's command and its

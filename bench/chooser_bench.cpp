@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file chooser's work when a directory is entered, on a directory that fills its buffer
 // (1055 entries with the program's format: 999 files, 55 subdirectories and ".."): the whole
 // update pass (read through find-first/find-next, name sort, 1055 entry lines, first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the console device on the corpus (the bytes a viewing draws: each file up to
 // its first Ctrl-Z, written in 4096-byte blocks), and, when the build found libvterm, of
 // libvterm's screen fed the same bytes in the same blocks at 80x25, for comparison. Each pass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a directory of 10,000 entries through DOS find-first/find-next, against the host's
 // own opendir/readdir/stat loop over the same directory. Two directories: one whose names are
 // all valid DOS names, one whose names all need aliases.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an idle program costs: the real program on a pseudo-terminal of 80 x 25
 // (TERM=xterm-256color, COLORTERM=truecolor) is left alone for 10 seconds in each screen that
 // waits for a key: the title, the list, the question for a file without an escape start, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ncurses driven through whole screens of PC cells on a pseudo-terminal, counting the bytes it
 // writes. The slave side is raw, so the count is exactly what ncurses wrote.
 #include "bench/ncurses_reference.h"

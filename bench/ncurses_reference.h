@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference terminal library of the presenter's benchmarks: ncurses (libncursesw) on a
 // pseudo-terminal of 80x25 with TERM=xterm-256color (or xterm-direct for 24-bit colour),
 // shown whole screens of PC cells (character, attribute; 80 x 25, row by row) and asked how

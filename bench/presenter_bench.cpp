@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the presenter sends: the bytes of the title screen's first frame, of a one-cell change
 // and of a highlight moving one line in a list, at 24-bit, 256 and 16 colours (counters
 // "bytes"), and how long a frame takes to work out.

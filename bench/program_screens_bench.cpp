@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes the real program's screens cost on the terminal: the whole program runs on the
 // headless machine over the corpus folder, and every frame it presents goes through the
 // presenter (an xterm at 24-bit, 256 and 16 colours) in the order the program presents them.

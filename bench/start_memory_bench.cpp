@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much memory the program needs to start in a directory below a very large one, and to
 // view a file there: the real program on a pseudo-terminal of 80 x 25, started in BIG/sub and
 // in BIG/Long Sub Folder, where BIG holds 400,000 files whose names all need an alias, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the program takes to start: from the fork of the real program on a pseudo-terminal
 // of 80 x 25 (TERM=xterm-256color) to its title screen's last line on the terminal, beside
 // less from its fork to the first screen of a text, in turns, in the same folder. Counters: the

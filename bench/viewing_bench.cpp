@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a viewing takes as a person sees it: the real program on a pseudo-terminal of
 // 80 x 25 (truecolor), in a folder holding one picture of about 100 KB. One figure is from
 // the Enter on the picture's line to the picture's last cell arriving on the terminal; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing and hiding the file chooser's window (interior 20,5 to 50,20 with its border and a
 // centred header) over a patterned screen, resizing it and scrolling its interior: the time of
 // each operation on the headless machine, how many displayed cells each one changes, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arrangement by columns: items run down the first column, then down the next, and all
 // columns scroll together by one item row per step. It places the current item, scrolls the
 // screen by one row, keeps the scroll limits and gives the fourteen edge movements. Visible

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a choice list into its window's interior: each visible cell in the attribute of its
 // item's kind and highlight, what no cell covers in the ordinary attribute, and the small
 // updates after a move (two cells inside the page, one scrolled row, or the whole page).

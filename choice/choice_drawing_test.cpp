@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a choice list: every cell of the interior (item texts cut and padded, empty cells,
 // the strip right of the columns, the rows below the items), the attributes of each kind on
 // colour and monochrome displays, and an empty list.

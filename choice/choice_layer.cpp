@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice-list layer's start-up.
 #include "choice/choice_layer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice-list layer: the one key mapper of the system, ChoiceListKeys, built at the layer's
 // start-up from the choice list's binding table, and the window layer every choice list is
 // shown through. The program entry builds one ChoiceLayer after the window layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice list's model and layout: construction, the grid's geometry, placing the current
 // item and keeping it visible, item texts with their padding, which items may be current, and
 // fitting the window to the items. Rows and columns are 1-based (see choice_list.h).

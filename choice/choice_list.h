@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice list: a keyed window that shows the numbered items 1 to ItemCount of an item
 // supplier in a grid inside its interior, keeps one of them current (Choice), scrolls when
 // they do not all fit, and ends its command loop when an item is chosen or the list is left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice list's model and layout: construction, the grid's geometry, placing the current
 // item, unselectable items, item texts with padding, SetChoice and fitting the window.
 #include "choice/choice_list.h"

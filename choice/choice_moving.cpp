@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command side of a choice list: the loop that reads commands while the list is
 // processed, their evaluation in single-choice mode, the movement of the current item through
 // the grid with its wrap and clamp rules, and getting past unselectable items. Visible rows

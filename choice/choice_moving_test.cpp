@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving and choosing in a choice list, with keys typed on the headless machine: every
 // movement with its wrap and clamp, the cells each command redraws, unselectable items, the
 // keys that are ignored, Enter and Esc, help, an empty list and a pending error, and keys as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error codes and messages of the file chooser. Codes are the 16-bit window error codes:
 // 8 and 8501 are hard errors that stay pending, the 2xxxx codes are reported (a tone) and then
 // dropped by the keyed window. A DOS error n that leaves a directory list empty becomes

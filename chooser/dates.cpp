@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Day numbers, seconds of the day and picture formatting. Day numbers count years from March,
 // so that the leap day is the last day of its counting year; 32-bit arithmetic throughout.
 #include "chooser/dates.h"

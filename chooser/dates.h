@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar and clock behind the date and time columns of the directory list: day numbers
 // (days since 1 January 1600, which is day 0), seconds of the day, validity rules, DOS packed
 // dates and times, and pictures in which letters stand for fields ("Mm/dd/yy", "Hh:mmt").

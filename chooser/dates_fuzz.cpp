@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the date and time pictures: any picture, any day number and any seconds of the
 // day. Checks that results never exceed the 40-character maximum, that a picture of at most
 // 40 characters keeps its length (every field is written within its own run), and that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Day numbers against the standard library's calendar, DOS packed fields, validity rules, and
 // the placing of fields into date and time pictures (· in comments stands for a blank).
 #include "chooser/dates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One directory entry as the file chooser keeps it: 22 bytes laid out exactly like the tail of
 // the DOS find record from its attribute byte on (attribute, packed time and date, size,
 // length-prefixed name), so that it is copied from the record in one move. Multi-byte fields

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's directory list built and configured. Coordinates are 1-based screen positions.
 #include "chooser/directory_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's directory list: the one file chooser the main loop builds, as it builds and
 // configures it. The main loop, the chooser's tests and its benchmark build it here, so that
 // what they run is what the program runs. Coordinates are 1-based screen positions.

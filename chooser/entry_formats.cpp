@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name-only and the full entry formats.
 #include "chooser/entry_formats.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two entry formats of the file chooser: the name-only format it starts with (TextWidth
 // 13) and the full format (name, size or directory marker, date, time). Columns: the name in
 // 13 characters, the size right-aligned in 9 (wider for sizes of 10 digits), then a fill

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry list's formats: the system's full format line by line, the fill character of the
 // window, the name-only format, and slots outside the buffer.
 #include "chooser/entry_formats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry list: the buffer, reading through the DOS services, item texts, paths and moves.
 #include "chooser/entry_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry list of the file chooser: its own state (the one heap buffer with the entry
 // records and their item texts, the directory shown, the options with the pending-work flags,
 // the format and header settings, the procedures) and all the work on it that needs no

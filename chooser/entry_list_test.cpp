@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry list on temporary trees as drive C:: what a read lists and in which order, case
 // folding, the full buffer, the buffer's division, entry names and paths, moving between
 // directories and the header text. The formats and the sort have files of their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name sort of the file chooser.
 #include "chooser/entry_sort.h"
 

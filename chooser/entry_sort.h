@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sorting the file chooser's entries by name: drive items first, then every other entry
 // (directories, "..", files together) in ascending byte order of its name. A recursive
 // quicksort on 1-based entry indices that moves whole 22-byte records; not stable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry list's sort: the name order, sorting every arrangement of entries, reading then
 // sorting, and what setting the sort, the options and the mask marks as changed.
 #include "chooser/entry_sort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file chooser: construction, the pending work, drawing, and its command loop.
 #include "chooser/file_chooser.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file chooser: a choice list whose items are the entries of one directory. It keeps its
 // directory only as two strings (DirPath and Mask, see entry_list.h), reads, sorts and formats
 // the entries into its one heap buffer, shows the mask in a header of the primary frame, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file chooser built and configured as the program does, on a headless machine whose C:
 // is a temporary tree, run with typed keys: the list screens (frame, path header, one line
 // per entry, the first file highlighted, the window fitted), moving into directories and back,

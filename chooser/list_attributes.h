@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attribute set the program builds its directory list with: 31 pairs, colour member
 // first, monochrome member second, numbered from 0. Pair 0 is the interior text and the
 // ordinary item, 2 the border, 3 the header, 20 and 21 the current and the unselectable item,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths and drives of the file chooser, on the DOS services of the machine.
 #include "chooser/paths.h"
 

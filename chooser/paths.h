@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths and drives of the file chooser: turning a mask as written into the full path of its
 // directory and its file pattern, finding a directory's full path by briefly asking DOS,
 // whether a path names a directory, and the drives layer (current drive, selecting a drive,

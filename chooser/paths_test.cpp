@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths and drives on a temporary tree as drive C:: normalising masks, full directory names
 // found by asking DOS, the directory test and the drives layer, and that none of them leaves
 // the DOS current drive or directory changed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that the code of every folder includes only its own folder and the folders its layer
 # allows. Run as a test: cmake -DSOURCE_DIR=... -DLAYERS=... -P check_layers.cmake, LAYERS
 # being TERMSHOW_LAYERS of the top CMakeLists.txt ("folder:used,used" entries, "|" between

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS of cmake/packaging.cmake) on the folder it is about to
 # pack into the Debian package: strips the programs as Debian strips its own, symbols and the
 # .comment and .note sections together, adds the Debian changelog to the documentation, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reading the entries of TERMSHOW_LAYERS ("folder:used,used"), for the build and for the check
 # of the includes (cmake/check_layers.cmake).
 

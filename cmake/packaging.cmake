@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing and packaging: the two programs into bin/, their manual pages (compressed, as
 # Debian keeps them) into share/man/man1/, the licence (as Debian's machine-readable copyright
 # file) and the changes into share/doc/termshow/, and a Debian package of all of them built by

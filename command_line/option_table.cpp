@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a command line against a table of options, and the help of the table.
 #include "command_line/option_table.h"
 

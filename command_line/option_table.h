@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's command line read against a table of its options, so that a program says its
 // options once, in one table, with what each takes and what it does. An option has a long
 // name ("--rows") and maybe another spelling ("-h"); one that takes a value is given as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a command line against a table: values in both forms, flags, another spelling,
 // operands, "-" and "--", and the one line for each way an argument can be wrong; the help of
 // a table; numbers taken within their range.

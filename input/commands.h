@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command codes of the system: what a key or key sequence means once the key mapper has
 // looked it up. Codes are 8 bits in a key binding table and 16 bits where a command is
 // returned or stored (a window's last command).

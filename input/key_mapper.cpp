@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key mapper, the choice list's binding table and the error tone.
 #include "input/key_mapper.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key mapper: key words from the keyboard collected into short byte sequences and looked
 // up in a key binding table, giving command codes; the choice list's binding table as stored;
 // and the default error procedure of keyed windows, a short tone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key mapper: the stored binding table, sequence matching, folding of following keys, the
 // commands of every binding from the key words the keyboard delivers, and the error tone.
 #include "input/key_mapper.h"

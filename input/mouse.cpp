@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse layer: reset, range, position and pointer visibility through INT 33h.
 #include "input/mouse.h"
 

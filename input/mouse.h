@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layer over a resident mouse driver (INT 33h). Without a driver every operation does
 // nothing. Columns and rows are counted from 1; pointer positions given to and returned by
 // this layer are relative to MouseRange (its top-left cell is column 1, row 1). The driver

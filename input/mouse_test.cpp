@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse layer with and without a driver: resets at start and at exit, ranges in pixels,
 // positions relative to the range, and no driver call when there is nothing to do.
 #include "input/mouse.h"

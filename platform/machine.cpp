@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine: the PC with DOS and the console device fitted, and where handle 1's bytes go.
 #include "platform/machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine the program runs on: the emulated PC (pc/) with DOS (dos/) and the console
 // device with its ANSI driver (console/) fitted to it. Everything the program needs from the
 // outside world goes through one Machine, handed in from main or from a test; the front end

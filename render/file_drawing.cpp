@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a file on a headless machine: the viewer's copy loop over a host file or a stream.
 #include "render/file_drawing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file drawn through the DOS console, as the viewer draws it but without a terminal: its
 // bytes written to standard output of a headless machine in blocks of 4096, stopping at the
 // first short count (the console device takes a file up to its first Ctrl-Z), and the screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a font file: the whole file, inflated through zlib when it starts with the gzip
 // magic bytes, with a bound on the decompressed size; then PSF parsing and the glyph pick.
 #include "render/font_lookup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where termshow-render finds its font, and reading a font file: a PSF console font, plain or
 // gzip-compressed, turned into the glyph of each code page 437 character.
 #pragma once

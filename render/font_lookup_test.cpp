@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading font files: plain and gzip-compressed, the reasons given for files that cannot
 // serve, and the default font of the console-data package (skipped where it is absent).
 #include "render/font_lookup.h"

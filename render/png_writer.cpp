@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG encoding: signature, IHDR, PLTE, one IDAT of zlib data, IEND; each chunk with its CRC-32.
 // Every row uses filter type 0: the image's long runs of one colour compress well without one.
 #include "render/png_writer.h"

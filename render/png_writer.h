@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of palette images: 16 colours at most, 4 bits a pixel, compressed with zlib.
 // Pixels are given row by row from the top-left, one palette index per byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG encoding, checked by decoding the bytes with a strict reader: header, palette, pixels.
 #include "render/png_writer.h"
 

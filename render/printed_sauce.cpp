@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a file's SAUCE record through its descriptor, and its printed form.
 #include "render/printed_sauce.h"
 

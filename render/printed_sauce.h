@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file's SAUCE record read from an open file or stream, and printed as "Name: value" lines,
 // one a field, each ended by '\n'. Text is printed as the UTF-8 of its code page 437 glyphs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed forms of a screen; the colour form is what an xterm-like terminal shows with
 // the PC's own palette.
 #include "render/printed_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screen printed as lines of text, one line per row of the frame, each ended by '\n': in
 // 24-bit colour, as text, or as cell bytes. Rows and columns are 0-based.
 #pragma once

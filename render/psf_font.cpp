@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PSF1 and PSF2 fonts: header, glyph bitmaps and Unicode table; the code page 437 glyph set.
 #include "render/psf_font.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Console fonts in the PC Screen Font formats (PSF1 and PSF2) and the code page 437 glyph set
 // made from one. Glyph rows are top row first; in each row byte bit 7 is the leftmost pixel.
 // Only fonts of 8 x 16 pixel glyphs are taken: the size of a VGA text mode character cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes reading a font file's contents: decompression when they are gzip data, PSF parsing
 // and the code page 437 pick must take any bytes without a crash, a read out of bounds or
 // memory beyond the font size bound.

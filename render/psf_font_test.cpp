@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PSF fonts: both formats with and without Unicode tables, sequences in the tables, the code
 // page 437 pick with its fallbacks, and the files that are refused.
 #include "render/psf_font.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termshow-render's options table, the checks across options, and the help.
 #include "render/render_options.h"
 

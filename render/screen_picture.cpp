@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting cells into pixels, and the picture's PNG form.
 #include "render/screen_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text screen as a picture: each cell of a frame drawn with its code page 437 glyph, 8 x 16
 // pixels, in its VGA colours. Pixel (x, y) of the picture, 0-based from the top-left, belongs
 // to cell column x / 8 and row y / 16. A blinking cell is drawn in the phase that shows its

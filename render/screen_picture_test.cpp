@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting a screen: the picture's size, each cell's glyph in its colours, bright colours and
 // the blink bit, the leftmost pixel from bit 7; and the PNG of the picture.
 #include "render/screen_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termshow-render: draws a file through the console device of a headless machine, as the
 // viewer does, and prints the screen that results: in colour (UTF-8 with 24-bit colour), as
 // text, or as cells, or writes it as a PNG picture drawn with a console font; or prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the SAUCE record and its comment block from a file's last bytes. Offsets count from
 // the record's first byte unless said otherwise.
 #include "sauce/sauce_record.h"

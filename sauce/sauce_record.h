@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SAUCE record of an art file: the 128 bytes at the very end of the file that name the
 // picture, its artist and group, its size in characters and how it is meant to be shown, and
 // the comment block that may stand before them. Offsets count from the first byte of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the SAUCE reader with any bytes as a file: it must never read outside them, must read
 // the same through its reader function as from the bytes, and must keep what it reports
 // within the record's own bounds (text without controls, comments only as the count says).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SAUCE reader: the records of the corpus as its MANIFEST lists them, every field of a
 // record made here, and damaged files: too short, cut short, comment counts that point before
 // the file, a missing COMNT, NULs and control characters in the text, no Ctrl-Z before the

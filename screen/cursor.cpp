@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hardware text cursor: position and shape, through the BIOS data area and the CRT
 // controller when the BIOS agrees with them, otherwise through the video BIOS. Positions are
 // 0-based inside the layer (row high, column low) and 1-based where other layers see them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cursor shapes by adapter and font, the type of the current shape, and positioning through
 // the BIOS data area and the CRT controller.
 #include <gtest/gtest.h>

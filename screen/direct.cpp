@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Direct writing into the text cell array, the current window, scrolling and clearing.
 // Rows and columns are 1-based screen coordinates; a cell's byte offset is computed in 16-bit
 // arithmetic, so a start before column 1 counts back into the row above, as on the PC. Cells

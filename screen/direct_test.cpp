@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Direct writing, the current window, scrolling and clearing.
 #include <gtest/gtest.h>
 

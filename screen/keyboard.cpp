@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard reads through the BIOS: whole key words, characters with extended keys delivered
 // as 0 and then the scan code, and the Ctrl-Break check that ends the program with 255.
 #include "screen/screen.h"

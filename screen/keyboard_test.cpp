@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard reads: whole key words, characters with extended keys in two halves, the enhanced
 // keyboard's grey keys, and Ctrl-Break ending the program with 255.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The object base, checked allocation and the shared containers.
 #include "screen/objects.h"
 

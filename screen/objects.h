@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The object base of the system, checked allocation on the run-time heap, and the shared
 // containers: a growable stack of pointers and a doubly linked list of objects. Stack
 // positions are 1-based (entry 1 is the bottom); sizes are bytes of the run-time heap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The object base and the shared containers on a headless machine with a small heap: the
 // heap-failure answer, construction and its failure paths, stack growth and slots, list order
 // and destruction order.

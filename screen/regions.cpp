@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved screen regions, copied row by row between the write cell array and a heap block.
 #include "screen/regions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved screen regions: the cells of a rectangle of the write cell array copied into a heap
 // block (row after row from the top, each cell character then attribute, no header) and put
 // back. Rectangles are 1-based screen coordinates, inclusive; the caller keeps them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved regions: whole screens at every row count, single cells, the screen's edges, a short
 // heap, and caller-owned buffers.
 #include "screen/regions.h"

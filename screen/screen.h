@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen and keyboard layer: the global screen state and settings, video detection,
 // direct writing into a text cell array, the current window, scrolling and clearing, the
 // cursor, keyboard reads with the Ctrl-Break check, and delay and tone.

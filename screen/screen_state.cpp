@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Video detection, the screen state, the colour question and the layer's start-up and exit.
 // Detection asks the emulated BIOS the questions a PC program asks and decides from the
 // answers, so that every adapter path runs given the answers of that adapter.

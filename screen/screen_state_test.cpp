@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Video detection decides the adapter, rows, font flag and snow rule from the BIOS answers.
 #include <gtest/gtest.h>
 

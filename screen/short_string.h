@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShortString<N>: the length-prefixed string of the system, a length byte followed by room for
 // N characters (1 <= N <= 255). Characters are code page 437 bytes, any value 0-255 including
 // 0. Positions are 0-based, as in std::string_view; the length byte is not a position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The length-prefixed string: cutting at the maximum, byte order, layout and value semantics.
 #include "screen/short_string.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delay and speaker tone. The delay is the machine's clock (the screen is shown first); the
 // tone programs timer channel 2 and the speaker gate, which the machine sounds as the bell.
 #include "screen/screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delay and tone: the timer divisor, the bell from silence, and delays on the clock.
 #include <gtest/gtest.h>
 

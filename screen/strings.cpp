@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String and path helpers. Arguments longer than 255 characters are taken as their first 255,
 // the most a length-prefixed string holds.
 #include "screen/strings.h"

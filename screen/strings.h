@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String and path helpers on length-prefixed strings: number to text, runs of one character,
 // padding, splitting DOS paths, the trailing backslash, and upper- and lower-casing of code
 // page 437 text. Every helper returns a new string, cut at its maximum, and leaves its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String and path helpers: fixed maxima, path splitting, code page 437 case rules, overlapping
 // moves.
 #include "screen/strings.h"

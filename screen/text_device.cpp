@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen text device that standard input and output are bound to: characters at the
 // cursor inside the current window, in TextAttribute, wrapping at the window's right edge and
 // scrolling it at its bottom, with the bell; and line input edited on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen text device: output at the cursor inside the current window with wrapping,
 // scrolling and the bell, the same screen through the BIOS path, line input with its limit
 // and Ctrl-Z rule, and the Ctrl-Break check after output.

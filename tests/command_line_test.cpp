@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termshow's command line, run as built: --help and --version answer on standard output; a
 // DIR or FILE is taken when it can be used; every usage error and every path that cannot be
 // used is refused with a line saying what is wrong before the terminal is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the real program in tmux against files and trees that strangers made:
 // a viewed file full of what a real terminal would obey changes nothing but what the program
 // draws. Every byte the program writes to the pane is recorded (pipe-pane) and audited; the

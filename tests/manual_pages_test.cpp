@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual pages: they format without a warning, and each names every option its
 // program's --help lists. The formatting check is skipped where groff is missing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end robustness of the real program in tmux: every way out in the list and during a
 // view (while a large file is being drawn and while the program waits for the key), every
 // signal that ends a process among them, gives the terminal back exactly; a stop and continue

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end sessions of the real program in tmux, as a person uses it: the title, the framed
 // list of a directory, moving into directories and back, viewing files over the list and
 // coming back to it exactly, the question for files without an escape start, standard output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the real program on a terminal: tmux runs it in a window of a fixed
 // size; the tests read the pane (text and attributes), type keys, send signals, and compare
 // the terminal settings before and after the run. They are skipped where tmux is missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same short session (the title, the list, a view, back, Esc) on every kind of terminal
 // the program's users have: for each TERM (and COLORTERM) tmux is told the program runs on,
 // the colours tmux shows are checked against the VGA palette at that terminal's depth: exact

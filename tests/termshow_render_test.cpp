@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The termshow-render command, run as built: its four output forms, the screen size, the
 // viewer's way of copying (4096-byte blocks, stopping at a short count), standard input as
 // FILE, the SAUCE record printed, the font of the picture, what each usage error says, and

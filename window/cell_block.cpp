@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cell blocks and off-screen buffers on the run-time heap.
 #include "window/cell_block.h"
 

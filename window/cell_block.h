@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two objects that hold screen cells: CellBlock, a rectangle with an optional buffer of its
 // cells, and OffscreenBuffer, an off-screen cell array of the whole screen into which every
 // direct write can be redirected. Rectangles are 1-based screen columns and rows, inclusive;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cell blocks and off-screen buffers: their checks and sizes, copies through the write cell
 // array, rectangle changes that keep or drop the cells, and redirection of direct writes.
 #include "window/cell_block.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error codes that windows record (16 bits) and their classes: class 0 is a hard error
 // that stays pending until it is read, classes 1 to 3 are reported and then dropped, class 4
 // (any multiple of 10000, 0 included) is recorded without telling anybody.

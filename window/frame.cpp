@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames: border drawing, header placement and drawing, header texts on the heap.
 #include "window/frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window frames: the border drawn around a window's interior and the headers placed on it.
 // A frame keeps its outer rectangle (1-based screen columns and rows, inclusive, in the order
 // X1, Y1, X2, Y2); a header's first character lies at its anchor corner plus (dx, dy), and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames: the standard border cell by cell, headers aligned and centred on the top and bottom
 // borders and cut before the right-hand corner, header texts changed with and without a
 // redraw of the border, and the header errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyed window: the command loop with Ctrl-Break switched off, the last command read
 // through the key mapper, and the error record with its error procedure.
 #include "window/window.h"

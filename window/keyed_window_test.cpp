@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyed window: the command loop, the last command and key, Ctrl-Break switched off while
 // the loop runs, errors with their classes, the error procedure and the tone it sounds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window options (a 32-bit set: the low bits chosen by the creator, bits 28-31 state kept
 // by the window) and the attribute set a window is built from: 31 attribute pairs, colour
 // member first, monochrome member second. An attribute byte holds blink in bit 7, the

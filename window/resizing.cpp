@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changing a window's rectangle (checked against its limits; a shown window is redrawn in an
 // off-screen copy that reaches the display in one pass) and scrolling its interior, which
 // moves the existing cells instead of drawing them again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resizing, moving and scrolling windows: limits, the frames and saved cells that follow the
 // rectangle, the redraw that reaches the display in one pass, kept contents and the cursor,
 // and every shortage of memory on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing, hiding and stacking windows: what a window covers is saved when it is shown and put
 // back when it is hidden, with the screen state (the screen layer's window, TextAttribute, the
 // cursor, the mouse range) of the window that was current before it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing and hiding windows over any screen: the screen afterwards equals the screen before,
 // cell for cell, with the cursor, TextAttribute and the screen layer's window; saved contents;
 // the stack of shown windows with numbers, covering, uncovering and bringing to the front.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building and destroying windows; attributes, limits, cursor, headers, the bounding
 // rectangle, the mouse hit test and the Text-level error record.
 #include "window/window.h"

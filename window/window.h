@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window family: WindowRect (the interior and its limits), TextWindow (attributes,
 // options, frames, saved cells, cursor and mouse state; showing and hiding), LayeredWindow
 // (the stack of shown windows, numbers, uncovering) and KeyedWindow (the command loop, the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window layer's state: the stack of shown windows and the cursor shapes by type.
 #include "window/window_layer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the window layer, held in one object that the program entry builds and every
 // window reaches from what it was given at construction: the stack of shown windows
 // (OpenWindows, bottom window first, stack positions 1-based), the current window, and the

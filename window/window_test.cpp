@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building windows: rectangles, outer rectangles and saved-cell buffers, the failures and
 // what they give back, limits, attributes picked at each write, and the cursor.
 #include "window/window.h"

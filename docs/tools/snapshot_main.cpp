@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termshow-snapshot: the README's pictures of the program, made by the program itself. It runs
 // TERMSHOW on the headless machine with drive C: rooted at a folder and started in one of its
 // folders, types the keys given, and writes the screen as it is when the program next waits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device on the real art of the corpus (TERMSHOW_CORPUS_DIR, described by its
 // MANIFEST.tsv), on screens of 25 and 255 rows, written in the viewer's 4096-byte blocks.
 // Checked: any block size draws the same; the copy stops at the first Ctrl-Z, so a SAUCE

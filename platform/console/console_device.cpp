@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device: binds the parser and the driver state to the PC's video memory
 // and BIOS cursor for the length of one write.
 #include "platform/console/console_device.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS console device with its ANSI driver: where the bytes written to DOS handle 1 go
 // while standard output is the terminal. It draws into page 0 of the displayed text segment
 // (80 columns by the BIOS row count, the whole screen) at the BIOS cursor of page 0 and moves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the console device: any bytes on a screen of any height, on either
 // adapter, from any BIOS cursor, with a write boundary anywhere. It traps when a byte outside
 // the displayed page changes, when the cursor leaves the screen, when anything reaches the

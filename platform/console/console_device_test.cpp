@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device and its ANSI driver, from bytes to cells: a table of small byte strings
 // with the screen each must leave (see tests/support/console_script.h for the form), each run
 // as one write, split in two at every byte and written byte by byte; then what lasts between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console byte parser: a state machine driven by two byte-class tables, one for bytes
 // between sequences and one for bytes inside a sequence, with a method per state that Feed
 // hands the bytes to. Runs of glyphs are scanned a word at a time and handed on as spans of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte parser of the console device: turns the bytes written to the console into events
 // (runs of glyphs, control bytes, complete escape sequences, the swallowed bytes of a music
 // string). It keeps its state between calls, so a sequence split across writes at any byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console byte parser on its own: the events it hands on for each kind of input, and the
 // same events whatever the write boundaries.
 #include "platform/console/console_parser.h"

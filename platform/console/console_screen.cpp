@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device's cell writes: blanking, scrolling in the spare buffer, and putting the
 // page back into video memory.
 #include "platform/console/console_screen.h"

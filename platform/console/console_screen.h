@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells the console device draws into: page 0 of a text segment of video memory, 80
 // columns by `rows`, row-major, two bytes a cell (character, then attribute). Rows and columns
 // are 0-based; a cell index is row * 80 + column. Callers keep their arguments inside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console's ANSI driver does with each event: glyphs with wrapping and scrolling,
 // the control bytes, the cursor, erase, mode and attribute sequences. Every other sequence is
 // swallowed without effect.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the console's ANSI driver and what each event does to it and to the screen:
 // the cursor (0-based row and column on the 80-column screen), the current attribute with its
 // colours and flags, the saved cursor and the wrap mode. Everything but the cursor lasts for

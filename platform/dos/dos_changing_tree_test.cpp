@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated DOS file services while the host tree changes under them: entries and
 // directories that go during a search, files that grow or shrink after they are opened,
 // sizes that say nothing, upper-case twins, and aliases while names come and go.

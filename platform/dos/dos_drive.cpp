@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of drive C:: walking DOS names with descriptors, reading and describing
 // directories, opening files for reading, and the one translation of host errors.
 #include "platform/dos/dos_drive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of drive C:, the one place where DOS paths meet the host file system. A
 // directory is reached by walking DOS names from the drive's root with descriptors (openat),
 // so no host path length limit applies and nothing depends on the process's working

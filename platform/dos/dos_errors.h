@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS error numbers and the result types of the emulated DOS services: every service answers
 // success or a DOS error number (the carry flag and AX of the real call), never an exception.
 #pragma once

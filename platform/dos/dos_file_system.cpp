@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated DOS file services: paths, current directory, searches and file handles.
 #include "platform/dos/dos_file_system.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated DOS file services (INT 21h): drive C: on the host file system, current drive
 // and directory, find-first/find-next, attributes, and open/read/write/close of file handles.
 // DOS paths are byte strings: an optional drive ("C:"), names separated by backslashes (or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated DOS file services' rules on a small temporary host tree: wildcards and
 // attributes, error numbers, the find record, searches side by side, the current directory,
 // attributes of paths, file handles, the machine's state at start-up, and paths of any bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS 8.3 names for host names: validity, field form, wildcard matching, aliases, mapping.
 #include "platform/dos/dos_names.h"
 

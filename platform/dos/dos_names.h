@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS 8.3 names for host names: what a valid DOS name is, the 11-character field form
 // (8 name + 3 extension characters, space padded) in which wildcard patterns are matched,
 // aliases in the "~N" style, and the mapping of one host directory's names to unique DOS

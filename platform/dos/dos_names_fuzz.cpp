@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the DOS name mapping and the wildcard matcher. The input is a find pattern, then host
 // names, separated by '/' (a byte no host name holds). A part that begins with the byte 0x01
 // stands for a series: the next byte is its count n, and the rest a name into which 0 to n - 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS 8.3 names: valid names, wildcard matching in field form, aliases and the mapping of a
 // directory's host names.
 #include "platform/dos/dos_names.h"

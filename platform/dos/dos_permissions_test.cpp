@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated DOS file services on a host tree with permissions, checked as the user
 // "nobody" when the tests run as root: unreadable directories, unwritable files, and a start
 // directory whose DOS form cannot be read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output of the emulated DOS (handle 1) when it is redirected to a pipe or a file:
 // every byte unchanged, short counts for a closed pipe, a reader that stops, a full disk and
 // the file size limit, no SIGPIPE or SIGXFSZ, and a closed handle 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start place of a host path: what the host says of the path, and whether it can be read.
 #include "platform/dos/dos_start.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where drive C: starts for a host path named on the command line: a directory is the start
 // directory itself; a regular file's directory is, with the file to be found in it. Checked
 // before anything else happens, so that a path that cannot be used is refused at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start place of a path named on the command line: a directory, a file's directory with
 // its name, through links and relative paths; and the paths refused with their reasons, the
 // unreadable ones checked as the user "nobody" when the tests run as root. Then the DOS name

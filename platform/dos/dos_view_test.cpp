@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the emulated DOS file services show of a temporary host tree with every kind of host
 // entry: names and aliases, the host's order, dates and sizes clamped to DOS's ranges, dot
 // entries, directories too deep for DOS, and that no service ever changes anything on disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes to a host descriptor with SIGPIPE and SIGXFSZ held back for the call.
 #include "platform/dos/host_output.h"
 

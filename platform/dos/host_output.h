@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing to a host descriptor the way DOS handle 1 must when standard output is redirected:
 // every byte unchanged, the count the descriptor really took, and no SIGPIPE or SIGXFSZ: a
 // closed pipe, or a file that has reached the process's file size limit, gives a short count

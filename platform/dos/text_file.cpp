@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time's text files over replaceable device functions.
 #include "platform/dos/text_file.h"
 

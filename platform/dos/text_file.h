@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text files of the language run-time: a mode, a buffer with its size, position and end, a
 // name, and four replaceable device functions (open, transfer, flush, close), each answering
 // 0 for success or an error number. The run-time's own device for the standard files reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 437 glyph table and the VGA text palette.
 #include "platform/pc/cp437.h"
 

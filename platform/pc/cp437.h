@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 as the PC text screen shows it, and the VGA text palette: the glyph of each
 // character byte as a Unicode code point (0x00 and 0xFF are blanks) and its UTF-8 form, and the
 // RGB value and 16-colour terminal number of each of the 16 PC colours (PC colour order:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph table and palette agree with the PC's.
 #include "platform/pc/cp437.h"
 

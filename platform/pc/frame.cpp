@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames of the displayed page.
 #include "platform/pc/frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screen as a person would see it: the cells of the displayed page (character, attribute)
 // row by row from the top left, 0-based, and the BIOS cursor of page 0; or a whole picture, the
 // rows it scrolled off the screen above the page. The front ends show frames; render/ paints

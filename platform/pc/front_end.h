@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end of the emulated PC: what stands between the machine and a person. The
 // terminal front end drives the controlling terminal; the headless one serves tests with
 // scripted keys and a fake clock. The machine calls the front end; nothing else does.

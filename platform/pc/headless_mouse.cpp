@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless mouse driver: the INT 33h functions the program uses, in pixel coordinates.
 #include "platform/pc/headless_mouse.h"
 

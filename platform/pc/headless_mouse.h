@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mouse driver for the headless machine: installed in the INT 33h vector, it answers the
 // reset with its button count, keeps the position and ranges in pixels, and logs every call,
 // so that tests can see what the program asked of it. The emulated PC has no mouse driver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The budgeted run-time heap: accounting over host allocations.
 #include "platform/pc/heap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time heap of the emulated program: one budget of bytes that every allocation of the
 // program's own objects draws from, with the largest-free-block query and the heap-failure
 // answer of the language run-time. Sizes are byte counts; blocks are real host allocations, so

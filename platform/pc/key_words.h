@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's key words: the 16-bit codes the BIOS keyboard buffer holds, scan code in the high
 // byte and character in the low byte (character 0 for an extended key), as a US enhanced
 // keyboard delivers them. The one place they are named; the decoders, the tests and the tools

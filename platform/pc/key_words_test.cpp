@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key word vocabulary against the key words a PC with a US enhanced keyboard delivers.
 // These values are fixed by the platform, so this is the one file that writes them out as
 // numbers: every other test names its keys.

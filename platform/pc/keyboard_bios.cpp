@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard BIOS (INT 16h) and the keyboard buffer: a ring of 16 key words in the BIOS data
 // area (0040:001E to 0040:003D, head and tail words at 0040:001A and 0040:001C) that holds at
 // most 15, filled by the front end and emptied by the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC: memory, ports, interrupt vectors, time and sound, and program end. The
 // BIOS services are in video_bios.cpp and keyboard_bios.cpp.
 #include "platform/pc/pc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC's hardware and BIOS: video memory, the BIOS data area, the BIOS video,
 // equipment and keyboard services, the I/O ports the program touches, interrupt vectors, the
 // keyboard buffer, the clock and speaker, the run-time heap and the program's end. DOS and

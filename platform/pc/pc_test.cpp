@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC: BIOS data area, keyboard ring, video services, ports, heap and program end.
 #include "platform/machine.h"
 

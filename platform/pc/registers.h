@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register file of a software interrupt call into the emulated BIOS or a resident driver.
 // Values are 16-bit words as on the 8086; the byte accessors address their low and high
 // halves (AL/AH and so on). Only the registers the emulated services read or answer exist.

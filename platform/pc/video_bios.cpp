@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video BIOS (INT 10h) of the emulated VGA: a dispatch on AH and one function a service.
 // Cursor words are 0-based, row in the high byte and column in the low byte; cells are two
 // bytes (character, attribute) in the displayed segment, row by row of the BIOS column count.

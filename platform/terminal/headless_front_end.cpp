@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front end: scripted input, fake clock, captured frames.
 #include "platform/terminal/headless_front_end.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front end: a machine for tests. Input comes from a script of events that is
 // played whenever the program looks for input; time is a fake clock that only moves when the
 // program waits or sleeps; what the program presents is kept as frames to inspect.

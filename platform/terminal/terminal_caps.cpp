@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal capabilities from terminfo, and the decisions made from them.
 #include "platform/terminal/terminal_caps.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host terminal can do, as plain values: colour depth, the alternate screen, cursor
 // visibility and style, and the byte strings its keys send. Read once from terminfo (the one
 // place that knows capabilities); the presenter and the key decoder only see this struct.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal capabilities: what is decided from a terminfo entry and COLORTERM, and what the
 // system's terminfo entries give for the terminals this program meets.
 #include "platform/terminal/terminal_caps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front end: the session, the presenter and the key decoder joined.
 #include "platform/terminal/terminal_front_end.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front end: the machine's screen and keyboard on the controlling terminal
 // (/dev/tty). It shows video memory through the presenter, decodes the terminal's input into
 // BIOS key words, and gives the terminal back exactly as it found it on every way out.

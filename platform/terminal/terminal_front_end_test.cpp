@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front end on a pseudo-terminal: each case runs in a child process whose
 // controlling terminal is a new pseudo-terminal, with a real Machine on the front end; the
 // test holds the other side, types, reads what is shown and sends signals. The child reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: a resumable state machine over terminal input bytes.
 #include "platform/terminal/terminal_keys.h"
 

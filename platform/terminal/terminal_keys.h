@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: bytes typed on the terminal in, BIOS key words out (scan code in the high
 // byte, character in the low byte, character 0 for an extended key), as a PC keyboard would
 // deliver them. It knows the terminal's own key strings from terminfo and the usual xterm,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the key decoder: any bytes, split anywhere and with any timing, must decode to key
 // words without a crash, a hang or a growing buffer, and leave nothing pending once the Esc
 // timeout has passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: bytes as terminals send them, to BIOS key words; the Esc timeout; input
 // that is no key at all.
 #include "platform/terminal/terminal_keys.h"

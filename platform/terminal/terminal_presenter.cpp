@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter: renders video memory cells into terminal cells and sends the difference. A
 // frame renders and compares only the rows whose cells changed since they were drawn; their
 // changed cells become spans of one pen each (and erases of the rows' ends, or of everything to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter: shows the displayed page of video memory on the host terminal. It keeps its
 // own model of what the terminal shows (cells, cursor position and look, the current SGR
 // attributes) and sends only the difference, with the cheapest cursor motion and only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter, on the exact bytes it sends: the first frame, small changes and the motion
 // chosen for them, colours at each depth, blinking, monochrome attributes, the cursor, the
 // size notice and full redraws.

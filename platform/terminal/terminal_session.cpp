@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controlling terminal: raw mode, signals, and giving the terminal back.
 #include "platform/terminal/terminal_session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controlling terminal as the program holds it: /dev/tty in raw mode, the signals that
 // concern it, and the promise to give it back exactly as it was found on every way out.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the choice list: a started headless screen with the window and choice
 // layers, the attribute set the program passes, a list whose items are held by the test
 // (texts and kinds, with a count of the texts fetched), a run of the list with scripted keys,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and checking the console test statements.
 #include "tests/support/console_script.h"
 

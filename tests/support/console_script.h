@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A compact form for console device tests: bytes written in caret notation, and the expected
 // screen as short statements. Rows and columns are 0-based; attributes are two hex digits.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the corpus's manifest: tab-separated fields under a line of column names.
 #include "tests/support/corpus_manifest.h"
 

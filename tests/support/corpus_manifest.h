@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the corpus's MANIFEST.tsv, one row a file, each field found by the name its
 // column has in the first line (local_name, has_sauce, sauce_width, ...).
 #pragma once

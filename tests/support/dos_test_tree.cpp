@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the DOS file services: machines rooted at temporary trees, listing,
 // snapshots of trees, and running checks as an unprivileged user.
 #include "tests/support/dos_test_tree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the DOS file services: a temporary host folder that tests fill with
 // every kind of entry (TempTree), a headless machine whose drive C: is rooted there, a lister
 // that runs find-first/find-next to the end, and a way to run checks as an unprivileged user when

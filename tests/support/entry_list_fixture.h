@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the entry list: entries made up with a size and a DOS packed time, what
 // the list reports, and the fixture of its tests, a machine with C: rooted at a temporary tree
 // and an entry list whose owner records what it reports. Entries are 1-based, as the list

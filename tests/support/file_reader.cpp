@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading whole files and descriptors with plain reads: a file that goes away meanwhile (a
 // process's /proc file) fails to read, which a stream would report by throwing.
 #include "tests/support/file_reader.h"

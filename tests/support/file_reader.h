@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test and benchmark support: the one way to read a whole file or what a descriptor gives to
 // its end, into a string of bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hostile file contents shared by the headless and the end-to-end tests.
 #include "tests/support/hostile_files.h"
 

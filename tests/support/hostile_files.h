@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the contents of files that strangers drew, made of what a real terminal would
 // obey (title and clipboard strings, device control strings, queries it would answer, mode
 // changes, resets, 8-bit controls, key reassignments, huge sequences and lines). Each starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading tmux captures with escapes back into cells.
 #include "tests/support/pane_cells.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: a tmux capture with escapes (capture-pane -e) read back into cells, each with
 // its glyph (UTF-8), colours and attributes, so that end-to-end tests can compare what a
 // person sees. Rows and columns are 0-based; a row ends where tmux stopped writing it.

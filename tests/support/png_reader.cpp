@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the PNG decoder, through zlib's uncompress for the image data.
 #include "tests/support/png_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: a small PNG decoder for palette images (colour type 3, bit depths 1 to 8,
 // every filter type, no interlace), strict about the format: signature, chunk order, every
 // chunk's CRC-32, the zlib stream's Adler-32. Pixels are 0-based from the top-left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What /proc tells of another process, read with the plain reads of ReadFile: a file of a
 // process that ends meanwhile fails to read, which a stream would report by throwing.
 #include "tests/support/process_facts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What /proc tells of another process: its state, bytes read, peak memory, wake-ups and
 // processor time. Every answer is safe to ask for while the process ends.
 #ifndef TERMSHOW_TESTS_SUPPORT_PROCESS_FACTS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the whole program on the headless machine with drive C: rooted at a temporary
 // tree, scripted one key at a time, and a reader of its screen by 1-based row and column.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the end-to-end tests: starting, comparing and ending the program in a pane.
 #include "tests/support/program_in_pane.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end test support: the one fixture of the tests of the real program in a tmux pane.
 // It starts the program from a ScriptedRun in a pane of a fixed size, waits until the program
 // shows what it should, compares what the pane looks like with the one comparison

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: encoding fixture fonts and gzip data.
 #include "tests/support/psf_fixture.h"
 

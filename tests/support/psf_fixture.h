@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: small console fonts made in the test, in the PSF1 and PSF2 formats, plain or
 // gzip-compressed. Each glyph lists the code points the font's Unicode table gives it.
 #pragma once

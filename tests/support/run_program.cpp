@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a built program with arguments and collecting what it writes and how it ends.
 #include "tests/support/run_program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a built program with arguments and collecting what it writes and how it ends.
 #ifndef TERMSHOW_TESTS_SUPPORT_RUN_PROGRAM_H_
 #define TERMSHOW_TESTS_SUPPORT_RUN_PROGRAM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SAUCE records made from their fields; offsets count from the record's first byte.
 #include "tests/support/sauce_fixture.h"
 

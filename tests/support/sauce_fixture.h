@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: SAUCE records and comment blocks made byte for byte from their fields, for the
 // reader's tests and termshow-render's.
 #pragma once

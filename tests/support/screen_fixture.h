@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: a headless machine with the screen layer on it, and readers of its video
 // memory by 1-based row and column.
 #pragma once

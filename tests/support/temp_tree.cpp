@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary folder of tests and benchmarks: made with mkdtemp, removed depth first after
 // every directory in it has been made writable again.
 #include "tests/support/temp_tree.h"

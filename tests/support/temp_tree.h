@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test and benchmark support: a temporary folder under /tmp that a test fills with every kind
 // of entry and that is removed with everything in it at the end, whatever its permissions.
 // Paths given to it are relative to its root; a failure to make an entry throws, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model terminal: bytes in, cells out.
 #include "tests/support/terminal_model.h"
 

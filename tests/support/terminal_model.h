@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: a small xterm-like terminal that takes the bytes the presenter sends and keeps
 // the cells a person would see, so that a test can compare them with video memory. It knows
 // UTF-8 glyphs, CR, LF, BS, the cursor motions, cursor addressing, erasing in the display and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audit of a program's terminal output: a small tokenizer over UTF-8 text, single control
 // bytes and escape sequences, with the short list of sequences the program itself sends.
 #include "tests/support/terminal_output_audit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: checks the bytes a program sent to an xterm-like terminal against what the
 // program's own output is made of, so that a test can prove that no byte of a viewed file
 // reached the terminal. Byte offsets are 0-based.

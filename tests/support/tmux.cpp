@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end test support: the private tmux server and the scripted run of the program.
 #include "tests/support/tmux.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end test support: a private tmux server with a window of a fixed size, in which the
 // real program runs from a small shell script that records what the tests look at (the
 // terminal settings before and after, the program's process id and exit status).

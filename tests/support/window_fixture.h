@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the window layer: a started headless screen with the mouse and window
 // layers, an attribute set, a patterned screen to show windows over, and a snapshot of
 // everything a window must give back when it is hidden (every displayed cell, the cursor's
