@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows a picture scrolled off the screen: a ring of kMaxRows slots, grown as rows come.
 #include "platform/pc/row_history.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows a picture has scrolled off the top of the screen, kept outside the PC's memory so
 // that a person can look back at them: 80-column rows of two bytes a cell (character, then
 // attribute), oldest first, the newest kMaxRows at most. Row i is the i-th oldest kept, 0-based.
