@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   config.dos.startDirectory = start.directory;
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
+  run.ice = options.ice;
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
   std::string failure;
   int exitCode = app::RunTermshow(machine, run, &failure);

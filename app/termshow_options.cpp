@@ -14,6 +14,15 @@ using command_line::Option;
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
   return {
+      {"--ice", "", "auto|on|off",
+       "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+       "auto: for a picture whose SAUCE record asks for them (default off)",
+       [&options](std::string_view value) {
+         int index = 0;
+         std::string error = command_line::TakeWord(value, sauce::kIceChoiceWords, index);
+         options.ice = static_cast<sauce::IceChoice>(index);
+         return error;
+       }},
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "", "the version", options.version),
   };

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {
@@ -31,7 +31,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     const auto r = Run({help});
     EXPECT_EQ(r.exitCode, 0) << help;
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* said : {"termshow(1)", "  -h, --help ", "  --version ", "DIR", "FILE"})
+    for (const char* said :
+         {"termshow(1)", "  -h, --help ", "  --version ", "  --ice auto|on|off", "DIR", "FILE"})
       EXPECT_NE(r.out.find(said), std::string::npos) << said << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
@@ -62,6 +63,9 @@ TEST_F(CommandLine, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExit
       {{""}, "DIR or FILE is an empty name"},
       {{".", "a.ans"}, "a second DIR or FILE: a.ans"},
       {{"--", ".", "--help"}, "a second DIR or FILE: --help"},
+      {{"--ice", "."}, "--ice must be one of off, on, auto, not ."},
+      {{"--ice"}, "--ice needs a value"},
+      {{"--ice=on", "--ice", "off"}, "--ice is given twice"},
   };
   for (const auto& [args, message] : refused) {
     const auto r = Run(args);
@@ -101,6 +105,8 @@ TEST_F(CommandLine, ADirOrFileThatCanBeUsedIsTakenAndTheTerminalOpened) {
       {tree_.Path("art/")},
       {tree_.Path("art/a.ans")},
       {"--", tree_.Path("art")},
+      {"--ice", "auto", tree_.Path("art")},
+      {"--ice=on"},
   };
   for (const auto& args : taken) {
     const auto r = Run(args);

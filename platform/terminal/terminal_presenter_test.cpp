@@ -165,6 +165,40 @@ TEST_F(Presenter, CellColoursAtEachDepthForATableOfAttributes) {
   }
 }
 
+TEST_F(Presenter, WithBlinkingOffBit7GivesABrightBackgroundWhereTheTerminalCanShowIt) {
+  struct Case {
+    ColourDepth depth;
+    bool brightBackgrounds;  // the 16-colour terminal's SGR 100-107
+    std::string sgr;         // sent before the letter of attribute 0xCE, after the clear
+  } cases[] = {
+      {ColourDepth::kDirect, true, "\x1b[38;2;255;255;85;48;2;255;85;85m"},
+      {ColourDepth::k256, true, "\x1b[38;5;227;48;5;203m"},
+      {ColourDepth::k16, true, "\x1b[93;101m"},
+      {ColourDepth::k16, false, "\x1b[93;41m"},  // the nearest dark one
+      {ColourDepth::k8, true, "\x1b[1;33;41m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "depth " << int(c.depth) << " bright " << c.brightBackgrounds);
+    TerminalCaps caps = XtermCaps(c.depth);
+    caps.brightBackgrounds = c.brightBackgrounds;
+    TerminalPresenter p(caps);
+    Set(0, 0, 'A', 0xCE);
+    p.Present({cells_, rows_, 0, kHidden, false, false}, 0);
+    const std::string first = Take(p);
+    EXPECT_NE(first.find(c.sgr + "A"), std::string::npos) << first;
+    // It does not blink: nothing is due, and the hidden phase sends nothing.
+    EXPECT_EQ(p.MsUntilRefresh(0), -1);
+    p.Refresh(kBlinkPhaseMs);
+    EXPECT_EQ(Take(p), "");
+    // Blinking on again: the same cell is a blinking one on the dark background.
+    p.Present({cells_, rows_, 0, kHidden, false, true}, kBlinkPhaseMs);
+    EXPECT_NE(Take(p), "");
+    EXPECT_EQ(p.MsUntilRefresh(kBlinkPhaseMs), int(kBlinkPhaseMs));
+    Set(0, 0, ' ', 0x07);
+  }
+}
+
 TEST_F(Presenter, EightColoursTurnBoldOffWithAResetAndSetColoursAgain) {
   TerminalPresenter p(XtermCaps(ColourDepth::k8));
   Set(0, 0, 'A', 0x0F);
@@ -379,17 +413,22 @@ struct Look {
   bool bold = false, underline = false, reverse = false;
 };
 
-Look LookOf(int character, uint8_t attribute, ColourDepth depth, bool blinkOff) {
+Look LookOf(int character, uint8_t attribute, ColourDepth depth, bool blinkOff, bool blink = true,
+            bool brightBackgrounds = true) {
   Look look;
   const bool colour = depth != ColourDepth::kNone;
   if (character < 0) {
     if (colour) look.background = SgrColour(depth, 0, true);
     return look;
   }
-  const bool hidden = (attribute & 0x80) && blinkOff;
+  // With blinking off, bit 7 gives a bright background, which an 8-colour terminal and a
+  // 16-colour one without SGR 100-107 show as the dark one.
+  const bool hidden = blink && (attribute & 0x80) && blinkOff;
   const bool blankGlyph = character == 0x00 || character == 0x20 || character == 0xFF;
   const uint8_t fg = attribute & 0x0F;
-  const uint8_t bg = (attribute >> 4) & 0x07;
+  const bool brightShown =
+      !blink && depth != ColourDepth::k8 && (depth != ColourDepth::k16 || brightBackgrounds);
+  const uint8_t bg = (attribute >> 4) & (brightShown ? 0x0F : 0x07);
   if (colour) {
     look.background = SgrColour(depth, bg, true);
     look.blank = hidden || blankGlyph || fg == bg;
@@ -500,9 +539,19 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
   struct Depth {
     ColourDepth depth;
     bool monochromeImage;
-  } depths[] = {{ColourDepth::kDirect, false}, {ColourDepth::k256, false},
-                {ColourDepth::k16, false},     {ColourDepth::k8, false},
-                {ColourDepth::kNone, false},   {ColourDepth::k256, true}};
+    bool blink = true;  // false: attribute bit 7 gives bright backgrounds
+    bool brightBackgrounds = true;
+  } depths[] = {{ColourDepth::kDirect, false},
+                {ColourDepth::k256, false},
+                {ColourDepth::k16, false},
+                {ColourDepth::k8, false},
+                {ColourDepth::kNone, false},
+                {ColourDepth::k256, true},
+                {ColourDepth::kDirect, false, false},
+                {ColourDepth::k256, false, false},
+                {ColourDepth::k16, false, false},
+                {ColourDepth::k16, false, false, false},
+                {ColourDepth::k8, false, false}};
   for (const Depth& d : depths) {
     for (bool erase : {true, false}) {
       for (bool deferredWrap : {true, false}) {
@@ -512,16 +561,18 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
           TerminalCaps caps = XtermCaps(d.depth);
           caps.backColourErase = erase;
           caps.lastCellSafe = deferredWrap;
+          caps.brightBackgrounds = d.brightBackgrounds;
           TerminalPresenter presenter(caps);
           presenter.SetTerminalSize(columns, rows);
           testsupport::TerminalModel terminal(columns, rows, erase, deferredWrap);
-          ScreenMaker screens(uint32_t(int(d.depth) * 16 + erase * 8 + deferredWrap * 4 + size));
+          ScreenMaker screens(uint32_t(int(d.depth) * 16 + erase * 8 + deferredWrap * 4 + size +
+                                       (d.blink ? 0 : 100)));
           const ColourDepth shownDepth = d.monochromeImage ? ColourDepth::kNone : d.depth;
           uint64_t nowMs = 0;
           for (int frame = 0; frame < 60; ++frame) {
             const std::vector<uint8_t>& cells = screens.Next();
             nowMs += uint64_t(screens.Below(3)) * kBlinkPhaseMs;
-            presenter.Present({cells, 25, 0, 0x2000, d.monochromeImage}, nowMs);
+            presenter.Present({cells, 25, 0, 0x2000, d.monochromeImage, d.blink}, nowMs);
             for (int phase = 0; phase < 2; ++phase) {
               if (phase == 1) {
                 nowMs += kBlinkPhaseMs;
@@ -539,10 +590,11 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
                   const bool inside = r < 25 && c < 80;
                   const size_t at = size_t(r * 80 + c) * 2;
                   const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0,
-                                           shownDepth, blinkOff);
+                                           shownDepth, blinkOff, d.blink, d.brightBackgrounds);
                   const std::string mismatch = Mismatch(terminal.At(r, c), look);
                   ASSERT_EQ(mismatch, "")
                       << "depth " << int(d.depth) << (d.monochromeImage ? " mode 7" : "")
+                      << (d.blink ? "" : " ice") << (d.brightBackgrounds ? "" : " no 100-107")
                       << (erase ? " bce" : "") << (deferredWrap ? " xenl" : "") << " " << columns
                       << "x" << rows << ", frame " << frame << " phase " << phase << ", row " << r
                       << " column " << c;
