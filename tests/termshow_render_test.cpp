@@ -160,8 +160,8 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--text | --cells | --png OUT.png [--font FONT] | "
-    "--sauce] FILE\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off]\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
@@ -201,6 +201,9 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--version", "--help"}, "--help takes no other arguments"},
       {{"--version", file}, "--version takes no other arguments"},
       {{"--help=1"}, "--help takes no value"},
+      {{"--ice", file}, "--ice must be one of off, on, auto, not " + file},
+      {{"--ice=yes", file}, "--ice must be one of off, on, auto, not yes"},
+      {{"--ice", "on", "--ice=off", file}, "--ice is given twice"},
   };
   for (const auto& [args, message] : bad) {
     const Result r = Run(args);
@@ -215,9 +218,9 @@ TEST_F(RenderTool, HelpIsTheUsageAndEveryOption) {
     const Result r = Run({help});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* option :
-         {"  --rows N ", "  --text ", "  --cells ", "  --png OUT.png ", "  --font FONT ",
-          "  --sauce ", "  -h, --help ", "  --version ", render::kDefaultFontPath})
+    for (const char* option : {"  --rows N ", "  --ice auto|on|off", "  --text ", "  --cells ",
+                               "  --png OUT.png ", "  --font FONT ", "  --sauce ", "  -h, --help ",
+                               "  --version ", render::kDefaultFontPath})
       EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
@@ -241,6 +244,55 @@ TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, fromFile.out);
+  }
+}
+
+// ---- --ice
+
+// A cell of attribute 0xCE (yellow on red, bit 7 set) in colour: bright red behind it and no
+// blink with iCE colours, the red and blink without; for a file, standard input and a pipe,
+// with auto following the file's SAUCE record.
+TEST_F(RenderTool, IceColoursGiveBit7ABrightBackgroundWhenChosenOrAskedForByTheRecord) {
+  const std::string ice = "\x1b[0;38;2;255;255;85;48;2;255;85;85mX";
+  const std::string blink = "\x1b[0;38;2;255;255;85;48;2;170;0;0;5mX";
+  const auto picture = [](uint8_t flags) {
+    testsupport::SauceFields fields;
+    fields.flags = flags;
+    return Bytes("^[[1;5;33;41mX^Z") + testsupport::SauceRecordBytes(fields);
+  };
+  const std::string iceFile = File("ice.ans", picture(0x01));
+  const std::string blinkFile = File("blink.ans", picture(0x00));
+  const std::string bare = File("bare.ans", Bytes("^[[1;5;33;41mX"));
+  struct Case {
+    std::string choice;  // empty: no --ice
+    std::string file;
+    std::string first;  // the first cell as printed
+  } cases[] = {
+      {"", iceFile, blink},   {"off", iceFile, blink},    {"on", blinkFile, ice}, {"on", bare, ice},
+      {"auto", iceFile, ice}, {"auto", blinkFile, blink}, {"auto", bare, blink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice + " " + c.file);
+    std::vector<std::string> options;
+    if (!c.choice.empty()) options = {"--ice", c.choice};
+    std::vector<std::string> named = options;
+    named.push_back(c.file);
+    std::vector<std::string> dash = options;
+    dash.push_back("-");
+    std::string command = "cat \"$1\" | \"$2\"";
+    for (size_t i = 0; i < dash.size(); ++i)
+      command += " \"$" + std::to_string(i + 3) + "\"";
+    std::vector<std::string> piped = {"-c", command, "sh", c.file, TERMSHOW_RENDER_BINARY};
+    piped.insert(piped.end(), dash.begin(), dash.end());
+    for (const Result& r :
+         {Run(named),
+          testsupport::RunProgram(TERMSHOW_RENDER_BINARY, dash, tree_.Root(), {}, c.file),
+          testsupport::RunProgram("/bin/sh", piped, tree_.Root())}) {
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out.substr(0, c.first.size()), c.first);
+      EXPECT_EQ(Lines(r.out).size(), 25u);
+    }
   }
 }
 
@@ -398,6 +450,20 @@ TEST_F(RenderPng, DefaultFontDrawsTheScreenInVgaColoursSixteenPixelsARow) {
     EXPECT_EQ(image.At(3, rows * 16 - 1), Vga(7));
     EXPECT_EQ(image.At(4, rows * 16 - 1), Vga(0));
   }
+}
+
+TEST_F(RenderPng, IceColoursPaintBit7AsABrightBackground) {
+  if (!fs::exists(render::kDefaultFontPath))
+    GTEST_SKIP() << render::kDefaultFontPath << " is not installed";
+  // A blinking space on blue, then a red full block on white.
+  const std::string picture = Bytes("^[[5;44m ^[[0;5;31;47m\xdb");
+  const testsupport::PngImage blink = RunPng({}, picture);
+  EXPECT_TRUE(CellIs(blink, 0, 0, Vga(1)));
+  EXPECT_TRUE(CellIs(blink, 0, 1, Vga(4)));
+  const testsupport::PngImage ice = RunPng({"--ice", "on"}, picture);
+  EXPECT_TRUE(CellIs(ice, 0, 0, Vga(9)));
+  EXPECT_TRUE(CellIs(ice, 0, 1, Vga(4)));
+  EXPECT_TRUE(CellIs(ice, 0, 2, Vga(0)));
 }
 
 TEST_F(RenderPng, GivenFontIsReadThroughItsUnicodeTable) {
