@@ -23,14 +23,15 @@ void RowHistory::Add(std::span<const uint8_t, kRowBytes> row) {
 void ComposeView(const RowHistory& history, size_t rowsUp, std::span<const uint8_t> page,
                  size_t rows, std::vector<uint8_t>& out) {
   constexpr size_t kRowBytes = RowHistory::kRowBytes;
-  rowsUp = std::min({rowsUp, history.Size(), rows});
+  // Row r of the view is row first + r of the whole picture: the history, then the page.
+  const size_t first = history.Size() - std::min(rowsUp, history.Size());
   out.resize(rows * kRowBytes);
-  for (size_t r = 0; r < rowsUp; ++r) {
-    const auto row = history.Row(history.Size() - rowsUp + r);
-    std::copy(row.begin(), row.end(), out.begin() + std::ptrdiff_t(r * kRowBytes));
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t p = first + r;
+    const uint8_t* from =
+        p < history.Size() ? history.Row(p).data() : page.data() + (p - history.Size()) * kRowBytes;
+    std::copy_n(from, kRowBytes, out.begin() + std::ptrdiff_t(r * kRowBytes));
   }
-  std::copy_n(page.begin(), (rows - rowsUp) * kRowBytes,
-              out.begin() + std::ptrdiff_t(rowsUp * kRowBytes));
 }
 
 }  // namespace platform

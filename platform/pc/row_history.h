@@ -39,8 +39,9 @@ class RowHistory {
   size_t size_ = 0;
 };
 
-// The rows a person sees of a page whose view is moved rowsUp rows up into the history: the
-// newest rowsUp rows of it (at most Size()), then the page's first rows, rows rows in all.
+// The rows a person sees of a page whose view is moved rowsUp rows up (at most Size()) through
+// the whole picture, the history above the page: rows rows from the rowsUp-th newest row of the
+// history on, the page's first rows after the history's newest where the view reaches them.
 // page: at least rows rows of kRowBytes; out is set to rows rows of kRowBytes.
 void ComposeView(const RowHistory& history, size_t rowsUp, std::span<const uint8_t> page,
                  size_t rows, std::vector<uint8_t>& out);
