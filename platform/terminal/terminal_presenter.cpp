@@ -418,26 +418,32 @@ void TerminalPresenter::ScrollShown(int shift) {
   if (caps_.scrollForward.empty() || caps_.scrollReverse.empty()) return;
   const bool region = rows_ < termRows_;
   if (region && !caps_.scrollRegion) return;
-  // The rows scrolled in are erased: with background colour erase in the pen's background,
-  // which is made black first, as the cells beside the screen must stay; without it in the
-  // terminal's default colours, which only the cells of the screen may take.
+  // The rows scrolled in are erased, in the pen's background where the terminal has background
+  // colour erase (made black first), else in its default colours; some terminals erase them in
+  // their default colours all the same. So their cells are taken as unknown, to be drawn
+  // whole, and the cells beside the screen on them are made black again.
   const Cell blank{0x20, 0, 0, kFgAny};
-  const bool blankKnown = !ColourMode() || caps_.backColourErase;
-  if (!blankKnown && termColumns_ > kColumns) return;
-  if (blankKnown) AppendPenChange(blank, pen_, out_);
+  AppendPenChange(blank, pen_, out_);
   if (region) out_ += "\x1b[1;" + Decimal(rows_) + "r";
   const bool down = shift > 0;  // the rows move down: the view moved up
   out_ += CursorAddress(down ? 0 : rows_ - 1, 0);
   for (int i = 0; i < n; ++i)
     out_ += down ? caps_.scrollReverse : caps_.scrollForward;
   if (region) out_ += "\x1b[r";
+  if (termColumns_ > kColumns) {
+    AppendPenChange(blank, pen_, out_);
+    const std::string outside(size_t(termColumns_ - kColumns), ' ');
+    const int first = down ? 0 : rows_ - n;
+    for (int r = first; r < first + n; ++r)
+      out_ += CursorAddress(r, kColumns) + outside;
+  }
   cursorRow_ = -1;
   cursorColumn_ = -1;
   // The model follows: shown cells and what each row was drawn from move with the rows.
   const size_t rowCells = kColumns;
   const size_t rowBytes = size_t{kColumns} * 2;
   const size_t kept = size_t(rows_ - n);
-  const Cell in = blankKnown ? blank : Cell{0, 0, 0, kUnknown};
+  const Cell in{0, 0, 0, kUnknown};
   if (down) {
     std::copy_backward(shown_.begin(), shown_.begin() + std::ptrdiff_t(kept * rowCells),
                        shown_.end());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -601,6 +603,74 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
                 }
               }
             }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A picture's view moved through its history: after every move the terminal shows the rows
+// in view, and a move by a row sends about one row (a scroll of the terminal's rows and the
+// row that comes into view), on terminals of the screen's size and larger, with and without
+// background colour erase.
+TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
+  RowHistory history;
+  constexpr int kHistoryRows = 40;
+  const auto rowOf = [](int n, std::array<uint8_t, RowHistory::kRowBytes>& row) {
+    for (int c = 0; c < 80; ++c) {
+      row[size_t(2 * c)] = static_cast<uint8_t>(c < 10 ? '0' + n % 10 : 'A' + (n + c) % 26);
+      row[size_t(2 * c + 1)] = static_cast<uint8_t>(((n % 7 + 1) << 4) | (c < 40 ? 0x0F : 0x0E));
+    }
+  };
+  std::array<uint8_t, RowHistory::kRowBytes> row{};
+  for (int n = 0; n < kHistoryRows; ++n) {
+    rowOf(n, row);
+    history.Add(row);
+  }
+  std::vector<uint8_t> page;
+  for (int n = kHistoryRows; n < kHistoryRows + 25; ++n) {
+    rowOf(n, row);
+    page.insert(page.end(), row.begin(), row.end());
+  }
+  // The moves of the view: rows up after each, and whether it is a move by one row.
+  const int moves[] = {1, 2, 3, 2, 1, 0, 1, 26, 27, 40, 39, 38, 13, 12, 0};
+  for (bool erase : {true, false}) {
+    for (int size : {0, 1}) {
+      const int columns = size ? 100 : 80;
+      const int rows = size ? 30 : 25;
+      SCOPED_TRACE(testing::Message() << (erase ? "bce " : "") << columns << "x" << rows);
+      TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
+      caps.backColourErase = erase;
+      TerminalPresenter presenter(caps);
+      presenter.SetTerminalSize(columns, rows);
+      testsupport::TerminalModel terminal(columns, rows, erase, true);
+      presenter.Present({page, 25, 0, kHidden, false, true, &history, 0}, 0);
+      const size_t screenBytes = presenter.Output().size();
+      terminal.Feed(presenter.Output());
+      presenter.Output().clear();
+      int rowsUp = 0;
+      for (int to : moves) {
+        SCOPED_TRACE(to);
+        const bool byOne = std::abs(to - rowsUp) == 1;
+        rowsUp = to;
+        presenter.Present({page, 25, 0, kHidden, false, true, &history, rowsUp}, 0);
+        const size_t sent = presenter.Output().size();
+        terminal.Feed(presenter.Output());
+        presenter.Output().clear();
+        ASSERT_EQ(terminal.Unknown(), "");
+        EXPECT_FALSE(terminal.RegionSet());
+        EXPECT_FALSE(terminal.ScrolledByAGlyph());
+        if (byOne) EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+        std::vector<uint8_t> view;
+        ComposeView(history, size_t(rowsUp), page, 25, view);
+        for (int r = 0; r < rows; ++r) {
+          for (int c = 0; c < columns; ++c) {
+            const bool inside = r < 25 && c < 80;
+            const size_t at = size_t(r * 80 + c) * 2;
+            const Look look = LookOf(inside ? view[at] : -1, inside ? view[at + 1] : 0,
+                                     ColourDepth::kDirect, false);
+            ASSERT_EQ(Mismatch(terminal.At(r, c), look), "") << "row " << r << " column " << c;
           }
         }
       }
