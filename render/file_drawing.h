@@ -22,6 +22,9 @@ namespace render {
 struct DrawSettings {
   uint16_t rows = 25;  // kMinScreenRows to kMaxScreenRows
   bool iceColours = false;
+  // The frame holds the whole picture: the rows that scrolled off the top of the screen (the
+  // newest RowHistory::kMaxRows), oldest first, above the screen.
+  bool wholePicture = false;
 };
 
 bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& frame,

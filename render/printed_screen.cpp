@@ -62,7 +62,7 @@ std::string PrintAsCells(const platform::Frame& frame) {
     }
     out += '\n';
   }
-  out += "cursor " + std::to_string(frame.cursorPosition >> 8) + " " +
+  out += "cursor " + std::to_string(frame.rowsAbovePage + (frame.cursorPosition >> 8)) + " " +
          std::to_string(frame.cursorPosition & 0xFF) + "\n";
   return out;
 }

@@ -19,7 +19,8 @@ std::string PrintInColour(const platform::Frame& frame);
 std::string PrintAsText(const platform::Frame& frame);
 
 // Each row's cells as four lowercase hex digits (character, attribute) separated by spaces,
-// then the line "cursor ROW COLUMN".
+// then the line "cursor ROW COLUMN", the row counted from the frame's first row (a whole
+// picture's history rows above the page count).
 std::string PrintAsCells(const platform::Frame& frame);
 
 }  // namespace render

@@ -44,6 +44,10 @@ std::vector<Option> Table(RenderOptions& options) {
          options.ice = static_cast<sauce::IceChoice>(index);
          return error;
        }},
+      command_line::Flag("--full", "",
+                         "the whole picture: the rows that scrolled off the top of the\n"
+                         "screen (the last 10,000), oldest first, then the screen",
+                         options.full),
       {"--text", "", "", "the characters only, as UTF-8, trailing spaces removed",
        [choose](std::string_view) { return choose(Output::kText, "--text"); }},
       {"--cells", "", "", "each cell as four hex digits (character, attribute), then the\ncursor",

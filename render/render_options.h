@@ -26,10 +26,12 @@ struct RenderOptions {
   bool fontChosen = false;                  // given by --font, not the default
   // iCE colours: attribute bit 7 a bright background instead of blink.
   sauce::IceChoice ice = sauce::IceChoice::kOff;
+  // The whole picture: the rows that scrolled off the top, oldest first, then the screen.
+  bool full = false;
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off]\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 

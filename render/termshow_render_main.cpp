@@ -139,7 +139,8 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
   platform::Frame frame;
   std::string message;
-  render::DrawSettings settings{.rows = static_cast<uint16_t>(options.rows)};
+  render::DrawSettings settings{.rows = static_cast<uint16_t>(options.rows),
+                                .wholePicture = options.full};
   std::string input;  // a stream read whole, for its record
   std::FILE* drawn = file;
   if (options.ice == sauce::IceChoice::kAuto) {

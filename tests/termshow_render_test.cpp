@@ -160,7 +160,7 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off]\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 
@@ -204,6 +204,8 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--ice", file}, "--ice must be one of off, on, auto, not " + file},
       {{"--ice=yes", file}, "--ice must be one of off, on, auto, not yes"},
       {{"--ice", "on", "--ice=off", file}, "--ice is given twice"},
+      {{"--full=yes", file}, "--full takes no value"},
+      {{"--full", "--full", file}, "--full is given twice"},
   };
   for (const auto& [args, message] : bad) {
     const Result r = Run(args);
@@ -245,6 +247,70 @@ TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, fromFile.out);
   }
+}
+
+// ---- --full
+
+// Lines "r0" to "rN-1" of a picture, each ended by CR LF, in colour 1;3N.
+std::string NumberedRows(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += "\x1b[0;3" + std::to_string(i % 8) + "mr" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(RenderTool, FullIsTheWholePictureOldestRowFirstThenTheScreen) {
+  struct Case {
+    int pictureRows;  // each ended by CR LF, so one more line is drawn
+    int screenRows;
+    int first;  // the picture's row printed first
+    size_t lines;
+  } cases[] = {
+      {10, 25, 0, 25},        // shorter than the screen: the screen alone
+      {24, 25, 0, 25},        // its empty last line is the screen's last
+      {40, 25, 0, 41},        // 16 rows scrolled off
+      {40, 30, 0, 41},        // 11 rows scrolled off a taller screen
+      {10030, 25, 6, 10025},  // the newest 10,000 of the 10,006 that scrolled off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pictureRows);
+    const std::string file = File("tall.ans", NumberedRows(c.pictureRows));
+    const std::string rows = std::to_string(c.screenRows);
+    const Result text = Run({"--full", "--rows", rows, "--text", file});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), c.lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int row = c.first + int(i);
+      ASSERT_EQ(lines[i], row < c.pictureRows ? "r" + std::to_string(row) : "") << "line " << i;
+    }
+    // The cursor, on the empty line after the last row, counts from the first printed row.
+    const Result cells = Run({"--full", "--rows", rows, "--cells", file});
+    ASSERT_EQ(cells.exitCode, 0) << cells.err;
+    const std::vector<std::string> cellLines = Lines(cells.out);
+    ASSERT_EQ(cellLines.size(), c.lines + 1);
+    const size_t cursorRow = c.pictureRows < c.screenRows ? size_t(c.pictureRows) : c.lines - 1;
+    EXPECT_EQ(cellLines.back(), "cursor " + std::to_string(cursorRow) + " 0");
+    // The first cells: "r" and the first digit of the first row's number.
+    char digit[3];
+    std::snprintf(digit, sizeof digit, "%02x", std::to_string(c.first)[0]);
+    EXPECT_EQ(cellLines[0].substr(0, 2), "72") << cellLines[0];
+    EXPECT_EQ(cellLines[0].substr(5, 2), digit) << cellLines[0];
+    const Result colour = Run({"--full", "--rows", rows, file});
+    ASSERT_EQ(colour.exitCode, 0) << colour.err;
+    EXPECT_EQ(Lines(colour.out).size(), c.lines);
+  }
+}
+
+TEST_F(RenderTool, FullReadsStandardInputAsAFile) {
+  const std::string file = File("tall.ans", NumberedRows(100));
+  const Result fromFile = Run({"--full", "--cells", file});
+  ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(Lines(fromFile.out).size(), 102u);
+  const Result r = testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--full", "--cells", "-"},
+                                           tree_.Root(), {}, file);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, fromFile.out);
 }
 
 // ---- --ice
@@ -464,6 +530,23 @@ TEST_F(RenderPng, IceColoursPaintBit7AsABrightBackground) {
   EXPECT_TRUE(CellIs(ice, 0, 0, Vga(9)));
   EXPECT_TRUE(CellIs(ice, 0, 1, Vga(4)));
   EXPECT_TRUE(CellIs(ice, 0, 2, Vga(0)));
+}
+
+TEST_F(RenderPng, FullPaintsAPictureAsTallAsTheWholePicture) {
+  if (!fs::exists(render::kDefaultFontPath))
+    GTEST_SKIP() << render::kDefaultFontPath << " is not installed";
+  // 60 rows, each a blue block at its own column (row % 80), then an empty line: 36 rows
+  // scroll off a screen of 25.
+  std::string picture;
+  for (int row = 0; row < 60; ++row)
+    picture += Bytes("^[[0;34m") + std::string(size_t(row), ' ') + Bytes("\xdb^M^J");
+  const testsupport::PngImage image = RunPng({"--full"}, picture);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 61 * 16);
+  for (int row = 0; row < 60; ++row) {
+    EXPECT_TRUE(CellIs(image, row, row, Vga(1))) << "row " << row;
+    EXPECT_TRUE(CellIs(image, row, row + 1, Vga(0))) << "row " << row;
+  }
 }
 
 TEST_F(RenderPng, GivenFontIsReadThroughItsUnicodeTable) {
