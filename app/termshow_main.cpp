@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   platform::MachineConfig config =
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
   config.dos.startDirectory = start.directory;
+  config.scrollBack = options.scroll;
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
   run.ice = options.ice;

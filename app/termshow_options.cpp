@@ -23,6 +23,11 @@ std::vector<Option> Table(TermshowOptions& options) {
          options.ice = static_cast<sauce::IceChoice>(index);
          return error;
        }},
+      command_line::Flag("--scroll", "",
+                         "once a picture is drawn, Up, Down, PgUp, PgDn, Home and End\n"
+                         "move through the whole picture, the rows that scrolled off the\n"
+                         "screen too (the last 10,000); any other key ends it",
+                         options.scroll),
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "", "the version", options.version),
   };

@@ -19,10 +19,12 @@ struct TermshowOptions {
   std::string path;
   // iCE colours for a viewed picture: attribute bit 7 a bright background instead of blink.
   sauce::IceChoice ice = sauce::IceChoice::kOff;
+  // Once a picture is drawn, the scroll keys move the view through the whole picture.
+  bool scroll = false;
 };
 
 inline constexpr std::string_view kTermshowUsage =
-    "usage: termshow [--ice auto|on|off] [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [--scroll] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

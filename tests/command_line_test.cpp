@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [--ice auto|on|off] [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [--scroll] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {
@@ -31,8 +31,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     const auto r = Run({help});
     EXPECT_EQ(r.exitCode, 0) << help;
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* said :
-         {"termshow(1)", "  -h, --help ", "  --version ", "  --ice auto|on|off", "DIR", "FILE"})
+    for (const char* said : {"termshow(1)", "  -h, --help ", "  --version ", "  --ice auto|on|off",
+                             "  --scroll ", "DIR", "FILE"})
       EXPECT_NE(r.out.find(said), std::string::npos) << said << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
@@ -66,6 +66,7 @@ TEST_F(CommandLine, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExit
       {{"--ice", "."}, "--ice must be one of off, on, auto, not ."},
       {{"--ice"}, "--ice needs a value"},
       {{"--ice=on", "--ice", "off"}, "--ice is given twice"},
+      {{"--scroll=1"}, "--scroll takes no value"},
   };
   for (const auto& [args, message] : refused) {
     const auto r = Run(args);
@@ -107,6 +108,7 @@ TEST_F(CommandLine, ADirOrFileThatCanBeUsedIsTakenAndTheTerminalOpened) {
       {"--", tree_.Path("art")},
       {"--ice", "auto", tree_.Path("art")},
       {"--ice=on"},
+      {"--scroll", "--ice", "off", "."},
   };
   for (const auto& args : taken) {
     const auto r = Run(args);
