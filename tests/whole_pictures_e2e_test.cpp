@@ -14,6 +14,7 @@
 #include "tests/support/run_program.h"
 
 #include "tests/support/pane_cells.h"
+#include "tests/support/process_facts.h"
 #include "tests/support/program_in_pane.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/tmux.h"
@@ -152,6 +153,7 @@ TEST_F(WholePictures, ScrollMovesTheViewThroughTheWholePictureAndAnyOtherKeyEnds
     SCOPED_TRACE(move.key);
     ASSERT_TRUE(tmux_->SendKey(move.key));
     EXPECT_TRUE(shows(move.firstRow)) << difference << "\n" << Text();
+    ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
   }
   ASSERT_TRUE(tmux_->SendKey("End"));
   EXPECT_EQ(WaitToLookLike(drawn, Cleared::kAsSeen), "");

@@ -186,7 +186,7 @@ TerminalCaps XtermCaps(ColourDepth colours) {
   caps.colours = colours;
   caps.backColourErase = true;
   caps.brightBackgrounds = true;
-  caps.scrollForward = "\n";
+  caps.scrollForward.assign(1, '\n');  // as a string literal, GCC 12 warns falsely at -O3
   caps.scrollReverse = "\x1bM";
   caps.scrollRegion = true;
   caps.lastCellSafe = true;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -411,7 +410,8 @@ void TerminalPresenter::Present(const ScreenImage& image, uint64_t nowMs) {
 }
 
 void TerminalPresenter::ScrollShown(int shift) {
-  const int n = std::abs(shift);
+  const bool down = shift > 0;  // the rows move down: the view moved up
+  const int n = down ? shift : -shift;
   if (n == 0 || n >= rows_ || !hasImage_ || redrawDue_ || noticeShown_ || termColumns_ < kColumns ||
       termRows_ < rows_ || shown_.size() != size_t{rows_} * kColumns)
     return;
@@ -424,8 +424,7 @@ void TerminalPresenter::ScrollShown(int shift) {
   // whole, and the cells beside the screen on them are made black again.
   const Cell blank{0x20, 0, 0, kFgAny};
   AppendPenChange(blank, pen_, out_);
-  if (region) out_ += "\x1b[1;" + Decimal(rows_) + "r";
-  const bool down = shift > 0;  // the rows move down: the view moved up
+  if (region) out_.append("\x1b[1;").append(Decimal(rows_)).append("r");
   out_ += CursorAddress(down ? 0 : rows_ - 1, 0);
   for (int i = 0; i < n; ++i)
     out_ += down ? caps_.scrollReverse : caps_.scrollForward;
