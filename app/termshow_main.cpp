@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
   config.dos.startDirectory = start.directory;
   config.scrollBack = options.scroll;
+  config.baud = static_cast<uint32_t>(options.baud);
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
   run.ice = options.ice;

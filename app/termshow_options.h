@@ -21,10 +21,12 @@ struct TermshowOptions {
   sauce::IceChoice ice = sauce::IceChoice::kOff;
   // Once a picture is drawn, the scroll keys move the view through the whole picture.
   bool scroll = false;
+  // The speed of the modem a picture comes at, in bits per second (10 a byte); 0: at once.
+  int baud = 0;
 };
 
 inline constexpr std::string_view kTermshowUsage =
-    "usage: termshow [--ice auto|on|off] [--scroll] [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

@@ -81,7 +81,7 @@ uint16_t Machine::PacedWrite(std::span<const uint8_t> bytes) {
 }
 
 bool Machine::KeyTaken(uint16_t keyWord) {
-  if (waitingPaced_) {
+  if (waitingPaced_ && !pacingEnded_) {
     pacingEnded_ = true;
     return true;
   }

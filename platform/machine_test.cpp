@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,104 @@ TEST(MachinePicture, EachPictureStartsItsHistoryAnewAndKeysOutsideAViewAreThePro
   EXPECT_EQ(taken, (std::vector<uint16_t>{kEsc, kUp, kEsc}));
   EXPECT_EQ(m.Console().History().Size(), 3u);
   EXPECT_EQ(top, "row 00");
+}
+
+// A picture of the given bytes: rows of 'x', then its last byte 'E'.
+std::string PictureOf(size_t bytes) {
+  std::string picture(bytes - 1, 'x');
+  picture += 'E';
+  return picture;
+}
+
+// Whether the last byte of such a picture is on the screen of 25 rows where it must be: the
+// console wraps at once after the last column, and scrolls at the bottom.
+bool LastByteDrawn(const Pc& pc, size_t bytes) {
+  const int lastRow = int((bytes - 1) / 80);
+  const int rowsBelow = int(bytes % 80 == 0 ? bytes / 80 : (bytes - 1) / 80);
+  const int row = lastRow - std::max(0, rowsBelow - 24);
+  return CaptureFrame(pc).CharAt(row, int((bytes - 1) % 80)) == 'E';
+}
+
+// The picture comes at the baud rate, 10 bits a byte: the program sleeps between frames, a
+// frame at most every kFrameMs, each frame shown, and the program goes on once the last byte
+// has come.
+TEST(MachinePicture, APacedPictureComesAtTheBaudRateShownAsItDraws) {
+  struct Case {
+    uint32_t baud;
+    size_t bytes;
+    uint64_t ms;  // when the last byte is due
+  } cases[] = {
+      {9600, 960, 1000},     {2400, 480, 2000},   {300, 30, 1000},
+      {115200, 11520, 1000}, {9600, 9600, 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.bytes << " bytes");
+    HeadlessFrontEnd front;
+    front.Idle(100000).Key(KeyWordForChar('q'));
+    Machine m(front, {.baud = c.baud});
+    uint64_t drawnMs = 0;
+    m.Run([&] {
+      m.Dos().Write(1, Bytes(PictureOf(c.bytes)));
+      drawnMs = front.NowMs();
+      Registers r;
+      r.ax = 0x0000;
+      m.Interrupt(0x16, r);
+    });
+    EXPECT_GE(drawnMs, c.ms - 1);
+    EXPECT_LE(drawnMs, c.ms + Machine::kFrameMs);
+    // Every wait but the last, for the key, is a frame's at least; there are no more of them
+    // than frames fit in the time.
+    std::vector<int> waits = front.Waits();
+    ASSERT_FALSE(waits.empty());
+    while (!waits.empty() && waits.back() == -1)
+      waits.pop_back();  // those for the key
+    for (int wait : waits)
+      EXPECT_GE(wait, int(Machine::kFrameMs) - 1);
+    EXPECT_LE(waits.size(), c.ms / (Machine::kFrameMs - 1) + 1);
+    EXPECT_GE(front.PresentCount(), int(c.ms / 1000 * 30));  // shown as it draws
+    EXPECT_TRUE(LastByteDrawn(m, c.bytes));
+  }
+}
+
+// A key while the picture comes draws the rest at once and is taken; the next key, typed
+// apart or with it, ends the view as without pacing.
+TEST(MachinePicture, AKeyWhileThePictureComesDrawsTheRestAtOnce) {
+  for (bool together : {false, true}) {
+    SCOPED_TRACE(together ? "typed together" : "typed apart");
+    HeadlessFrontEnd front;
+    front.Idle(300);
+    if (together) {
+      front.Keys({KeyWordForChar('x'), KeyWordForChar('q')});
+    } else {
+      front.Key(KeyWordForChar('x')).Pause().Key(KeyWordForChar('q'));
+    }
+    Machine m(front, {.baud = 9600});
+    uint64_t drawnMs = 0;
+    uint16_t taken = 0;
+    m.Run([&] {
+      m.Dos().Write(1, Bytes(PictureOf(64000)));  // 67 s at 9600 baud
+      drawnMs = front.NowMs();
+      Registers r;
+      r.ax = 0x0000;
+      m.Interrupt(0x16, r);
+      taken = r.ax;
+    });
+    EXPECT_GE(drawnMs, 300u);
+    EXPECT_LE(drawnMs, 300u + Machine::kFrameMs);
+    EXPECT_EQ(taken, KeyWordForChar('q'));
+    EXPECT_TRUE(LastByteDrawn(m, 64000));
+    EXPECT_EQ(m.KeysWaiting(), 0);
+  }
+}
+
+// Without a baud rate a picture is drawn at once: the program never waits while it draws.
+TEST(MachinePicture, WithoutABaudRateThePictureIsDrawnAtOnce) {
+  HeadlessFrontEnd front;
+  front.Key(KeyWordForChar('q'));
+  Machine m(front, {});
+  m.Run([&] { ViewPicture(m, PictureOf(64000)); });
+  EXPECT_EQ(front.NowMs(), 0u);
+  EXPECT_TRUE(LastByteDrawn(m, 64000));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [--ice auto|on|off] [--scroll] [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {
@@ -67,6 +67,10 @@ TEST_F(CommandLine, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExit
       {{"--ice"}, "--ice needs a value"},
       {{"--ice=on", "--ice", "off"}, "--ice is given twice"},
       {{"--scroll=1"}, "--scroll takes no value"},
+      {{"--baud", "299"}, "--baud must be a number from 300 to 115200, not 299"},
+      {{"--baud=115201"}, "--baud must be a number from 300 to 115200, not 115201"},
+      {{"--baud", "fast"}, "--baud must be a number from 300 to 115200, not fast"},
+      {{"--baud"}, "--baud needs a value"},
   };
   for (const auto& [args, message] : refused) {
     const auto r = Run(args);
@@ -109,6 +113,8 @@ TEST_F(CommandLine, ADirOrFileThatCanBeUsedIsTakenAndTheTerminalOpened) {
       {"--ice", "auto", tree_.Path("art")},
       {"--ice=on"},
       {"--scroll", "--ice", "off", "."},
+      {"--baud", "300", "."},
+      {"--baud=115200"},
   };
   for (const auto& args : taken) {
     const auto r = Run(args);
