@@ -7,52 +7,30 @@
 // context switches, from /proc/PID/status), the processor milliseconds (/proc/PID/schedstat)
 // and the bytes sent to the terminal meanwhile.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/program_on_terminal.h"
 #include "tests/support/process_facts.h"
-#include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kIdleSeconds = 10;
 
-// A program on a pseudo-terminal of 80 x 25 whose output is read as it comes.
-class OnTerminal {
+// A program on a pseudo-terminal, and what it costs while it is left alone.
+class OnTerminal : public bench::ProgramOnTerminal {
  public:
   OnTerminal(const std::string& directory, const std::vector<std::string>& argv)
-      : pid_(testsupport::StartOnTerminal(argv, directory,
-                                          {"TERM=xterm-256color", "COLORTERM=truecolor", "LESS="},
-                                          80, 25, &master_)) {}
-  ~OnTerminal() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  bool Started() const { return pid_ > 0; }
-  bool Type(const std::string& keys) {
-    return write(master_, keys.data(), keys.size()) == ssize_t(keys.size());
-  }
+      : ProgramOnTerminal(directory, argv, {"LESS="}) {}
   // Reads the output until text has been seen (true) or the time is up; then until it has
   // been quiet for 200 ms, so that what the key caused is over.
-  bool ReadUntil(const std::string& text, int timeoutMs = 10000) {
-    std::string seen;
-    const bool found = Read(Clock::now() + std::chrono::milliseconds(timeoutMs), &seen, text);
-    while (Read(Clock::now() + std::chrono::milliseconds(200), nullptr, "") > 0) {
-    }
+  bool ReadUntil(const std::string& text) {
+    const bool found = ProgramOnTerminal::ReadUntil(text, std::chrono::seconds(10));
+    ReadUntilQuiet(std::chrono::milliseconds(200));
     return found;
   }
 
@@ -63,41 +41,14 @@ class OnTerminal {
   };
   // Leaves the program alone for the idle time, reading what it sends.
   Idle LeaveAlone() {
-    const int64_t switches = testsupport::VoluntaryContextSwitches(pid_);
-    const int64_t cpu = testsupport::CpuNanoseconds(pid_);
+    const int64_t switches = testsupport::VoluntaryContextSwitches(Pid());
+    const int64_t cpu = testsupport::CpuNanoseconds(Pid());
     Idle idle;
-    idle.bytesSent = Read(Clock::now() + std::chrono::seconds(kIdleSeconds), nullptr, "");
-    idle.wakeUps = testsupport::VoluntaryContextSwitches(pid_) - switches;
-    idle.cpuMs = double(testsupport::CpuNanoseconds(pid_) - cpu) / 1e6;
+    idle.bytesSent = ReadFor(std::chrono::seconds(kIdleSeconds));
+    idle.wakeUps = testsupport::VoluntaryContextSwitches(Pid()) - switches;
+    idle.cpuMs = double(testsupport::CpuNanoseconds(Pid()) - cpu) / 1e6;
     return idle;
   }
-
- private:
-  // Reads until the deadline, or until text (when not empty) has been seen; answers the bytes.
-  size_t Read(Clock::time_point deadline, std::string* seen, const std::string& text) {
-    size_t total = 0;
-    std::string buffer(65536, '\0');
-    std::string window;
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return text.empty() ? total : 0;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, int(left.count())) <= 0) continue;
-      const ssize_t n = read(master_, buffer.data(), buffer.size());
-      if (n <= 0) return text.empty() ? total : 0;
-      total += size_t(n);
-      if (text.empty()) continue;
-      window.append(buffer.data(), size_t(n));
-      if (window.find(text) != std::string::npos) {
-        if (seen) *seen = window;
-        return total;
-      }
-    }
-  }
-
-  int master_ = -1;
-  pid_t pid_ = -1;
 };
 
 void SetIdleCounters(benchmark::State& state, const std::string& screen,

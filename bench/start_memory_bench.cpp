@@ -7,17 +7,13 @@
 // how far each is above the idle start's. Not a timing: each start is one iteration.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "tests/support/process_facts.h"
+#include "bench/program_on_terminal.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -54,60 +50,25 @@ const platform::testing::TempTree& Tree() {
 // The program on a pseudo-terminal in a directory, up to its list.
 class Started {
  public:
-  explicit Started(const std::string& directory) {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("COLORTERM", "truecolor", 1);
-      if (chdir(directory.c_str()) != 0) _exit(127);
-      execl(TERMSHOW_BINARY, TERMSHOW_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ok_ = pid_ > 0 && ReadUntil("Press any key") && Type("\x1b") && ReadUntil("pic.ans");
+  explicit Started(const std::string& directory) : program_(directory, {TERMSHOW_BINARY}) {
+    ok_ = program_.Started() && ReadUntil("Press any key") && program_.Type("\x1b") &&
+          ReadUntil("pic.ans");
   }
-  ~Started() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
 
   bool ok() const { return ok_; }
-  int64_t PeakKb() const { return testsupport::PeakResidentKb(pid_); }
+  int64_t PeakKb() const { return program_.PeakResidentKb(); }
 
   // Enter on the picture, which is the first file, and the key that ends the view.
-  bool ViewThePicture() { return Type("\r") && ReadUntil(kEndMarker) && Type("a"); }
+  bool ViewThePicture() {
+    return program_.Type("\r") && ReadUntil(kEndMarker) && program_.Type("a");
+  }
 
  private:
-  bool Type(const char* keys) {
-    const size_t length = std::char_traits<char>::length(keys);
-    return write(master_, keys, length) == ssize_t(length);
-  }
   bool ReadUntil(const std::string& text) {
-    std::string seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    char buffer[65536];
-    while (seen.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, int(left.count())) <= 0) continue;
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen.append(buffer, size_t(n));
-    }
-    return true;
+    return program_.ReadUntil(text, std::chrono::seconds(60));
   }
 
-  int master_ = -1;
-  pid_t pid_ = -1;
+  bench::ProgramOnTerminal program_;
   bool ok_ = false;
 };
 

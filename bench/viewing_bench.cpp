@@ -8,17 +8,14 @@
 // and after.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "tests/support/process_facts.h"
+#include "bench/program_on_terminal.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -56,6 +53,7 @@ void MakeLargeFile(const std::string& path) {
   if (!ok) unlink(path.c_str());
 }
 
+// The program on a pseudo-terminal in a folder with the picture, up to its list.
 class Session {
  public:
   explicit Session(bool largeFile = false) {
@@ -64,59 +62,24 @@ class Session {
     } else {
       tree_.File("picture.ans", MakePicture());
     }
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("COLORTERM", "truecolor", 1);
-      if (chdir(tree_.Root().c_str()) != 0) _exit(127);
-      execl(TERMSHOW_BINARY, TERMSHOW_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ok_ = pid_ > 0 && ReadUntil("Press any key", 10000) && Type("\x1b") &&
+    program_.emplace(tree_.Root(), std::vector<std::string>{TERMSHOW_BINARY});
+    ok_ = program_->Started() && ReadUntil("Press any key", 10000) && Type("\x1b") &&
           ReadUntil("picture.ans", 10000);
-  }
-  ~Session() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
   }
   bool ok() const { return ok_; }
 
-  bool Type(const char* keys) {
-    size_t length = std::char_traits<char>::length(keys);
-    return write(master_, keys, length) == ssize_t(length);
-  }
+  bool Type(const char* keys) { return program_->Type(keys); }
   // Reads the program's output until text has been seen (true) or the time is up.
   bool ReadUntil(const std::string& text, int timeoutMs) {
-    seen_.clear();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buffer[65536];
-    while (seen_.find(text) == std::string::npos) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, int(left.count())) <= 0) continue;
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen_.append(buffer, size_t(n));
-    }
-    return true;
+    return program_->ReadUntil(text, std::chrono::milliseconds(timeoutMs));
   }
-  size_t BytesSeen() const { return seen_.size(); }
-  // The program's peak resident memory so far, in KiB (-1 when it cannot be read).
-  int64_t PeakResidentKb() const { return testsupport::PeakResidentKb(pid_); }
+  size_t BytesSeen() const { return program_->Seen().size(); }
+  int64_t PeakResidentKb() const { return program_->PeakResidentKb(); }
 
  private:
   platform::testing::TempTree tree_;
-  int master_ = -1;
-  pid_t pid_ = -1;
+  std::optional<bench::ProgramOnTerminal> program_;
   bool ok_ = false;
-  std::string seen_;
 };
 
 void ViewAndComeBack(benchmark::State& state) {

@@ -4,17 +4,18 @@
 // the displayed page changes, when the cursor leaves the screen, when anything reaches the
 // keyboard buffer, or when the two writes draw other than one write does.
 //
-// Input: byte 0 the rows, byte 1 bit 0 the monochrome adapter and bit 1 a tall screen (25 +
-// byte 0 % 231 rows; otherwise 25 + byte 0 % 8, the heights of most terminals), bytes 2 and 3
-// the BIOS cursor row and column to start from, bytes 4 and 5 the write boundary (taken
-// modulo the length), then the bytes written. fuzz/console_device_fuzz.dict holds the
-// driver's escape forms.
+// Input: byte 0 the rows, byte 1 bit 0 the monochrome adapter and bits 1 and 2 both set a tall
+// screen (25 + byte 0 % 231 rows; otherwise 25 + byte 0 % 8, the heights of most terminals),
+// bytes 2 and 3 the BIOS cursor row and column to start from, bytes 4 and 5 the write
+// boundary (taken modulo the length), then the bytes written. fuzz/console_device_fuzz.dict
+// holds the driver's escape forms.
 //
 // An input costs what its own bytes and page cost: the two devices are made once and put back
 // as new before each input, only the page the last input drew in is put back, and the rest of
 // both segments, which the device must never touch, is poisoned for AddressSanitizer, so that
 // any access to it traps at once instead of being looked for afterwards. Tall screens, where
-// every erase and scroll costs ten times as much, are one input in two.
+// every erase and scroll costs up to ten times as much, are one input in four: the code they
+// reach is the same as on short screens; only the height differs.
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
@@ -33,11 +34,11 @@ using platform::ConsoleDevice;
 using platform::Machine;
 
 constexpr size_t kHeaderBytes = 6;
-// The most bytes written: twice what the driver's longest unfinished state holds (a music
-// string of 1024 bytes, a sequence of 256), so that every limit is reached and passed; more
-// only make an execution dearer.
+// The most bytes written: what the driver's longest unfinished states hold together (a music
+// string of 1024 bytes, a sequence of 256) and a little more, so that one input reaches and
+// passes both limits; more only make an execution dearer.
 constexpr size_t kMostBytes =
-    2 * (platform::ConsoleParser::kMaxMusicBytes + platform::ConsoleParser::kMaxSequenceBytes);
+    platform::ConsoleParser::kMaxMusicBytes + platform::ConsoleParser::kMaxSequenceBytes + 64;
 constexpr uint16_t kSegments[] = {platform::kColourTextSegment, platform::kMonoTextSegment};
 
 void Require(bool condition) {
@@ -120,7 +121,7 @@ bool SameDriverState(const ConsoleDevice& a, const ConsoleDevice& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Machines machines;
   if (size < kHeaderBytes) return 0;
-  const bool tall = (data[1] & 2) != 0;
+  const bool tall = (data[1] & 6) == 6;
   const uint16_t rows = static_cast<uint16_t>(25 + data[0] % (tall ? 231 : 8));
   const bool monochrome = (data[1] & 1) != 0;
   const uint16_t cursor = static_cast<uint16_t>(data[2] << 8 | data[3]);
