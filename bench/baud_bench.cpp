@@ -6,19 +6,14 @@
 // a key typed while a long picture comes to its end arriving. Both give the program's peak
 // resident memory before and after.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/program_on_terminal.h"
 #include "tests/support/process_facts.h"
 #include "tests/support/temp_tree.h"
 
@@ -46,65 +41,31 @@ std::string MakePicture(size_t bytes) {
   return art + tail;
 }
 
+// The program with --baud on a pseudo-terminal in a folder with the picture, up to its list.
 class Session {
  public:
   Session(size_t pictureBytes, int baud) {
     tree_.File("picture.ans", MakePicture(pictureBytes));
-    const std::string baudOption = "--baud=" + std::to_string(baud);
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("COLORTERM", "truecolor", 1);
-      if (chdir(tree_.Root().c_str()) != 0) _exit(127);
-      execl(TERMSHOW_BINARY, TERMSHOW_BINARY, baudOption.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ok_ = pid_ > 0 && ReadUntil("Press any key", 10000) && Type("\x1b") &&
+    program_.emplace(tree_.Root(),
+                     std::vector<std::string>{TERMSHOW_BINARY, "--baud=" + std::to_string(baud)});
+    ok_ = program_->Started() && ReadUntil("Press any key", 10000) && Type("\x1b") &&
           ReadUntil("picture.ans", 10000);
-  }
-  ~Session() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
   }
   bool ok() const { return ok_; }
 
-  bool Type(const char* keys) {
-    size_t length = std::char_traits<char>::length(keys);
-    return write(master_, keys, length) == ssize_t(length);
-  }
+  bool Type(const char* keys) { return program_->Type(keys); }
   // Reads the program's output until text has been seen (true) or the time is up.
   bool ReadUntil(const std::string& text, int timeoutMs) {
-    seen_.clear();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buffer[65536];
-    while (seen_.find(text) == std::string::npos) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, int(left.count())) <= 0) continue;
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen_.append(buffer, size_t(n));
-    }
-    return true;
+    return program_->ReadUntil(text, std::chrono::milliseconds(timeoutMs));
   }
-  // The program's peak resident memory so far, in KiB (-1 when it cannot be read).
-  int64_t PeakResidentKb() const { return testsupport::PeakResidentKb(pid_); }
-  // The processor time the program has used, in milliseconds (-1 when it cannot be read).
-  double CpuMs() const { return double(testsupport::CpuNanoseconds(pid_)) / 1e6; }
+  int64_t PeakResidentKb() const { return program_->PeakResidentKb(); }
+  // The processor time the program has used, in milliseconds.
+  double CpuMs() const { return double(testsupport::CpuNanoseconds(program_->Pid())) / 1e6; }
 
  private:
   platform::testing::TempTree tree_;
-  int master_ = -1;
-  pid_t pid_ = -1;
+  std::optional<bench::ProgramOnTerminal> program_;
   bool ok_ = false;
-  std::string seen_;
 };
 
 // Arguments: the picture's bytes, the baud rate.
