@@ -76,6 +76,8 @@ uint16_t Machine::PacedWrite(std::span<const uint8_t> bytes) {
     waitingPaced_ = true;
     Front().PumpInput(*this, static_cast<int>(std::min<uint64_t>(wakeMs - now, INT32_MAX)));
     waitingPaced_ = false;
+    // A key stored meanwhile, a Ctrl-Break, is the program's to act on: the rest comes at once.
+    if (KeysWaiting() > 0) pacingEnded_ = true;
   }
   return static_cast<uint16_t>(written);
 }

@@ -48,7 +48,7 @@ struct MachineConfig {
   // The speed of a modem the console takes a picture's bytes at, in bits per second, 10 bits a
   // byte; 0: at once. The picture is shown as it draws, a frame at most every kFrameMs, and
   // the program sleeps between frames; a key while it draws draws the rest at once (and is
-  // taken: it does not reach the program).
+  // taken: it does not reach the program), and so does a Ctrl-Break, which the program gets.
   uint32_t baud = 0;
 
   // A PC as a front end sets it up (rows, colour), the rest as by default.

@@ -227,6 +227,22 @@ TEST(MachinePicture, AKeyWhileThePictureComesDrawsTheRestAtOnce) {
   }
 }
 
+// A Ctrl-Break while the picture comes draws the rest at once, and stays for the program.
+TEST(MachinePicture, ACtrlBreakWhileThePictureComesDrawsTheRestAndReachesTheProgram) {
+  HeadlessFrontEnd front;
+  front.Idle(500).CtrlBreak();
+  Machine m(front, {.baud = 2400});
+  uint64_t drawnMs = 0;
+  m.Run([&] {
+    m.Dos().Write(1, Bytes(PictureOf(64000)));
+    drawnMs = front.NowMs();
+  });
+  EXPECT_GE(drawnMs, 500u);
+  EXPECT_LE(drawnMs, 500u + Machine::kFrameMs);
+  EXPECT_TRUE(LastByteDrawn(m, 64000));
+  EXPECT_EQ(m.KeysWaiting(), 1);
+}
+
 // Without a baud rate a picture is drawn at once: the program never waits while it draws.
 TEST(MachinePicture, WithoutABaudRateThePictureIsDrawnAtOnce) {
   HeadlessFrontEnd front;
