@@ -282,7 +282,8 @@ TEST_F(RenderTool, FullIsTheWholePictureOldestRowFirstThenTheScreen) {
     ASSERT_EQ(lines.size(), c.lines);
     for (size_t i = 0; i < lines.size(); ++i) {
       const int row = c.first + int(i);
-      ASSERT_EQ(lines[i], row < c.pictureRows ? "r" + std::to_string(row) : "") << "line " << i;
+      ASSERT_EQ(lines[i], row < c.pictureRows ? std::string("r").append(std::to_string(row)) : "")
+          << "line " << i;
     }
     // The cursor, on the empty line after the last row, counts from the first printed row.
     const Result cells = Run({"--full", "--rows", rows, "--cells", file});

@@ -578,7 +578,7 @@ TEST(ConsoleHistory, EveryScrollKeepsTheTopRowOldestFirst) {
     const RowHistory& history = machine.Console().History();
     ASSERT_EQ(history.Size(), size_t(scroll.scrolls));
     for (size_t i = 0; i < history.Size(); ++i) {
-      EXPECT_EQ(HistoryText(history, i), "r" + std::to_string(i));
+      EXPECT_EQ(HistoryText(history, i), std::string("r").append(std::to_string(i)));
       EXPECT_EQ(history.Row(i)[1], 0x0C);
       EXPECT_EQ(history.Row(i)[5], 0x07);  // the cell the row's text does not reach
     }

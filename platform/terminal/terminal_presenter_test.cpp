@@ -661,7 +661,9 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         ASSERT_EQ(terminal.Unknown(), "");
         EXPECT_FALSE(terminal.RegionSet());
         EXPECT_FALSE(terminal.ScrolledByAGlyph());
-        if (byOne) EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+        if (byOne) {
+          EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+        }
         std::vector<uint8_t> view;
         ComposeView(history, size_t(rowsUp), page, 25, view);
         for (int r = 0; r < rows; ++r) {
