@@ -76,7 +76,7 @@ std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_vi
     }
     return taken;
   };
-  const auto record = size.Ok() ? sauce::ReadSauce(size.value, readAt) : std::nullopt;
+  auto record = size.Ok() ? sauce::ReadSauce(size.value, readAt) : std::nullopt;
   dos.Close(opened.value);
   return record;
 }

@@ -30,7 +30,8 @@ using testsupport::PollUntil;
 class WholePictures : public testsupport::ProgramInPane {
  protected:
   // Starts the program with the arguments in the tree's folder and watches it.
-  void StartInList(const platform::testing::TempTree& tree, std::vector<std::string> arguments) {
+  void StartInList(const platform::testing::TempTree& tree,
+                   const std::vector<std::string>& arguments) {
     Start({.environment = kTrueColour, .directory = tree.Root(), .arguments = arguments});
     ASSERT_TRUE(tmux_->Watch(80, 25));
   }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The rows a picture scrolled off the screen: a ring of kMaxRows slots, grown as rows come.
+// The rows a picture scrolled off the screen: a ring of kMaxRows slots in blocks, grown as
+// rows come.
 #include "platform/pc/row_history.h"
 
 #include <algorithm>
@@ -7,17 +8,18 @@
 namespace platform {
 
 void RowHistory::Add(std::span<const uint8_t, kRowBytes> row) {
+  static_assert(kMaxRows % kBlockRows == 0);
+  size_t slot = first_;
   if (size_ < kMaxRows) {
     // Until the ring is whole the rows lie in order from slot 0 and a new one goes at the end.
-    // The vector grows by doubling, but never past the ring's size.
-    if (bytes_.size() == bytes_.capacity())
-      bytes_.reserve(std::min(kMaxRows * kRowBytes, std::max(bytes_.size() * 2, 64 * kRowBytes)));
-    bytes_.insert(bytes_.end(), row.begin(), row.end());
-    ++size_;
-    return;
+    slot = size_++;
+    if (slot == blocks_.size() * kBlockRows)
+      blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockRows * kRowBytes));
+  } else {
+    first_ = (first_ + 1) % kMaxRows;
   }
-  std::copy(row.begin(), row.end(), bytes_.begin() + std::ptrdiff_t(first_ * kRowBytes));
-  first_ = (first_ + 1) % kMaxRows;
+  std::copy(row.begin(), row.end(),
+            blocks_[slot / kBlockRows].get() + slot % kBlockRows * kRowBytes);
 }
 
 void ComposeView(const RowHistory& history, size_t rowsUp, std::span<const uint8_t> page,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,11 +18,11 @@ class RowHistory {
   static constexpr size_t kRowBytes = 80 * 2;
 
   // Keeps a row (kRowBytes bytes); when kMaxRows are kept already, the oldest is dropped.
-  // Memory grows with the rows kept, up to kMaxRows rows.
+  // Memory grows with the rows kept, a block of kBlockRows at a time, up to kMaxRows rows; what
+  // is kept is never copied to grow.
   void Add(std::span<const uint8_t, kRowBytes> row);
   // Drops every row; the memory stays for the next picture.
   void Clear() {
-    bytes_.clear();
     first_ = 0;
     size_ = 0;
   }
@@ -30,12 +31,16 @@ class RowHistory {
   // Row i, oldest first; i < Size().
   std::span<const uint8_t, kRowBytes> Row(size_t i) const {
     const size_t slot = (first_ + i) % kMaxRows;
-    return std::span<const uint8_t, kRowBytes>(bytes_.data() + slot * kRowBytes, kRowBytes);
+    return std::span<const uint8_t, kRowBytes>(
+        blocks_[slot / kBlockRows].get() + slot % kBlockRows * kRowBytes, kRowBytes);
   }
 
  private:
-  std::vector<uint8_t> bytes_;  // slots of kRowBytes, a ring once it holds kMaxRows
-  size_t first_ = 0;            // the slot of the oldest row
+  static constexpr size_t kBlockRows = 500;  // kMaxRows is a whole number of blocks
+
+  // Slots of kRowBytes, kBlockRows to a block: a ring once it holds kMaxRows.
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  size_t first_ = 0;  // the slot of the oldest row
   size_t size_ = 0;
 };
 

@@ -619,8 +619,8 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
   constexpr int kHistoryRows = 40;
   const auto rowOf = [](int n, std::array<uint8_t, RowHistory::kRowBytes>& row) {
     for (int c = 0; c < 80; ++c) {
-      row[size_t(2 * c)] = static_cast<uint8_t>(c < 10 ? '0' + n % 10 : 'A' + (n + c) % 26);
-      row[size_t(2 * c + 1)] = static_cast<uint8_t>(((n % 7 + 1) << 4) | (c < 40 ? 0x0F : 0x0E));
+      row[2 * size_t(c)] = static_cast<uint8_t>(c < 10 ? '0' + n % 10 : 'A' + (n + c) % 26);
+      row[2 * size_t(c) + 1] = static_cast<uint8_t>(((n % 7 + 1) << 4) | (c < 40 ? 0x0F : 0x0E));
     }
   };
   std::array<uint8_t, RowHistory::kRowBytes> row{};
