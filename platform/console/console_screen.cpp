@@ -8,22 +8,31 @@
 
 namespace platform {
 
+namespace {
+
+// The blanks stored one by one before the rest is copied: a vector register's worth.
+constexpr int kStoredBlanks = 16;
+
+}  // namespace
+
 void ConsoleScreen::Blank(int first, int last, uint8_t attribute) {
   assert(first >= 0 && first <= last && last <= CellCount());
-  // The cell as one 16-bit store, counted by index, so that the compiler fills whole vector
-  // registers of blanks (the byte-pair loop was not vectorised). Only a row's worth is
-  // stored so; the rest is copied from it a row at a time, so that a whole page costs a row
-  // of stores and a few copies, also where every store is checked (the sanitizer builds).
+  // A few cells as 16-bit stores, then copies of what is filled so far, doubling: a whole
+  // page costs a handful of stores and about fifteen copies, also where every store and copy
+  // is checked (the sanitizer builds, whose executions a store a cell dominated).
   const uint8_t blankBytes[2] = {' ', attribute};
   uint16_t blank;
   std::memcpy(&blank, blankBytes, sizeof blank);
   uint8_t* const cells = cells_ + first * 2;
   const int count = last - first;
-  const int row = std::min(count, kColumns);
-  for (int i = 0; i < row; ++i)
+  const int head = std::min(count, kStoredBlanks);
+  for (int i = 0; i < head; ++i)
     std::memcpy(cells + i * 2, &blank, sizeof blank);
-  for (int done = row; done < count; done += row)
-    std::memcpy(cells + done * 2, cells, size_t(std::min(row, count - done)) * 2);
+  for (int done = head; done < count;) {
+    const int copied = std::min(done, count - done);
+    std::memcpy(cells + done * 2, cells, size_t(copied) * 2);
+    done += copied;
+  }
 }
 
 void ConsoleScreen::ScrollUp(uint8_t attribute) {
