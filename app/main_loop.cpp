@@ -54,21 +54,21 @@ std::string ListEndingReason(const ListEnding& ending) {
 
 // Shows the chosen file over a saved copy of the whole screen and puts the screen back, so
 // that the list reappears exactly as it was.
-void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list) {
+void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list, sauce::IceChoice ice) {
   const uint8_t columns = static_cast<uint8_t>(screen.state.ScreenColumns);
   const uint8_t rows = static_cast<uint8_t>(screen.state.ScreenRows);
   screen::SavedRegion screenCopy = nullptr;
   if (!screen::SaveRegion(screen, 1, 1, columns, rows, true, screenCopy)) {
     platform::FlushText(screen.Output);
   }
-  ViewFile(screen, list.SelectedPath());
+  ViewFile(screen, list.SelectedPath(), ice);
   if (screenCopy != nullptr) screen::RestoreRegion(screen, 1, 1, columns, rows, true, screenCopy);
 }
 
 }  // namespace
 
 void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
-                     std::string_view startEntry) {
+                     std::string_view startEntry, sauce::IceChoice ice) {
   // The one chooser of the run: held here, not on the run-time heap.
   chooser::FileChooser list(screen);
   if (!chooser::InitDirectoryList(list, choices, screen.Heap().LargestFreeBlock())) {
@@ -89,7 +89,7 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListE
     list.Interact();
     switch (list.QueryLastCommand()) {
       case input::CmdSelect:
-        ViewOverSavedScreen(screen, list);
+        ViewOverSavedScreen(screen, list, ice);
         break;
       case input::CmdError: {
         // What ended the list, before the number is taken: the window keeps the code of every

@@ -3,7 +3,7 @@
 // it, shows each chosen file over a saved copy of the whole screen and puts the screen back,
 // and ends on Esc or an error of the list. Returns after the chooser has been destroyed.
 // startEntry: the DOS name of the entry the list starts on; empty for its usual first
-// highlight.
+// highlight. ice: iCE colours for the files viewed (see ViewFile).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "choice/choice_layer.h"
+#include "sauce/ice_choice.h"
 #include "screen/screen.h"
 
 namespace app {
@@ -30,7 +31,8 @@ struct ListEnding {
 // Ends the program at once (exit code 1) when the chooser cannot be built, after the message
 // on the screen; otherwise returns with ending filled in.
 void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
-                     std::string_view startEntry = {});
+                     std::string_view startEntry = {},
+                     sauce::IceChoice ice = sauce::IceChoice::kOff);
 
 // The line that tells a person why the list ended the program (without the program's name):
 // the directory, by its host path and its DOS path, and the reason.

@@ -11,9 +11,32 @@ namespace {
 
 using command_line::Option;
 
+constexpr int kMinBaud = 300;
+constexpr int kMaxBaud = 115200;
+
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
   return {
+      {"--ice", "", "auto|on|off",
+       "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+       "auto: for a picture whose SAUCE record asks for them (default off)",
+       [&options](std::string_view value) {
+         int index = 0;
+         std::string error = command_line::TakeWord(value, sauce::kIceChoiceWords, index);
+         options.ice = static_cast<sauce::IceChoice>(index);
+         return error;
+       }},
+      command_line::Flag("--scroll", "",
+                         "once a picture is drawn, Up, Down, PgUp, PgDn, Home and End\n"
+                         "move through the whole picture, the rows that scrolled off the\n"
+                         "screen too (the last 10,000); any other key ends it",
+                         options.scroll),
+      {"--baud", "", "N",
+       "draw a picture as a modem of N bits per second brought it, 300 to\n"
+       "115200 (10 bits a byte); a key draws the rest at once",
+       [&options](std::string_view value) {
+         return command_line::TakeNumber(value, kMinBaud, kMaxBaud, options.baud);
+       }},
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "", "the version", options.version),
   };

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "sauce/ice_choice.h"
+
 namespace app {
 
 struct TermshowOptions {
@@ -15,10 +17,16 @@ struct TermshowOptions {
   // The DIR to start in, or the FILE whose directory to start in with the file highlighted;
   // empty for the working directory.
   std::string path;
+  // iCE colours for a viewed picture: attribute bit 7 a bright background instead of blink.
+  sauce::IceChoice ice = sauce::IceChoice::kOff;
+  // Once a picture is drawn, the scroll keys move the view through the whole picture.
+  bool scroll = false;
+  // The speed of the modem a picture comes at, in bits per second (10 a byte); 0: at once.
+  int baud = 0;
 };
 
 inline constexpr std::string_view kTermshowUsage =
-    "usage: termshow [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

@@ -4,9 +4,11 @@
 #include "app/viewer.h"
 
 #include <array>
+#include <optional>
 
 #include "app/title.h"
 #include "input/key_mapper.h"
+#include "sauce/sauce_record.h"
 #include "screen/short_string.h"
 #include "screen/strings.h"
 
@@ -49,6 +51,36 @@ void CopyToStandardOutput(screen::Screen& screen, std::string_view path) {
   if (opened.Ok()) dos.Close(opened.value);
 }
 
+// INT 10h AX=1003h: attribute bit 7 makes a cell blink (on) or gives it a bright background.
+void SetBlinking(platform::Machine& machine, bool on) {
+  platform::Registers regs;
+  regs.ax = 0x1003;
+  regs.SetBl(on ? 1 : 0);
+  machine.Interrupt(0x10, regs);
+}
+
+// A file's SAUCE record read through DOS: absent for a file without one or that cannot be
+// read.
+std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_view path) {
+  platform::DosFileSystem& dos = screen.Machine().Dos();
+  auto opened = dos.Open(path, 0);
+  if (!opened.Ok()) return std::nullopt;
+  auto size = dos.Seek(opened.value, 2, 0);
+  const auto readAt = [&dos, &opened](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
+    if (!dos.Seek(opened.value, 0, static_cast<int64_t>(offset)).Ok()) return 0;
+    size_t taken = 0;
+    while (taken < buffer.size()) {
+      auto read = dos.Read(opened.value, buffer.subspan(taken));
+      if (!read.Ok() || read.value == 0) break;
+      taken += read.value;
+    }
+    return taken;
+  };
+  auto record = size.Ok() ? sauce::ReadSauce(size.value, readAt) : std::nullopt;
+  dos.Close(opened.value);
+  return record;
+}
+
 }  // namespace
 
 FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
@@ -66,7 +98,7 @@ bool HasEscapeStart(screen::Screen& screen, std::string_view path) {
   return LookAtFirstByte(screen, path) == FirstByte::kEscape;
 }
 
-void ViewFile(screen::Screen& screen, std::string_view path) {
+void ViewFile(screen::Screen& screen, std::string_view path, sauce::IceChoice ice) {
   switch (LookAtFirstByte(screen, path)) {
     case FirstByte::kUnreadable:
       // Asking whether to show it anyway would say it is no ANSI art, which nobody knows.
@@ -80,10 +112,14 @@ void ViewFile(screen::Screen& screen, std::string_view path) {
     case FirstByte::kEscape:
       break;
   }
+  const bool iceColours =
+      sauce::ShowsIce(ice, ice == sauce::IceChoice::kAuto ? SauceOf(screen, path) : std::nullopt);
+  if (iceColours) SetBlinking(screen.Machine(), false);
   CopyToStandardOutput(screen, path);
   while (!screen.KeyReady()) {
   }
   FlushKeyboard(screen);
+  if (iceColours) SetBlinking(screen.Machine(), true);
 }
 
 }  // namespace app

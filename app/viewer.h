@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "sauce/ice_choice.h"
 #include "screen/screen.h"
 
 namespace app {
@@ -24,6 +25,9 @@ bool HasEscapeStart(screen::Screen& screen, std::string_view path);
 // it is asked, clears it and is centred on its row 16. A file that cannot be opened or read
 // (it has gone, its directory has been renamed, it may not be read) is not a file without
 // ESC: it gets the tone of the list's errors and nothing else, and the list comes back.
-void ViewFile(screen::Screen& screen, std::string_view path);
+// ice: whether the picture is shown in iCE colours, which the viewer asks the video BIOS for
+// (INT 10h AX=1003h) for the view and no longer than it.
+void ViewFile(screen::Screen& screen, std::string_view path,
+              sauce::IceChoice ice = sauce::IceChoice::kOff);
 
 }  // namespace app

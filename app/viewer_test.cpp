@@ -14,6 +14,7 @@
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/sauce_fixture.h"
 
 namespace app {
 namespace {
@@ -36,13 +37,13 @@ struct ViewerRig {
     return config;
   }
 
-  int View(std::string_view path) {
+  int View(std::string_view path, sauce::IceChoice ice = sauce::IceChoice::kOff) {
     return machine.Run([&] {
       screen.InitScreenLayer();
       screen.FillRectangle(1, 1, 80, 25, '#', 0x4E);
       screen.DefineWindow(20, 5, 59, 23);
       screen.MoveCursorTo(21, 6);
-      ViewFile(screen, path);
+      ViewFile(screen, path, ice);
     });
   }
   std::string Text(int row, int column, int count) {
@@ -75,6 +76,48 @@ TEST(Viewer, AFileStartingWithEscapeIsPaintedAtOnceFromTheCursorAndTheKeyIsConsu
   EXPECT_EQ(rig.Text(5, 20, 3), "###");  // nothing was cleared for an ANSI file
   EXPECT_EQ(rig.machine.KeysWaiting(), 0);
   EXPECT_EQ(rig.front.BellCount(), 0);
+}
+
+TEST(Viewer, IceColoursAreTurnedOnForTheViewAloneWhenChosenOrWhenTheSauceRecordAsks) {
+  using sauce::IceChoice;
+  const auto withSauce = [](uint8_t dataType, uint8_t flags) {
+    testsupport::SauceFields fields;
+    fields.dataType = dataType;
+    fields.flags = flags;
+    return std::string("\x1b[0;5;41mX\x1a").append(testsupport::SauceRecordBytes(fields));
+  };
+  struct Case {
+    std::string name;
+    std::string contents;
+    IceChoice ice;
+    bool blinkDuringView;
+  } cases[] = {
+      {"ice", withSauce(sauce::kCharacter, 0x01), IceChoice::kAuto, false},
+      {"ice with spacing", withSauce(sauce::kCharacter, 0x03), IceChoice::kAuto, false},
+      {"blink", withSauce(sauce::kCharacter, 0x00), IceChoice::kAuto, true},
+      {"no ansi flags", withSauce(sauce::kBitmap, 0x01), IceChoice::kAuto, true},
+      {"no record", "\x1b[5;41mX", IceChoice::kAuto, true},
+      {"ice off", withSauce(sauce::kCharacter, 0x01), IceChoice::kOff, true},
+      {"ice on", "\x1b[5;41mX", IceChoice::kOn, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    tree.File("pic.ans", c.contents);
+    ViewerRig rig(tree);
+    bool during = !c.blinkDuringView;
+    uint8_t modeControl = 0;
+    rig.front.Then([&](Pc& pc) {
+      during = pc.BlinkEnabled();
+      modeControl = pc.BiosByte(platform::bda::kModeControl);
+    });
+    rig.front.Key(KeyWordForChar('a'));
+    EXPECT_EQ(rig.View("C:\\PIC.ANS", c.ice), 0);
+    EXPECT_EQ(during, c.blinkDuringView);
+    EXPECT_EQ((modeControl & 0x20) != 0, c.blinkDuringView);  // where the BIOS keeps it
+    EXPECT_TRUE(rig.machine.BlinkEnabled());  // the list blinks again after the view
+    EXPECT_EQ(rig.Text(6, 21, 1), "X");
+  }
 }
 
 TEST(Viewer, AFileWithoutEscapeAsksOnRow16OfTheListAndNLeavesWithoutCopying) {

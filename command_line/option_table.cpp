@@ -105,4 +105,16 @@ std::string TakeNumber(std::string_view value, int min, int max, int& number) {
          std::string(value);
 }
 
+std::string TakeWord(std::string_view value, std::span<const std::string_view> words, int& index) {
+  std::string list;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (value == words[i]) {
+      index = static_cast<int>(i);
+      return {};
+    }
+    list.append(i == 0 ? "" : ", ").append(words[i]);
+  }
+  return std::string("must be one of ").append(list).append(", not ").append(value);
+}
+
 }  // namespace command_line

@@ -52,4 +52,8 @@ Option Flag(std::string_view name, std::string_view alias, std::string_view help
 // anything else answers "must be a number from MIN to MAX, not VALUE".
 std::string TakeNumber(std::string_view value, int min, int max, int& number);
 
+// A take for one of a few words: the word's index in words sets index and answers empty;
+// anything else answers "must be one of A, B, C, not VALUE".
+std::string TakeWord(std::string_view value, std::span<const std::string_view> words, int& index);
+
 }  // namespace command_line

@@ -22,6 +22,8 @@ struct Taken {
 Taken Read(const std::vector<std::string_view>& arguments) {
   Taken taken;
   int rows = 0;
+  int colours = -1;
+  static constexpr std::string_view kColourWords[] = {"off", "on", "auto"};
   const Option table[] = {
       {"--rows", "", "N", "rows",
        [&](std::string_view v) {
@@ -40,6 +42,12 @@ Taken Read(const std::vector<std::string_view>& arguments) {
          return std::string();
        }},
       {"--bad", "", "", "refuses", [&](std::string_view) { return std::string("is refused"); }},
+      {"--ice", "", "WHEN", "colours",
+       [&](std::string_view v) {
+         std::string error = TakeWord(v, kColourWords, colours);
+         if (error.empty()) taken.options.push_back("--ice " + std::to_string(colours));
+         return error;
+       }},
   };
   taken.error = ReadArguments(arguments, table, [&](std::string_view operand) {
     if (operand == "refused") return std::string("the operand is refused");
@@ -68,6 +76,9 @@ TEST(OptionTable, OptionsAndOperandsAreTakenInOrder) {
       {{"-"}, {}, {"-"}},
       {{"--", "--rows", "-h", "--"}, {}, {"--rows", "-h", "--"}},
       {{"x", "--", "-"}, {}, {"x", "-"}},
+      {{"--ice", "off"}, {"--ice 0"}, {}},
+      {{"--ice=on"}, {"--ice 1"}, {}},
+      {{"--ice", "auto", "a"}, {"--ice 2"}, {"a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -100,6 +111,9 @@ TEST(OptionTable, WhatIsWrongIsOneLineNamingIt) {
       {{"--rows", "30", "--rows", "40"}, "--rows is given twice"},
       {{"--help", "-h"}, "-h is given twice"},
       {{"--bad"}, "--bad is refused"},
+      {{"--ice", "Auto"}, "--ice must be one of off, on, auto, not Auto"},
+      {{"--ice", "o"}, "--ice must be one of off, on, auto, not o"},
+      {{"--ice", "auto "}, "--ice must be one of off, on, auto, not auto "},
       {{"a", "refused", "--bogus"}, "the operand is refused"},
       {{"--", "refused"}, "the operand is refused"},
   };

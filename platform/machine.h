@@ -7,6 +7,12 @@
 // A viewed file's bytes go: DOS handle 1 (Dos().Write) -> WriteStandardOutput -> the console
 // device, which draws through the PC's video memory and cursor, when standard output is the
 // terminal; the redirected output, unchanged, when it is not.
+//
+// A picture, as the machine sees it, is what the console device draws from the first write
+// after a look at the keyboard until the program looks at the keyboard again, and its view
+// lasts until a key ends it. Asked to, the machine keeps the rows a picture scrolls off the
+// top of the screen and lets the scroll keys move the view through the whole picture, and it
+// paces a picture's bytes as a modem of the period would have brought them.
 #pragma once
 
 #include <array>
@@ -34,6 +40,16 @@ struct MachineConfig {
   // Drive C: (host folder of its root, "" for "/") and the folder taken as the working
   // directory at start-up; a test roots the drive at a temporary folder.
   DosSetup dos = {};
+  // A picture's history and its view: the rows it scrolls off the top are kept (the newest
+  // RowHistory::kMaxRows), and once it is drawn Up, Down, PgUp, PgDn, Home and End move the
+  // view through the whole picture instead of reaching the program; any other key ends the
+  // view and reaches the program as it would without.
+  bool scrollBack = false;
+  // The speed of a modem the console takes a picture's bytes at, in bits per second, 10 bits a
+  // byte; 0: at once. The picture is shown as it draws, a frame at most every kFrameMs, and
+  // the program sleeps between frames; a key while it draws draws the rest at once (and is
+  // taken: it does not reach the program), and so does a Ctrl-Break, which the program gets.
+  uint32_t baud = 0;
 
   // A PC as a front end sets it up (rows, colour), the rest as by default.
   static MachineConfig ForPc(const PcConfig& pc, bool standardOutputIsTerminal) {
@@ -46,6 +62,9 @@ struct MachineConfig {
 
 class Machine : public Pc {
  public:
+  // The shortest time between two frames of a paced picture: a display's refresh at 60 Hz.
+  static constexpr uint32_t kFrameMs = 17;
+
   Machine(FrontEnd& frontEnd, const MachineConfig& config);
 
   const MachineConfig& Config() const { return config_; }
@@ -70,16 +89,38 @@ class Machine : public Pc {
   ConsoleDevice& Console() { return console_; }
   const ConsoleDevice& Console() const { return console_; }
 
+  // The view of the picture (with scrollBack, while its view lasts).
+  PictureView View() const override;
+
  protected:
   // A look at the keyboard ends a viewed file: a program looks at the keyboard when what it
   // wrote has ended, so the console device drops a sequence the file left unfinished.
-  void KeyboardLooked() override { console_.EndOfFile(); }
+  void KeyboardLooked() override {
+    console_.EndOfFile();
+    drawing_ = false;
+  }
+  // A key while a paced picture draws, and a scroll key while a picture's view lasts.
+  bool KeyTaken(uint16_t keyWord) override;
 
  private:
+  // The first write of a picture: its history, view and pacing start.
+  void StartPicture();
+  // Writes to the console device as fast as the baud rate lets the bytes come.
+  uint16_t PacedWrite(std::span<const uint8_t> bytes);
+  // Moves the view by a scroll key; false for any other key.
+  bool ScrollView(uint16_t keyWord);
+
   MachineConfig config_;
   bool dosBreakChecking_ = true;
   DosFileSystem dos_;
   ConsoleDevice console_{*this};
+  bool drawing_ = false;  // since the picture's first write, until a look at the keyboard
+  bool viewing_ = false;  // with scrollBack: since its first write, until a key ends it
+  size_t rowsUp_ = 0;     // how far the view is moved up into the history
+  uint64_t pacingStartMs_ = 0;
+  uint64_t pacedBytes_ = 0;    // of the picture so far
+  bool waitingPaced_ = false;  // the pacing waits for the next byte's time
+  bool pacingEnded_ = false;   // a key came while the picture drew
 };
 
 }  // namespace platform

@@ -37,11 +37,20 @@ bool CopyFile(std::FILE* file, platform::Machine& machine, std::string& message)
 
 }  // namespace
 
-bool DrawFile(std::FILE* file, uint16_t rows, platform::Frame& frame, std::string& message) {
+bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& frame,
+              std::string& message) {
   platform::HeadlessFrontEnd front;
-  platform::Machine machine(front, {.rows = rows});
+  platform::Machine machine(front, {.rows = settings.rows, .scrollBack = settings.wholePicture});
+  if (settings.iceColours) {
+    platform::Registers regs;
+    regs.ax = 0x1003;
+    regs.SetBl(0);
+    machine.Interrupt(0x10, regs);
+  }
   if (!CopyFile(file, machine, message)) return false;
-  frame = platform::CaptureFrame(machine);
+  frame = settings.wholePicture
+              ? platform::CaptureWholePicture(machine, machine.Console().History())
+              : platform::CaptureFrame(machine);
   return true;
 }
 

@@ -11,12 +11,13 @@
 namespace render {
 namespace {
 
-void AppendSgrColour(std::string& out, uint8_t attribute) {
+// blink: bit 7 blinks; else it gives a bright background.
+void AppendSgrColour(std::string& out, uint8_t attribute, bool blink) {
   const platform::Rgb& fg = platform::kVgaPalette[attribute & 0x0F];
-  const platform::Rgb& bg = platform::kVgaPalette[(attribute >> 4) & 0x07];
+  const platform::Rgb& bg = platform::kVgaPalette[(attribute >> 4) & (blink ? 0x07 : 0x0F)];
   char text[64];
   int length = std::snprintf(text, sizeof text, "\x1b[0;38;2;%u;%u;%u;48;2;%u;%u;%u%sm", fg.r, fg.g,
-                             fg.b, bg.r, bg.g, bg.b, (attribute & 0x80) ? ";5" : "");
+                             fg.b, bg.r, bg.g, bg.b, blink && (attribute & 0x80) ? ";5" : "");
   out.append(text, static_cast<size_t>(length));
 }
 
@@ -28,7 +29,7 @@ std::string PrintInColour(const platform::Frame& frame) {
     int current = -1;
     for (int column = 0; column < frame.columns; ++column) {
       const uint8_t attribute = frame.AttrAt(row, column);
-      if (attribute != current) AppendSgrColour(out, attribute);
+      if (attribute != current) AppendSgrColour(out, attribute, frame.blink);
       current = attribute;
       out += platform::Cp437Utf8(frame.CharAt(row, column));
     }
@@ -61,7 +62,7 @@ std::string PrintAsCells(const platform::Frame& frame) {
     }
     out += '\n';
   }
-  out += "cursor " + std::to_string(frame.cursorPosition >> 8) + " " +
+  out += "cursor " + std::to_string(frame.rowsAbovePage + (frame.cursorPosition >> 8)) + " " +
          std::to_string(frame.cursorPosition & 0xFF) + "\n";
   return out;
 }

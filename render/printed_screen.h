@@ -11,14 +11,16 @@ namespace render {
 
 // Each row's glyphs as UTF-8, each run of cells of one attribute after an SGR sequence that
 // resets and sets the attribute's colours from the VGA palette in 24-bit form (foreground
-// bits 0-3, background bits 4-6) and blink (5) for bit 7; each row ends with ESC [ 0 m.
+// bits 0-3, background bits 4-6) and blink (5) for bit 7, or, where the frame's blinking is
+// off, the bright background of bits 4-7; each row ends with ESC [ 0 m.
 std::string PrintInColour(const platform::Frame& frame);
 
 // Each row's glyphs as UTF-8, trailing spaces removed.
 std::string PrintAsText(const platform::Frame& frame);
 
 // Each row's cells as four lowercase hex digits (character, attribute) separated by spaces,
-// then the line "cursor ROW COLUMN".
+// then the line "cursor ROW COLUMN", the row counted from the frame's first row (a whole
+// picture's history rows above the page count).
 std::string PrintAsCells(const platform::Frame& frame);
 
 }  // namespace render

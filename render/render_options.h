@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "render/font_lookup.h"
+#include "sauce/ice_choice.h"
 
 namespace render {
 
@@ -23,11 +24,15 @@ struct RenderOptions {
   std::string pngPath;                      // "-" for standard output
   std::string fontPath = kDefaultFontPath;  // the font of the picture
   bool fontChosen = false;                  // given by --font, not the default
+  // iCE colours: attribute bit 7 a bright background instead of blink.
+  sauce::IceChoice ice = sauce::IceChoice::kOff;
+  // The whole picture: the rows that scrolled off the top, oldest first, then the screen.
+  bool full = false;
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: termshow-render [--rows N] [--text | --cells | --png OUT.png [--font FONT] | "
-    "--sauce] FILE\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

@@ -17,7 +17,7 @@ ScreenPicture PaintScreen(const platform::Frame& frame, const Cp437Glyphs& glyph
       const GlyphRows& glyph = glyphs[frame.CharAt(row, column)];
       const uint8_t attribute = frame.AttrAt(row, column);
       const uint8_t foreground = attribute & 0x0F;
-      const uint8_t background = (attribute >> 4) & 0x07;
+      const uint8_t background = (attribute >> 4) & (frame.blink ? 0x07 : 0x0F);
       for (int y = 0; y < kGlyphHeight; ++y) {
         uint8_t* out = &picture.pixels[size_t(row * kGlyphHeight + y) * size_t(picture.width) +
                                        size_t(column * kGlyphWidth)];

@@ -2,7 +2,8 @@
 // A text screen as a picture: each cell of a frame drawn with its code page 437 glyph, 8 x 16
 // pixels, in its VGA colours. Pixel (x, y) of the picture, 0-based from the top-left, belongs
 // to cell column x / 8 and row y / 16. A blinking cell is drawn in the phase that shows its
-// foreground; its background is colour bits 4-6 alone, as the PC shows it with blink on.
+// foreground; its background is colour bits 4-6 alone, as the PC shows it with blink on (with
+// the frame's blinking off, bits 4-7: a bright background for bit 7).
 #pragma once
 
 #include <cstdint>

@@ -139,7 +139,28 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
   platform::Frame frame;
   std::string message;
-  if (!render::DrawFile(file, static_cast<uint16_t>(options.rows), frame, message)) {
+  render::DrawSettings settings{.rows = static_cast<uint16_t>(options.rows),
+                                .wholePicture = options.full};
+  std::string input;  // a stream read whole, for its record
+  std::FILE* drawn = file;
+  if (options.ice == sauce::IceChoice::kAuto) {
+    std::optional<sauce::SauceRecord> record;
+    if (!render::ReadFileSauceKeepingBytes(file, record, input, message)) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
+      return false;
+    }
+    settings.iceColours = sauce::ShowsIce(options.ice, record);
+    if (!input.empty()) drawn = ::fmemopen(input.data(), input.size(), "rb");
+    if (drawn == nullptr) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), std::strerror(errno));
+      return false;
+    }
+  } else {
+    settings.iceColours = options.ice == sauce::IceChoice::kOn;
+  }
+  const bool drew = render::DrawFile(drawn, settings, frame, message);
+  if (drawn != file) std::fclose(drawn);
+  if (!drew) {
     std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
     return false;
   }

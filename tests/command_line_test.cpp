@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {
@@ -31,7 +31,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     const auto r = Run({help});
     EXPECT_EQ(r.exitCode, 0) << help;
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* said : {"termshow(1)", "  -h, --help ", "  --version ", "DIR", "FILE"})
+    for (const char* said : {"termshow(1)", "  -h, --help ", "  --version ", "  --ice auto|on|off",
+                             "  --scroll ", "DIR", "FILE"})
       EXPECT_NE(r.out.find(said), std::string::npos) << said << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
@@ -62,6 +63,14 @@ TEST_F(CommandLine, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExit
       {{""}, "DIR or FILE is an empty name"},
       {{".", "a.ans"}, "a second DIR or FILE: a.ans"},
       {{"--", ".", "--help"}, "a second DIR or FILE: --help"},
+      {{"--ice", "."}, "--ice must be one of off, on, auto, not ."},
+      {{"--ice"}, "--ice needs a value"},
+      {{"--ice=on", "--ice", "off"}, "--ice is given twice"},
+      {{"--scroll=1"}, "--scroll takes no value"},
+      {{"--baud", "299"}, "--baud must be a number from 300 to 115200, not 299"},
+      {{"--baud=115201"}, "--baud must be a number from 300 to 115200, not 115201"},
+      {{"--baud", "fast"}, "--baud must be a number from 300 to 115200, not fast"},
+      {{"--baud"}, "--baud needs a value"},
   };
   for (const auto& [args, message] : refused) {
     const auto r = Run(args);
@@ -101,6 +110,11 @@ TEST_F(CommandLine, ADirOrFileThatCanBeUsedIsTakenAndTheTerminalOpened) {
       {tree_.Path("art/")},
       {tree_.Path("art/a.ans")},
       {"--", tree_.Path("art")},
+      {"--ice", "auto", tree_.Path("art")},
+      {"--ice=on"},
+      {"--scroll", "--ice", "off", "."},
+      {"--baud", "300", "."},
+      {"--baud=115200"},
   };
   for (const auto& args : taken) {
     const auto r = Run(args);

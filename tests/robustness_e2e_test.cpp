@@ -491,6 +491,31 @@ TEST_F(Robustness, ALargeSparseFileIsViewedToItsEndWithBoundedMemory) {
   EndWithEsc();
 }
 
+// With --scroll the rows the file scrolls off are kept, the newest 10,000 of them: its memory
+// still grows by no more than a little, and the view moves up through them.
+TEST_F(Robustness, ALargeSparseFileViewedWithScrollKeepsAtMostTheNewestRows) {
+  TempTree tree;
+  PictureTree(tree);
+  Start({.directory = tree.Root(), .arguments = {"--scroll"}});
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  const std::string onLarge = tmux_->Settled();
+  const int64_t idleKb = PeakResidentKb(pid_);
+  ASSERT_GT(idleKb, 0);
+  StartViewing(true);
+  ASSERT_TRUE(tmux_->SendKey("Home"));
+  ASSERT_TRUE(PollUntil([&] { return tmux_->Capture().find(kPicture) == std::string::npos; },
+                        testsupport::kDefaultTimeoutMs))
+      << tmux_->Capture();
+  ASSERT_TRUE(tmux_->SendKey("End"));
+  ASSERT_TRUE(tmux_->WaitForText(kPicture)) << tmux_->Capture();
+  const int64_t viewedKb = PeakResidentKb(pid_);
+  EXPECT_LE(viewedKb - idleKb, 4096)
+      << "idle " << idleKb << " KB, after the view " << viewedKb << " KB";
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(tmux_->WaitToLookLike(onLarge), "");
+  EndWithEsc();
+}
+
 // A shell script that runs the program under a limit of the shell's ulimit, as a user would:
 // (ulimit -f 8; exec termshow > out.ans).
 std::string UnderLimit(const TempTree& scripts, const std::string& limit) {

@@ -160,8 +160,8 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--text | --cells | --png OUT.png [--font FONT] | "
-    "--sauce] FILE\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
@@ -201,6 +201,11 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--version", "--help"}, "--help takes no other arguments"},
       {{"--version", file}, "--version takes no other arguments"},
       {{"--help=1"}, "--help takes no value"},
+      {{"--ice", file}, "--ice must be one of off, on, auto, not " + file},
+      {{"--ice=yes", file}, "--ice must be one of off, on, auto, not yes"},
+      {{"--ice", "on", "--ice=off", file}, "--ice is given twice"},
+      {{"--full=yes", file}, "--full takes no value"},
+      {{"--full", "--full", file}, "--full is given twice"},
   };
   for (const auto& [args, message] : bad) {
     const Result r = Run(args);
@@ -215,9 +220,9 @@ TEST_F(RenderTool, HelpIsTheUsageAndEveryOption) {
     const Result r = Run({help});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* option :
-         {"  --rows N ", "  --text ", "  --cells ", "  --png OUT.png ", "  --font FONT ",
-          "  --sauce ", "  -h, --help ", "  --version ", render::kDefaultFontPath})
+    for (const char* option : {"  --rows N ", "  --ice auto|on|off", "  --text ", "  --cells ",
+                               "  --png OUT.png ", "  --font FONT ", "  --sauce ", "  -h, --help ",
+                               "  --version ", render::kDefaultFontPath})
       EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
@@ -241,6 +246,120 @@ TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, fromFile.out);
+  }
+}
+
+// ---- --full
+
+// Lines "r0" to "rN-1" of a picture, each ended by CR LF, in colour 1;3N.
+std::string NumberedRows(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += "\x1b[0;3" + std::to_string(i % 8) + "mr" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(RenderTool, FullIsTheWholePictureOldestRowFirstThenTheScreen) {
+  struct Case {
+    int pictureRows;  // each ended by CR LF, so one more line is drawn
+    int screenRows;
+    int first;  // the picture's row printed first
+    size_t lines;
+  } cases[] = {
+      {10, 25, 0, 25},        // shorter than the screen: the screen alone
+      {24, 25, 0, 25},        // its empty last line is the screen's last
+      {40, 25, 0, 41},        // 16 rows scrolled off
+      {40, 30, 0, 41},        // 11 rows scrolled off a taller screen
+      {10030, 25, 6, 10025},  // the newest 10,000 of the 10,006 that scrolled off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pictureRows);
+    const std::string file = File("tall.ans", NumberedRows(c.pictureRows));
+    const std::string rows = std::to_string(c.screenRows);
+    const Result text = Run({"--full", "--rows", rows, "--text", file});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), c.lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int row = c.first + int(i);
+      ASSERT_EQ(lines[i], row < c.pictureRows ? std::string("r").append(std::to_string(row)) : "")
+          << "line " << i;
+    }
+    // The cursor, on the empty line after the last row, counts from the first printed row.
+    const Result cells = Run({"--full", "--rows", rows, "--cells", file});
+    ASSERT_EQ(cells.exitCode, 0) << cells.err;
+    const std::vector<std::string> cellLines = Lines(cells.out);
+    ASSERT_EQ(cellLines.size(), c.lines + 1);
+    const size_t cursorRow = c.pictureRows < c.screenRows ? size_t(c.pictureRows) : c.lines - 1;
+    EXPECT_EQ(cellLines.back(), "cursor " + std::to_string(cursorRow) + " 0");
+    // The first cells: "r" and the first digit of the first row's number.
+    char digit[3];
+    std::snprintf(digit, sizeof digit, "%02x", std::to_string(c.first)[0]);
+    EXPECT_EQ(cellLines[0].substr(0, 2), "72") << cellLines[0];
+    EXPECT_EQ(cellLines[0].substr(5, 2), digit) << cellLines[0];
+    const Result colour = Run({"--full", "--rows", rows, file});
+    ASSERT_EQ(colour.exitCode, 0) << colour.err;
+    EXPECT_EQ(Lines(colour.out).size(), c.lines);
+  }
+}
+
+TEST_F(RenderTool, FullReadsStandardInputAsAFile) {
+  const std::string file = File("tall.ans", NumberedRows(100));
+  const Result fromFile = Run({"--full", "--cells", file});
+  ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(Lines(fromFile.out).size(), 102u);
+  const Result r = testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--full", "--cells", "-"},
+                                           tree_.Root(), {}, file);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, fromFile.out);
+}
+
+// ---- --ice
+
+// A cell of attribute 0xCE (yellow on red, bit 7 set) in colour: bright red behind it and no
+// blink with iCE colours, the red and blink without; for a file, standard input and a pipe,
+// with auto following the file's SAUCE record.
+TEST_F(RenderTool, IceColoursGiveBit7ABrightBackgroundWhenChosenOrAskedForByTheRecord) {
+  const std::string ice = "\x1b[0;38;2;255;255;85;48;2;255;85;85mX";
+  const std::string blink = "\x1b[0;38;2;255;255;85;48;2;170;0;0;5mX";
+  const auto picture = [](uint8_t flags) {
+    testsupport::SauceFields fields;
+    fields.flags = flags;
+    return Bytes("^[[1;5;33;41mX^Z") + testsupport::SauceRecordBytes(fields);
+  };
+  const std::string iceFile = File("ice.ans", picture(0x01));
+  const std::string blinkFile = File("blink.ans", picture(0x00));
+  const std::string bare = File("bare.ans", Bytes("^[[1;5;33;41mX"));
+  struct Case {
+    std::string choice;  // empty: no --ice
+    std::string file;
+    std::string first;  // the first cell as printed
+  } cases[] = {
+      {"", iceFile, blink},   {"off", iceFile, blink},    {"on", blinkFile, ice}, {"on", bare, ice},
+      {"auto", iceFile, ice}, {"auto", blinkFile, blink}, {"auto", bare, blink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice + " " + c.file);
+    std::vector<std::string> options;
+    if (!c.choice.empty()) options = {"--ice", c.choice};
+    std::vector<std::string> named = options;
+    named.push_back(c.file);
+    std::vector<std::string> dash = options;
+    dash.push_back("-");
+    std::string command = "cat \"$1\" | \"$2\"";
+    for (size_t i = 0; i < dash.size(); ++i)
+      command += " \"$" + std::to_string(i + 3) + "\"";
+    std::vector<std::string> piped = {"-c", command, "sh", c.file, TERMSHOW_RENDER_BINARY};
+    piped.insert(piped.end(), dash.begin(), dash.end());
+    for (const Result& r :
+         {Run(named),
+          testsupport::RunProgram(TERMSHOW_RENDER_BINARY, dash, tree_.Root(), {}, c.file),
+          testsupport::RunProgram("/bin/sh", piped, tree_.Root())}) {
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out.substr(0, c.first.size()), c.first);
+      EXPECT_EQ(Lines(r.out).size(), 25u);
+    }
   }
 }
 
@@ -397,6 +516,37 @@ TEST_F(RenderPng, DefaultFontDrawsTheScreenInVgaColoursSixteenPixelsARow) {
     EXPECT_TRUE(CellIs(image, 0, 3, Vga(0)));
     EXPECT_EQ(image.At(3, rows * 16 - 1), Vga(7));
     EXPECT_EQ(image.At(4, rows * 16 - 1), Vga(0));
+  }
+}
+
+TEST_F(RenderPng, IceColoursPaintBit7AsABrightBackground) {
+  if (!fs::exists(render::kDefaultFontPath))
+    GTEST_SKIP() << render::kDefaultFontPath << " is not installed";
+  // A blinking space on blue, then a red full block on white.
+  const std::string picture = Bytes("^[[5;44m ^[[0;5;31;47m\xdb");
+  const testsupport::PngImage blink = RunPng({}, picture);
+  EXPECT_TRUE(CellIs(blink, 0, 0, Vga(1)));
+  EXPECT_TRUE(CellIs(blink, 0, 1, Vga(4)));
+  const testsupport::PngImage ice = RunPng({"--ice", "on"}, picture);
+  EXPECT_TRUE(CellIs(ice, 0, 0, Vga(9)));
+  EXPECT_TRUE(CellIs(ice, 0, 1, Vga(4)));
+  EXPECT_TRUE(CellIs(ice, 0, 2, Vga(0)));
+}
+
+TEST_F(RenderPng, FullPaintsAPictureAsTallAsTheWholePicture) {
+  if (!fs::exists(render::kDefaultFontPath))
+    GTEST_SKIP() << render::kDefaultFontPath << " is not installed";
+  // 60 rows, each a blue block at its own column (row % 80), then an empty line: 36 rows
+  // scroll off a screen of 25.
+  std::string picture;
+  for (int row = 0; row < 60; ++row)
+    picture += Bytes("^[[0;34m") + std::string(size_t(row), ' ') + Bytes("\xdb^M^J");
+  const testsupport::PngImage image = RunPng({"--full"}, picture);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 61 * 16);
+  for (int row = 0; row < 60; ++row) {
+    EXPECT_TRUE(CellIs(image, row, row, Vga(1))) << "row " << row;
+    EXPECT_TRUE(CellIs(image, row, row + 1, Vga(0))) << "row " << row;
   }
 }
 

@@ -14,7 +14,8 @@ uint16_t ConsoleDevice::Write(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return 0;
 
   const uint16_t segment = pc_.DisplayedSegment();
-  ConsoleScreen screen(pc_.VideoSegment(segment), pc_.ScreenRows(), spare_);
+  ConsoleScreen screen(pc_.VideoSegment(segment), pc_.ScreenRows(), spare_,
+                       keepHistory_ ? &history_ : nullptr);
   state_.Begin(screen, pc_.BiosWord(bda::kCursorPosition), segment == kMonoTextSegment);
 
   const size_t taken = parser_.Feed(bytes, state_);

@@ -6,6 +6,8 @@
 // lasts as long as the machine. It never writes to the terminal and never answers: nothing
 // it receives reaches the keyboard buffer. Positions are cells of page 0, 0-based from the
 // top-left; the cursor is a BIOS cursor word (row in the high byte, column in the low byte).
+// On request it keeps the rows that scroll off the top (a tall picture's history), outside the
+// PC's memory.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "platform/console/console_parser.h"
 #include "platform/console/console_state.h"
+#include "platform/pc/row_history.h"
 
 namespace platform {
 
@@ -47,6 +50,18 @@ class ConsoleDevice {
     state_ = ConsoleState();
   }
 
+  // Whether the rows that scroll off the top of the screen are kept (off at first). Turning it
+  // off drops what was kept.
+  void KeepHistory(bool on) {
+    keepHistory_ = on;
+    if (!on) history_.Clear();
+  }
+  bool KeepsHistory() const { return keepHistory_; }
+  // The rows that scrolled off the top while the history was kept, oldest first, the newest
+  // RowHistory::kMaxRows at most; ClearHistory starts it again (for the next picture).
+  const RowHistory& History() const { return history_; }
+  void ClearHistory() { history_.Clear(); }
+
   // The driver state, for tests and diagnostics.
   const ConsoleState& State() const { return state_; }
   bool ParserIdle() const { return parser_.Idle(); }
@@ -55,6 +70,8 @@ class ConsoleDevice {
   Pc& pc_;
   ConsoleParser parser_;
   ConsoleState state_;
+  bool keepHistory_ = false;
+  RowHistory history_;
   // Where the screen scrolls during a write (see ConsoleScreen).
   std::vector<uint8_t> spare_ = std::vector<uint8_t>(ConsoleScreen::SpareBytes(kMaxRows));
 };

@@ -2,7 +2,8 @@
 // The console device and its ANSI driver, from bytes to cells: a table of small byte strings
 // with the screen each must leave (see tests/support/console_script.h for the form), each run
 // as one write, split in two at every byte and written byte by byte; then what lasts between
-// writes, the BIOS cursor, the bell and the limits of a write.
+// writes, the BIOS cursor, the bell and the limits of a write; and the history of the rows
+// that scroll off the top.
 #include "platform/console/console_device.h"
 
 #include <gtest/gtest.h>
@@ -518,6 +519,136 @@ TEST(ConsoleEndOfFile, AnUnfinishedEndIsNotCarriedIntoTheNextFile) {
     EXPECT_EQ(page[6], 'y') << ending.size();
     EXPECT_EQ(page[5], 0x07);
   }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// ---- the history: the rows that scroll off the top of the screen
+
+// The text of a history row, trailing spaces removed.
+std::string HistoryText(const RowHistory& history, size_t i) {
+  std::string text;
+  const auto row = history.Row(i);
+  for (size_t c = 0; c < 80; ++c)
+    text += static_cast<char>(row[2 * c]);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+uint16_t WriteText(Machine& machine, const std::string& bytes) {
+  return machine.Console().Write(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Every way the screen scrolls, each leaving the old top row first in the history, with its
+// attributes, and what the screen shows unchanged by the history.
+TEST(ConsoleHistory, EveryScrollKeepsTheTopRowOldestFirst) {
+  struct Scroll {
+    const char* name;
+    std::string bytes;  // on a screen whose rows 0 to 24 read "r0" to "r24"
+    int scrolls;
+  };
+  const std::vector<Scroll> scrolls = {
+      {"line feed", Bytes("^[[25;1H^J^J"), 2},
+      {"wrap", Bytes("^[[25;80HX") + std::string(80, 'y'), 2},
+      {"tab", Bytes("^[[25;80H^I"), 1},
+      {"none: clear and erase", Bytes("^[[2J^[[J^[[K^[[25;1H"), 0},
+  };
+  for (const Scroll& scroll : scrolls) {
+    SCOPED_TRACE(scroll.name);
+    HeadlessFrontEnd front;
+    Machine machine(front, {});
+    machine.Console().KeepHistory(true);
+    std::string rows = Bytes("^[[1;1H^[[1;31m");
+    for (int r = 0; r < 25; ++r)
+      rows += Bytes("^[[") + std::to_string(r + 1) + ";1Hr" + std::to_string(r);
+    WriteText(machine, rows);
+    ASSERT_EQ(machine.Console().History().Size(), 0u);
+    HeadlessFrontEnd plainFront;
+    Machine plain(plainFront, {});
+    WriteText(plain, rows);
+    // Written byte by byte, so that scrolls in the spare buffer and across writes both count.
+    for (char byte : scroll.bytes) {
+      WriteText(machine, std::string(1, byte));
+      WriteText(plain, std::string(1, byte));
+    }
+    const RowHistory& history = machine.Console().History();
+    ASSERT_EQ(history.Size(), size_t(scroll.scrolls));
+    for (size_t i = 0; i < history.Size(); ++i) {
+      EXPECT_EQ(HistoryText(history, i), std::string("r").append(std::to_string(i)));
+      EXPECT_EQ(history.Row(i)[1], 0x0C);
+      EXPECT_EQ(history.Row(i)[5], 0x07);  // the cell the row's text does not reach
+    }
+    EXPECT_TRUE(std::ranges::equal(machine.VideoSegment(kColourTextSegment),
+                                   plain.VideoSegment(kColourTextSegment)));
+  }
+}
+
+TEST(ConsoleHistory, RowsComeInOrderOnAnyScreenAndInAnyBlocks) {
+  for (const uint16_t rows : {25, 50, 255}) {
+    SCOPED_TRACE(rows);
+    HeadlessFrontEnd front;
+    Machine machine(front, {.rows = rows});
+    machine.Console().KeepHistory(true);
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+      lines += "line " + std::to_string(i) + "\r\n";
+    for (size_t at = 0; at < lines.size(); at += 4096)
+      WriteText(machine, lines.substr(at, 4096));
+    const RowHistory& history = machine.Console().History();
+    // The last line feed leaves a blank bottom row: rows - 1 lines stay on the screen.
+    ASSERT_EQ(history.Size(), size_t(3000 - (rows - 1)));
+    for (size_t i = 0; i < history.Size(); ++i)
+      ASSERT_EQ(HistoryText(history, i), "line " + std::to_string(i));
+    const std::string top = CaptureFrame(machine).RowText(0);
+    EXPECT_EQ(top.substr(0, top.find_last_not_of(' ') + 1),
+              "line " + std::to_string(history.Size()));
+  }
+}
+
+TEST(ConsoleHistory, TheNewestTenThousandRowsAreKept) {
+  HeadlessFrontEnd front;
+  Machine machine(front, {});
+  machine.Console().KeepHistory(true);
+  constexpr int kLines = 10000 + 24 + 1234;
+  std::string lines;
+  for (int i = 0; i < kLines; ++i)
+    lines += std::to_string(i) + "\r\n";
+  for (size_t at = 0; at < lines.size(); at += 4096)
+    WriteText(machine, lines.substr(at, 4096));
+  const RowHistory& history = machine.Console().History();
+  ASSERT_EQ(history.Size(), RowHistory::kMaxRows);
+  // 1234 + 1 rows scrolled off beyond the bound: the oldest went first.
+  const int oldest = kLines - 24 - int(RowHistory::kMaxRows);
+  for (size_t i = 0; i < history.Size(); ++i)
+    ASSERT_EQ(HistoryText(history, i), std::to_string(oldest + int(i))) << i;
+  machine.Console().ClearHistory();
+  EXPECT_EQ(history.Size(), 0u);
+  WriteText(machine, "next\r\n");
+  ASSERT_EQ(history.Size(), 1u);
+  EXPECT_EQ(HistoryText(history, 0), std::to_string(kLines - 24));
+}
+
+TEST(ConsoleHistory, NothingIsKeptWithoutBeingAsked) {
+  HeadlessFrontEnd front;
+  Machine machine(front, {});
+  EXPECT_FALSE(machine.Console().KeepsHistory());
+  std::string lines;
+  for (int i = 0; i < 500; ++i)
+    lines += std::to_string(i) + "\r\n";
+  WriteText(machine, lines);
+  EXPECT_EQ(machine.Console().History().Size(), 0u);
+  // Turned on, then off again: what was kept goes, and nothing more comes.
+  machine.Console().KeepHistory(true);
+  WriteText(machine, lines);
+  EXPECT_EQ(machine.Console().History().Size(), 500u);
+  machine.Console().KeepHistory(false);
+  EXPECT_EQ(machine.Console().History().Size(), 0u);
+  WriteText(machine, lines);
+  EXPECT_EQ(machine.Console().History().Size(), 0u);
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 // a write the page lives in a spare buffer, where a scroll moves the start of row 0 down by a
 // row and the rows are moved back only when the buffer's end is reached. Finish puts the page
 // back into video memory; until then video memory is not up to date.
+//
+// Given a history, every row that scrolls off the top is kept in it, oldest first.
 #pragma once
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "platform/pc/row_history.h"
 
 namespace platform {
 
@@ -27,8 +31,10 @@ class ConsoleScreen {
 
   // segment: a whole 64 KiB text segment; rows: 1 to 255, so the page always fits in it.
   // spare: at least SpareBytes(rows) bytes, untouched by anything else until Finish.
-  ConsoleScreen(std::span<uint8_t> segment, int rows, std::span<uint8_t> spare)
-      : page_(segment.data()), cells_(page_), spare_(spare), rows_(rows) {
+  // history: where the rows scrolled off the top go; null when they are not kept.
+  ConsoleScreen(std::span<uint8_t> segment, int rows, std::span<uint8_t> spare,
+                RowHistory* history = nullptr)
+      : page_(segment.data()), cells_(page_), spare_(spare), rows_(rows), history_(history) {
     assert(rows >= 1 && segment.size() >= PageBytes() && spare.size() >= SpareBytes(rows));
   }
   ConsoleScreen(const ConsoleScreen&) = delete;
@@ -54,7 +60,8 @@ class ConsoleScreen {
   // attribute; 0 <= first <= last <= CellCount().
   void Blank(int first, int last, uint8_t attribute);
 
-  // Moves every row up by one; the bottom row becomes spaces in attribute.
+  // Moves every row up by one (the top row into the history, when there is one); the bottom
+  // row becomes spaces in attribute.
   void ScrollUp(uint8_t attribute);
 
   // Brings video memory up to date. Call once, after the last change.
@@ -67,6 +74,7 @@ class ConsoleScreen {
   uint8_t* cells_;  // where row 0 is now: page_, or in spare_ once the screen has scrolled
   std::span<uint8_t> spare_;
   int rows_;
+  RowHistory* history_;
 };
 
 }  // namespace platform

@@ -512,4 +512,9 @@ uint16_t DosDrive::ReadFile(const UniqueFd& file, std::span<uint8_t> buffer, siz
   return dos_error::kNone;
 }
 
+uint16_t DosDrive::SeekFile(const UniqueFd& file, uint32_t offset) const {
+  return ::lseek(file.Get(), static_cast<off_t>(offset), SEEK_SET) < 0 ? dos_error::kAccessDenied
+                                                                       : dos_error::kNone;
+}
+
 }  // namespace platform

@@ -136,6 +136,9 @@ class DosDrive {
   // Reads up to buffer.size() bytes of a file opened by OpenFile into *count (0 at its end).
   // Error: kAccessDenied (the host could not read it).
   uint16_t ReadFile(const UniqueFd& file, std::span<uint8_t> buffer, size_t* count) const;
+  // Moves the file's read position to offset bytes from its start. Error: kAccessDenied (the
+  // host could not move it).
+  uint16_t SeekFile(const UniqueFd& file, uint32_t offset) const;
 
   // The DOS name of a host name in a directory, found without holding all of its names;
   // empty when it cannot be found out.

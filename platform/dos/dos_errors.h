@@ -10,6 +10,7 @@ namespace platform {
 
 namespace dos_error {
 constexpr uint16_t kNone = 0;
+constexpr uint16_t kInvalidFunction = 1;
 constexpr uint16_t kFileNotFound = 2;
 constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kTooManyOpenFiles = 4;

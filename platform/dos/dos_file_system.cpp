@@ -347,6 +347,7 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
   if (uint16_t error = Drive().OpenFile(directory, hostName, free->file, &free->bytesLeft)) {
     return DosValue<uint16_t>::Failure(error);
   }
+  free->size = free->bytesLeft;
   // As on DOS, a file with the read-only attribute cannot be opened for writing, although
   // nothing would ever be written to it.
   DosEntryInfo info;
@@ -393,6 +394,23 @@ DosValue<uint16_t> DosFileSystem::Write(uint16_t handle, std::span<const uint8_t
     return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
   }
   return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+}
+
+DosValue<uint32_t> DosFileSystem::Seek(uint16_t handle, uint8_t origin, int64_t offset) {
+  logger_(static_cast<uint16_t>(0x4200 | origin));
+  if (handle < kFirstFileHandle || handle >= kHandles || !handles_[handle].file.Valid())
+    return DosValue<uint32_t>::Failure(dos_error::kInvalidHandle);
+  Handle& h = handles_[handle];
+  const int64_t position = int64_t{h.size} - int64_t{h.bytesLeft};
+  const int64_t base = origin == 0 ? 0 : origin == 1 ? position : int64_t{h.size};
+  const int64_t target = base + offset;
+  if (origin > 2 || target < 0 || target > int64_t{UINT32_MAX})
+    return DosValue<uint32_t>::Failure(dos_error::kInvalidFunction);
+  const auto to = static_cast<uint32_t>(target);
+  if (uint16_t error = Drive().SeekFile(h.file, to); error != dos_error::kNone)
+    return DosValue<uint32_t>::Failure(error);
+  h.bytesLeft = to < h.size ? h.size - to : 0;
+  return DosValue<uint32_t>::Success(to);
 }
 
 DosResult DosFileSystem::Close(uint16_t handle) {

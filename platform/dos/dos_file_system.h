@@ -154,6 +154,12 @@ class DosFileSystem {
   // Handle 1 as the run-time's own device writes it (its standard output file): the bytes go
   // where handle 1 goes, whether or not the handle was closed, and the count taken comes back.
   uint16_t WriteStandardOutput(std::span<const uint8_t> bytes) { return standardOutput_(bytes); }
+  // Function 42h: moves a file handle's position to offset bytes from the start (origin 0),
+  // from the position (1) or from the end (2), as the size was at the open; answers the new
+  // position. A position past the end reads nothing. Errors: kInvalidFunction (another
+  // origin, or a position before the start or past 4 GiB), kInvalidHandle (also a standard
+  // device), kAccessDenied (the host could not move it).
+  DosValue<uint32_t> Seek(uint16_t handle, uint8_t origin, int64_t offset);
   // Function 3Eh: closes a handle. Error: kInvalidHandle.
   DosResult Close(uint16_t handle);
 
@@ -172,7 +178,8 @@ class DosFileSystem {
   struct Handle {
     UniqueFd file;
     uint8_t accessMode = 0;
-    uint32_t bytesLeft = 0;  // of the size the file had when it was opened
+    uint32_t size = 0;       // the file's when it was opened
+    uint32_t bytesLeft = 0;  // of that size, from the position on
   };
 
   // Splits a path into the names of its directory, resolved against the current directory

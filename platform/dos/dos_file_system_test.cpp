@@ -346,6 +346,49 @@ TEST(DosFiles, ReadsGoInBlocksAndEndWithZero) {
   EXPECT_TRUE(m.Dos().Close(handle.value).Ok());
 }
 
+TEST(DosFiles, SeeksMoveWhereTheNextReadStarts) {
+  TempTree tree;
+  tree.File("ten.bin", "0123456789");
+  DosMachine m(tree.Root());
+  DosFileSystem& dos = m.Dos();
+  auto handle = dos.Open("C:\\TEN.BIN", 0);
+  ASSERT_TRUE(handle.Ok());
+  uint8_t two[2];
+  ASSERT_EQ(dos.Read(handle.value, two).value, 2);  // at 2 now
+  struct Case {
+    uint8_t origin;
+    int64_t offset;
+    uint16_t error;
+    uint32_t position;
+    std::string_view next;  // what a read of up to 3 bytes gives from there
+  } cases[] = {
+      {0, 4, 0, 4, "456"},
+      {1, 1, 0, 8, "89"},                              // 4 + 3 read + 1
+      {2, -3, 0, 7, "789"},                            // from the end
+      {1, -10, 0, 0, "012"},                           // 10 - 10
+      {0, -1, dos_error::kInvalidFunction, 0, "345"},  // the position stays at 3
+      {3, 0, dos_error::kInvalidFunction, 0, "678"},
+      {0, int64_t{1} << 32, dos_error::kInvalidFunction, 0, "9"},
+      {2, 5, 0, 15, ""},  // past the end reads nothing
+  };
+  for (const auto& c : cases) {
+    auto moved = dos.Seek(handle.value, c.origin, c.offset);
+    EXPECT_EQ(moved.error, c.error) << int{c.origin} << " " << c.offset;
+    if (c.error == 0) {
+      EXPECT_EQ(moved.value, c.position) << int{c.origin} << " " << c.offset;
+    }
+    uint8_t three[3];
+    auto read = dos.Read(handle.value, three);
+    ASSERT_TRUE(read.Ok());
+    EXPECT_EQ(std::string_view(reinterpret_cast<char*>(three), read.value), c.next)
+        << int{c.origin} << " " << c.offset;
+  }
+  for (uint16_t other : {uint16_t{0}, uint16_t{1}, uint16_t{6}, uint16_t{20}})
+    EXPECT_EQ(dos.Seek(other, 0, 0).error, dos_error::kInvalidHandle) << other;
+  EXPECT_TRUE(dos.Close(handle.value).Ok());
+  EXPECT_EQ(dos.Seek(handle.value, 0, 0).error, dos_error::kInvalidHandle);
+}
+
 // ---- the machine
 
 TEST(DosMachineState, ServicesAreLoggedAsInt21WithTheirFunction) {

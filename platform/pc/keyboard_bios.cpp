@@ -39,6 +39,10 @@ int Pc::KeysWaiting() const {
 }
 
 bool Pc::PushKey(uint16_t keyWord) {
+  return KeyTaken(keyWord) || StoreKey(keyWord);
+}
+
+bool Pc::StoreKey(uint16_t keyWord) {
   uint16_t tail = BiosWord(bda::kKeyboardTail);
   uint16_t next = NextKeySlot(tail);
   if (next == BiosWord(bda::kKeyboardHead)) return false;
@@ -55,7 +59,7 @@ uint16_t Pc::PopKey() {
 }
 
 void Pc::CtrlBreak() {
-  PushKey(key::kCtrlBreak);
+  StoreKey(key::kCtrlBreak);
   Registers regs;
   if (vectors_[0x1B]) vectors_[0x1B](regs);
 }

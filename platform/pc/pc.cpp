@@ -28,6 +28,7 @@ Pc::Pc(FrontEnd& frontEnd, const PcConfig& config)
   SetBiosWord(bda::kCursorShape, mono ? 0x0B0C : 0x0607);
   SetBiosByte(bda::kActivePage, 0);
   SetBiosWord(bda::kCrtcPort, mono ? 0x3B4 : 0x3D4);
+  SetBiosByte(bda::kModeControl, 0x29);  // text, 80 columns, video on, blink
   SetBiosByte(bda::kLastRow, static_cast<uint8_t>(rows - 1));
   SetBiosWord(bda::kCharHeight, mono ? 14 : 16);
   crtc_[0x0A] = mono ? 0x0B : 0x06;

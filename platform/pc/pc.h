@@ -22,6 +22,7 @@
 #include "platform/pc/front_end.h"
 #include "platform/pc/heap.h"
 #include "platform/pc/registers.h"
+#include "platform/pc/row_history.h"
 
 namespace platform {
 
@@ -51,6 +52,7 @@ constexpr uint16_t kCursorPosition = 0x50;  // 8 words, one per page
 constexpr uint16_t kCursorShape = 0x60;     // word: start line high, end line low
 constexpr uint16_t kActivePage = 0x62;      // byte
 constexpr uint16_t kCrtcPort = 0x63;        // word: 0x3D4 colour, 0x3B4 monochrome
+constexpr uint16_t kModeControl = 0x65;     // byte: the mode control value (bit 5: blink)
 constexpr uint16_t kTicks = 0x6C;           // dword: timer ticks since start
 constexpr uint16_t kLastRow = 0x84;         // byte: rows - 1
 constexpr uint16_t kCharHeight = 0x85;      // word: scan lines per character
@@ -134,6 +136,20 @@ class Pc {
   // 0xB800; and the screen size the BIOS reports.
   uint16_t DisplayedSegment() const;
   uint16_t ScreenRows() const { return static_cast<uint16_t>(BiosByte(bda::kLastRow) + 1); }
+  // Whether attribute bit 7 makes a cell blink (true at start) or, as on a VGA with blinking
+  // turned off (INT 10h AX=1003h BL=0), selects a bright background (colours 8 to 15).
+  bool BlinkEnabled() const { return blinkEnabled_; }
+
+  // What the display shows besides the page: a tall picture's rows that scrolled off the top
+  // of the screen, and how far the view is moved up into them. The page alone by default; the
+  // machine that keeps a picture's history says otherwise.
+  struct PictureView {
+    const RowHistory* history = nullptr;  // null: the page alone
+    // 0: the page as it is; n: the newest n rows of the history above the page's first rows,
+    // the page's last n rows out of view. At most history->Size().
+    int rowsUp = 0;
+  };
+  virtual PictureView View() const { return {}; }
 
   // ---- I/O ports: the CRT controller (0x3B4/0x3B5, 0x3D4/0x3D5), the status ports 0x3BA and
   // 0x3DA, the speaker (0x61) and timer channel 2 (0x42, 0x43). Others read 0xFF.
@@ -155,7 +171,8 @@ class Pc {
   const InterruptHandler& Vector(uint8_t number) const { return vectors_[number]; }
 
   // ---- keyboard
-  // Stores a key word in the BIOS keyboard buffer; false when the buffer is full.
+  // Stores a key word in the BIOS keyboard buffer; false when the buffer is full. A key that
+  // what sits on top of the PC acts on itself (see KeyTaken) is taken without being stored.
   bool PushKey(uint16_t keyWord);
   // Key words waiting in the BIOS buffer.
   int KeysWaiting() const;
@@ -222,6 +239,10 @@ class Pc {
   // Called whenever the program calls the keyboard services, before they answer: what sits
   // on top of the PC hooks its rules to it. Nothing by default.
   virtual void KeyboardLooked() {}
+  // Called for each key word typed before it is stored in the keyboard buffer: true when what
+  // sits on top of the PC has acted on the key itself, which then never reaches the program.
+  // Ctrl-Break is never offered. None is taken by default.
+  virtual bool KeyTaken(uint16_t /*keyWord*/) { return false; }
 
  private:
   // The video BIOS (INT 10h, video_bios.cpp): a dispatch on AH, one function a service.
@@ -237,12 +258,15 @@ class Pc {
   void ReadVideoMode(Registers& regs) const;
   void EgaInformation(Registers& regs) const;
   void DisplayCombination(Registers& regs) const;
+  void PaletteService(const Registers& regs);
   void HostBuffer(Registers& regs) const;
   // The cursor word of a page (0-based, row high, column low).
   uint16_t CursorOf(uint8_t page) const;
   // The keyboard BIOS (INT 16h, keyboard_bios.cpp).
   void KeyboardBios(Registers& regs);
   void SetSpeakerPort(uint8_t value);
+  // Stores a key word in the buffer as it is; false when the buffer is full.
+  bool StoreKey(uint16_t keyWord);
   uint16_t PopKey();
   // Waits for input as an idle program should: see the keyboard services.
   void WaitForKey(bool blocking);
@@ -267,6 +291,7 @@ class Pc {
   uint8_t crtcIndexMono_ = 0;
   uint8_t crtcIndexColour_ = 0;
   uint8_t statusToggle_ = 0;
+  bool blinkEnabled_ = true;  // the attribute controller's blink bit
   uint8_t speakerPort_ = 0;
   uint8_t timerLatchState_ = 0;
   uint16_t timerDivisor_ = 0;

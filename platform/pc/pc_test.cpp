@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/pc/frame.h"
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 
@@ -230,6 +231,34 @@ TEST(Machine, ScrollUpMovesRowsAndBlanksTheBottomInTheAttribute) {
   m.Interrupt(0x10, r);
   EXPECT_EQ(vram[0], ' ');
   EXPECT_EQ(vram[1], 0x1E);
+}
+
+TEST(Machine, PaletteServiceTurnsBlinkingOffAndOnAndLeavesOtherCallsAlone) {
+  HeadlessFrontEnd front;
+  Machine m(front, {});
+  EXPECT_TRUE(m.BlinkEnabled());
+  EXPECT_EQ(m.BiosByte(bda::kModeControl), 0x29);
+  struct Case {
+    uint16_t ax;
+    uint8_t bl;
+    bool blink;  // after the call
+    uint8_t modeControl;
+  } cases[] = {
+      {0x1003, 0, false, 0x09},  // bright backgrounds
+      {0x1003, 2, false, 0x09},  // not a value of the service: nothing changes
+      {0x1000, 1, false, 0x09},  // another palette service: nothing changes
+      {0x1003, 1, true, 0x29},   // blinking again
+      {0x1003, 1, true, 0x29},
+  };
+  for (const Case& c : cases) {
+    Registers r;
+    r.ax = c.ax;
+    r.SetBl(c.bl);
+    m.Interrupt(0x10, r);
+    EXPECT_EQ(m.BlinkEnabled(), c.blink) << std::hex << c.ax << " " << int(c.bl);
+    EXPECT_EQ(m.BiosByte(bda::kModeControl), c.modeControl) << std::hex << c.ax;
+    EXPECT_EQ(CaptureFrame(m).blink, c.blink);
+  }
 }
 
 TEST(Machine, SpeakerRingsTheBellWhenItTurnsOnFromSilence) {

@@ -37,6 +37,9 @@ void Pc::VideoBios(Registers& regs) {
     case 0x0F:
       ReadVideoMode(regs);
       break;
+    case 0x10:
+      PaletteService(regs);
+      break;
     case 0x12:
       EgaInformation(regs);
       break;
@@ -198,6 +201,18 @@ void Pc::TeletypeOutput(const Registers& regs) {
 void Pc::ReadVideoMode(Registers& regs) const {
   regs.ax = MakeWord(static_cast<uint8_t>(BiosWord(bda::kColumns)), BiosByte(bda::kVideoMode));
   regs.SetBh(BiosByte(bda::kActivePage));
+}
+
+// AH=10h: of the palette services only AL=03h, blinking or bright backgrounds: BL=0 makes
+// attribute bit 7 select a bright background, BL=1 makes it blink again. The BIOS keeps the
+// choice in bit 5 of the mode control byte. The palette registers are not emulated: the
+// colours stay the VGA's.
+void Pc::PaletteService(const Registers& regs) {
+  if (regs.Al() != 0x03 || regs.Bl() > 1) return;
+  blinkEnabled_ = regs.Bl() == 1;
+  const uint8_t mode = BiosByte(bda::kModeControl);
+  SetBiosByte(bda::kModeControl,
+              static_cast<uint8_t>(blinkEnabled_ ? (mode | 0x20) : (mode & ~0x20)));
 }
 
 // AH=12h BL=10h: the display type in BH, the memory code in BL, the switches in CX.

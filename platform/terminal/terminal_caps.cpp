@@ -48,6 +48,25 @@ std::string ExpandedCap(const char* capName, int parameter) {
   return expanded ? expanded : "";
 }
 
+// A parameterised string capability with two parameters, expanded; empty when absent.
+std::string ExpandedCap2(const char* value, int first, int second) {
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  const char* expanded = tiparm(value, first, second);
+  return expanded ? expanded : "";
+}
+
+// Whether setab with the colours 8 to 15 gives SGR 100 to 107.
+bool SetabGivesBrightBackgrounds(const char* setab) {
+  if (setab == nullptr || setab == reinterpret_cast<const char*>(-1)) return false;
+  for (int colour = 8; colour < 16; ++colour) {
+    const char* expanded = tiparm(setab, colour);
+    if (expanded == nullptr ||
+        std::string_view(expanded) != "\x1b[" + std::to_string(100 + colour - 8) + "m")
+      return false;
+  }
+  return true;
+}
+
 struct KeyCap {
   const char* value;
   uint16_t keyWord;
@@ -76,6 +95,10 @@ bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* e
   entry->autoMargins = auto_right_margin;
   entry->deferredWrap = eat_newline_glitch;
   entry->canAddressCursor = !StringOf(cursor_address).empty();
+  entry->brightSetab = SetabGivesBrightBackgrounds(set_a_background);
+  entry->decScrollRegion = ExpandedCap2(change_scroll_region, 0, 1) == "\x1b[1;2r";
+  entry->ind = StringOf(scroll_forward);
+  entry->ri = StringOf(scroll_reverse);
   entry->smcup = StringOf(enter_ca_mode);
   entry->rmcup = StringOf(exit_ca_mode);
   entry->civis = StringOf(cursor_invisible);
@@ -129,6 +152,10 @@ bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, 
     caps->colours = ColourDepth::k8;
   }
   caps->backColourErase = entry.backColourErase;
+  caps->brightBackgrounds = entry.colours >= 16 && entry.brightSetab;
+  caps->scrollForward = entry.ind;
+  caps->scrollReverse = entry.ri;
+  caps->scrollRegion = entry.decScrollRegion;
   caps->lastCellSafe = !entry.autoMargins || entry.deferredWrap;
   caps->enterAltScreen = entry.smcup;
   caps->exitAltScreen = entry.rmcup;
@@ -158,6 +185,10 @@ TerminalCaps XtermCaps(ColourDepth colours) {
   caps.name = "xterm-256color";
   caps.colours = colours;
   caps.backColourErase = true;
+  caps.brightBackgrounds = true;
+  caps.scrollForward.assign(1, '\n');  // as a string literal, GCC 12 warns falsely at -O3
+  caps.scrollReverse = "\x1bM";
+  caps.scrollRegion = true;
   caps.lastCellSafe = true;
   caps.enterAltScreen = "\x1b[?1049h\x1b[22;0;0t";
   caps.exitAltScreen = "\x1b[?1049l\x1b[23;0;0t";

@@ -35,6 +35,15 @@ struct TerminalCaps {
   // Writing the last column of the last row does not scroll (no automatic margins, or the
   // wrap is deferred as on a VT100).
   bool lastCellSafe = true;
+  // SGR 100-107 set the bright backgrounds (colours 8 to 15): the terminal has 16 colours and
+  // its setab gives them. Otherwise a bright background is shown as the nearest dark one.
+  bool brightBackgrounds = false;
+  // Scrolling rows of the screen: index at the bottom row of the scroll region moves its rows up
+  // (scrollForward), reverse index at its top row moves them down (scrollReverse); empty when
+  // the terminal has no such string. scrollRegion: the region is set as CSI top ; bottom r
+  // (1-based) and reset as CSI r.
+  std::string scrollForward, scrollReverse;
+  bool scrollRegion = false;
   std::string enterAltScreen, exitAltScreen;  // empty: no alternate screen
   std::string hideCursor, showCursor;         // empty hideCursor: the cursor cannot be hidden
   // Cursor styles; all empty when the terminal cannot change the cursor's shape.
@@ -51,6 +60,9 @@ struct TerminfoEntry {
   bool autoMargins = false;
   bool deferredWrap = false;  // xenl
   bool canAddressCursor = false;
+  bool brightSetab = false;      // setab with 8 to 15 gives SGR 100 to 107
+  bool decScrollRegion = false;  // csr gives CSI top ; bottom r
+  std::string ind, ri;
   std::string smcup, rmcup, civis, cnorm, cvvis;
   std::string styleBlock, styleUnderline, styleReset;  // Ss with 1 and 3, and Se
   std::vector<TerminalKeyString> keys;
@@ -66,9 +78,9 @@ bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, 
                         std::string* error);
 
 // An xterm-like terminal at a colour depth, as DeriveTerminalCaps makes it from the
-// xterm-256color entry: background colour erase, deferred wrap, the alternate screen, a cursor
-// that can be hidden and shaped; no key strings. For tests and benchmarks, which need a
-// terminal without asking terminfo.
+// xterm-256color entry: background colour erase, deferred wrap, bright backgrounds, scrolling
+// in a region, the alternate screen, a cursor that can be hidden and shaped; no key strings. For
+// tests and benchmarks, which need a terminal without asking terminfo.
 TerminalCaps XtermCaps(ColourDepth colours);
 
 }  // namespace platform

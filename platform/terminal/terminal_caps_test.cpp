@@ -159,6 +159,10 @@ TEST_F(SystemTerminfo, XtermCapsAreThoseOfTheXterm256ColorEntry) {
     EXPECT_EQ(built.colours, derived.colours);
     EXPECT_EQ(built.backColourErase, derived.backColourErase);
     EXPECT_EQ(built.lastCellSafe, derived.lastCellSafe);
+    EXPECT_EQ(built.brightBackgrounds, derived.brightBackgrounds);
+    EXPECT_EQ(built.scrollForward, derived.scrollForward);
+    EXPECT_EQ(built.scrollReverse, derived.scrollReverse);
+    EXPECT_EQ(built.scrollRegion, derived.scrollRegion);
     EXPECT_EQ(built.enterAltScreen, derived.enterAltScreen);
     EXPECT_EQ(built.exitAltScreen, derived.exitAltScreen);
     EXPECT_EQ(built.hideCursor, derived.hideCursor);
@@ -184,6 +188,30 @@ TEST_F(SystemTerminfo, LinuxConsoleHasEightColoursAndItsOwnFunctionKeys) {
   ASSERT_TRUE(DeriveTerminalCaps(e, "", &caps, &error));
   EXPECT_EQ(caps.colours, ColourDepth::k8);
   EXPECT_FALSE(caps.blockCursor.empty());
+}
+
+// Bright backgrounds are sent as SGR 100-107 only where the entry has 16 colours and its setab
+// gives those for the colours 8 to 15.
+TEST_F(SystemTerminfo, BrightBackgroundsWhereSetabGivesThem) {
+  const struct {
+    const char* term;
+    bool bright;
+  } cases[] = {{"xterm-16color", true},
+               {"xterm-256color", true},
+               {"linux", false},
+               {"xterm", false},
+               {"vt100", false}};
+  int loaded = 0;
+  for (const auto& c : cases) {
+    TerminfoEntry e;
+    if (!Load(c.term, &e)) continue;
+    ++loaded;
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(DeriveTerminalCaps(e, "", &caps, &error)) << c.term;
+    EXPECT_EQ(caps.brightBackgrounds, c.bright) << c.term;
+  }
+  if (loaded == 0) GTEST_SKIP() << "none of the entries is installed";
 }
 
 TEST_F(SystemTerminfo, Vt100IsMonochromeAndDumbCannotRun) {

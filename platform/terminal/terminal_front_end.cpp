@@ -179,6 +179,10 @@ void TerminalFrontEnd::Present(const Pc& machine) {
   image.cursorPosition = machine.BiosWord(bda::kCursorPosition);
   image.cursorShape = machine.BiosWord(bda::kCursorShape);
   image.monochrome = segment == kMonoTextSegment;
+  image.blink = machine.BlinkEnabled();
+  const Pc::PictureView view = machine.View();
+  image.history = view.history;
+  image.rowsUp = view.rowsUp;
   s.presenter.Present(image, NowMs());
   Flush();
 }

@@ -165,6 +165,10 @@ TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps) {
   for (uint8_t c = 0; c < 16; ++c) {
     fgParameters_[c] = SgrColour(caps_.colours, c, false);
     bgParameters_[c] = SgrColour(caps_.colours, c, true);
+    const bool brightShown = caps_.colours == ColourDepth::k256 ||
+                             caps_.colours == ColourDepth::kDirect ||
+                             (caps_.colours == ColourDepth::k16 && caps_.brightBackgrounds);
+    bgCodes_[c] = brightShown ? c : static_cast<uint8_t>(c & 7);
   }
 }
 
@@ -194,11 +198,11 @@ uint8_t TerminalPresenter::FgCode(uint8_t pcColour) const {
 
 TerminalPresenter::Cell TerminalPresenter::RenderCell(uint8_t character, uint8_t attribute,
                                                       bool blinkOff) const {
-  const bool blinkHidden = (attribute & 0x80) && blinkOff;
+  const bool blinkHidden = Blinks(attribute) && blinkOff;
   uint8_t glyph = IsBlankGlyph(character) ? 0x20 : character;
   if (ColourMode()) {
     const uint8_t fg = attribute & 0x0F;
-    const uint8_t bg = (attribute >> 4) & 0x07;
+    const uint8_t bg = blink_ ? (attribute >> 4) & 0x07 : BgCode(attribute >> 4);
     if (blinkHidden || fg == bg || glyph == 0x20) return {0x20, 0, bg, kFgAny};
     return {glyph, fg, bg, 0};
   }
@@ -231,7 +235,7 @@ bool TerminalPresenter::RowBlinks(int row) const {
   for (int c = 0; c < kColumns; ++c) {
     const uint8_t character = cells[2 * c];
     const uint8_t attribute = cells[2 * c + 1];
-    if ((attribute & 0x80) &&
+    if (Blinks(attribute) &&
         !(RenderCell(character, attribute, false) == RenderCell(character, attribute, true))) {
       return true;
     }
@@ -359,14 +363,33 @@ bool TerminalPresenter::MayEraseOutside(uint8_t bg, bool toScreenEnd) const {
   return termColumns_ == kColumns && (!toScreenEnd || termRows_ == rows_);
 }
 
+int TerminalPresenter::ViewShift(const ScreenImage& image) const {
+  if (image.history == nullptr || image.history != viewHistory_ ||
+      image.history->Size() != viewHistoryRows_ || image.rows != rows_)
+    return 0;
+  return image.rowsUp - viewRowsUp_;
+}
+
 void TerminalPresenter::Present(const ScreenImage& image, uint64_t nowMs) {
   if (image.rows != rows_ || image.monochrome != monochrome_) redrawDue_ = true;
+  if (image.blink != blink_) rowDrawn_.assign(rowDrawn_.size(), 0);  // every cell looks anew
+  const int shift = redrawDue_ ? 0 : ViewShift(image);
   rows_ = image.rows;
   monochrome_ = image.monochrome;
+  blink_ = image.blink;
+  viewHistory_ = image.history;
+  viewHistoryRows_ = image.history ? image.history->Size() : 0;
+  viewRowsUp_ = image.history ? std::clamp(image.rowsUp, 0, int(viewHistoryRows_)) : 0;
   cursorPosition_ = image.cursorPosition;
   cursorShape_ = image.cursorShape;
   const size_t bytes = size_t{rows_} * kColumns * 2;
-  if (image.cells.size() >= bytes) {
+  if (viewRowsUp_ > 0 && image.cells.size() >= bytes) {
+    ComposeView(*image.history, size_t(viewRowsUp_), image.cells, rows_, cells_);
+    const int cursorRow = (cursorPosition_ >> 8) + viewRowsUp_;
+    cursorPosition_ = cursorRow < rows_
+                          ? static_cast<uint16_t>(cursorRow << 8 | (cursorPosition_ & 0xFF))
+                          : uint16_t{0xFF00};  // below the view: hidden
+  } else if (image.cells.size() >= bytes) {
     cells_.assign(image.cells.begin(), image.cells.begin() + std::ptrdiff_t(bytes));
   } else {
     cells_.assign(bytes, 0);
@@ -382,7 +405,61 @@ void TerminalPresenter::Present(const ScreenImage& image, uint64_t nowMs) {
     hasBlink_ = hasBlink_ || rowBlinks_[size_t(r)];
   }
   hasImage_ = true;
+  ScrollShown(shift);
   Draw(nowMs);
+}
+
+void TerminalPresenter::ScrollShown(int shift) {
+  const bool down = shift > 0;  // the rows move down: the view moved up
+  const int n = down ? shift : -shift;
+  if (n == 0 || n >= rows_ || !hasImage_ || redrawDue_ || noticeShown_ || termColumns_ < kColumns ||
+      termRows_ < rows_ || shown_.size() != size_t{rows_} * kColumns)
+    return;
+  if (caps_.scrollForward.empty() || caps_.scrollReverse.empty()) return;
+  const bool region = rows_ < termRows_;
+  if (region && !caps_.scrollRegion) return;
+  // The rows scrolled in are erased, in the pen's background where the terminal has background
+  // colour erase (made black first), else in its default colours; some terminals erase them in
+  // their default colours all the same. So their cells are taken as unknown, to be drawn
+  // whole, and the cells beside the screen on them are made black again.
+  const Cell blank{0x20, 0, 0, kFgAny};
+  AppendPenChange(blank, pen_, out_);
+  if (region) out_.append("\x1b[1;").append(Decimal(rows_)).append("r");
+  out_ += CursorAddress(down ? 0 : rows_ - 1, 0);
+  for (int i = 0; i < n; ++i)
+    out_ += down ? caps_.scrollReverse : caps_.scrollForward;
+  if (region) out_ += "\x1b[r";
+  if (termColumns_ > kColumns) {
+    AppendPenChange(blank, pen_, out_);
+    const std::string outside(size_t(termColumns_ - kColumns), ' ');
+    const int first = down ? 0 : rows_ - n;
+    for (int r = first; r < first + n; ++r)
+      out_ += CursorAddress(r, kColumns) + outside;
+  }
+  cursorRow_ = -1;
+  cursorColumn_ = -1;
+  // The model follows: shown cells and what each row was drawn from move with the rows.
+  const size_t rowCells = kColumns;
+  const size_t rowBytes = size_t{kColumns} * 2;
+  const size_t kept = size_t(rows_ - n);
+  const Cell in{0, 0, 0, kUnknown};
+  if (down) {
+    std::copy_backward(shown_.begin(), shown_.begin() + std::ptrdiff_t(kept * rowCells),
+                       shown_.end());
+    std::fill_n(shown_.begin(), size_t(n) * rowCells, in);
+    std::copy_backward(drawnCells_.begin(), drawnCells_.begin() + std::ptrdiff_t(kept * rowBytes),
+                       drawnCells_.end());
+    std::copy_backward(rowDrawn_.begin(), rowDrawn_.begin() + std::ptrdiff_t(kept),
+                       rowDrawn_.end());
+    std::fill_n(rowDrawn_.begin(), n, 0);
+  } else {
+    std::copy(shown_.begin() + std::ptrdiff_t(size_t(n) * rowCells), shown_.end(), shown_.begin());
+    std::fill(shown_.begin() + std::ptrdiff_t(kept * rowCells), shown_.end(), in);
+    std::copy(drawnCells_.begin() + std::ptrdiff_t(size_t(n) * rowBytes), drawnCells_.end(),
+              drawnCells_.begin());
+    std::copy(rowDrawn_.begin() + n, rowDrawn_.end(), rowDrawn_.begin());
+    std::fill(rowDrawn_.begin() + std::ptrdiff_t(kept), rowDrawn_.end(), 0);
+  }
 }
 
 void TerminalPresenter::Refresh(uint64_t nowMs) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/row_history.h"
 #include "platform/terminal/terminal_caps.h"
 
 namespace platform {
@@ -29,6 +30,13 @@ struct ScreenImage {
   uint16_t cursorPosition = 0;  // 0-based, row in the high byte, column in the low byte
   uint16_t cursorShape = 0;     // start scan line in the high byte, end line in the low byte
   bool monochrome = false;      // mode 7: attributes are normal, bright, underline, reverse
+  // Attribute bit 7 blinks; false: it selects a bright background (colours 8 to 15).
+  bool blink = true;
+  // A picture's view (see Pc::PictureView): the newest rowsUp rows of the history shown above
+  // the cells' first rows, the cursor moved down with them. A view that moves by a few rows is
+  // sent as a scroll of the terminal's rows and the rows that come into view.
+  const RowHistory* history = nullptr;
+  int rowsUp = 0;
 };
 
 // How long each phase of a blinking cell lasts: shown, then without its foreground.
@@ -107,6 +115,8 @@ class TerminalPresenter {
 
   // ---- video memory to terminal cells
   Cell RenderCell(uint8_t character, uint8_t attribute, bool blinkOff) const;
+  // Whether the attribute makes its cell blink.
+  bool Blinks(uint8_t attribute) const { return blink_ && (attribute & 0x80); }
   // Whether any cell of a row of the last image looks different in the two blink phases.
   bool RowBlinks(int row) const;
 
@@ -157,6 +167,12 @@ class TerminalPresenter {
   // countOnly, the model follows but nothing stays in out. Both answer the bytes.
   size_t SendSpansInOrder(bool penFirst, std::string& out, bool countOnly);
   size_t SendSpan(const Span& span, std::string& out, bool countOnly);
+  // How far the view of a picture moved since the last image (positive: up), 0 when the image
+  // is not the same picture's.
+  int ViewShift(const ScreenImage& image) const;
+  // Scrolls the terminal's rows by the view's shift where it can, so that only the rows that
+  // come into view differ from the model.
+  void ScrollShown(int shift);
   void DrawNotice();
   void BeginFullRedraw();
   void PaintOutsideScreen();
@@ -173,6 +189,10 @@ class TerminalPresenter {
 
   bool ColourMode() const;
   uint8_t FgCode(uint8_t pcColour) const;
+  // The background colour sent for a PC colour: a bright one as itself where the terminal
+  // shows bright backgrounds, else as the nearest dark one of the same hue, its dark form
+  // (what the PC itself shows while blinking is on).
+  uint8_t BgCode(uint8_t pcColour) const { return bgCodes_[pcColour & 0x0F]; }
 
   TerminalCaps caps_;
   // The UTF-8 form of each glyph: 1 to 3 bytes, in 4 so that it is copied in one piece.
@@ -184,6 +204,7 @@ class TerminalPresenter {
   // The SGR parameters of each PC colour at the terminal's depth.
   std::array<std::string, 16> fgParameters_;
   std::array<std::string, 16> bgParameters_;
+  std::array<uint8_t, 16> bgCodes_{};
   int termColumns_ = 80;
   int termRows_ = 25;
   // The last image presented.
@@ -193,6 +214,11 @@ class TerminalPresenter {
   uint16_t cursorPosition_ = 0;
   uint16_t cursorShape_ = 0;
   bool monochrome_ = false;
+  bool blink_ = true;
+  // The picture view of the last image: its history, that history's rows then, and rowsUp.
+  const RowHistory* viewHistory_ = nullptr;
+  size_t viewHistoryRows_ = 0;
+  int viewRowsUp_ = 0;
   bool hasImage_ = false;
   bool hasBlink_ = false;
   uint64_t blinkPhaseShown_ = 0;  // the blink phase (time / kBlinkPhaseMs) last drawn

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -161,6 +163,40 @@ TEST_F(Presenter, CellColoursAtEachDepthForATableOfAttributes) {
     Set(0, 0, 'A', c.attribute);
     EXPECT_EQ(Show(p), c.sgr + "A")
         << "attribute " << int(c.attribute) << " depth " << int(c.depth);
+    Set(0, 0, ' ', 0x07);
+  }
+}
+
+TEST_F(Presenter, WithBlinkingOffBit7GivesABrightBackgroundWhereTheTerminalCanShowIt) {
+  struct Case {
+    ColourDepth depth;
+    bool brightBackgrounds;  // the 16-colour terminal's SGR 100-107
+    std::string sgr;         // sent before the letter of attribute 0xCE, after the clear
+  } cases[] = {
+      {ColourDepth::kDirect, true, "\x1b[38;2;255;255;85;48;2;255;85;85m"},
+      {ColourDepth::k256, true, "\x1b[38;5;227;48;5;203m"},
+      {ColourDepth::k16, true, "\x1b[93;101m"},
+      {ColourDepth::k16, false, "\x1b[93;41m"},  // the nearest dark one
+      {ColourDepth::k8, true, "\x1b[1;33;41m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "depth " << int(c.depth) << " bright " << c.brightBackgrounds);
+    TerminalCaps caps = XtermCaps(c.depth);
+    caps.brightBackgrounds = c.brightBackgrounds;
+    TerminalPresenter p(caps);
+    Set(0, 0, 'A', 0xCE);
+    p.Present({cells_, rows_, 0, kHidden, false, false}, 0);
+    const std::string first = Take(p);
+    EXPECT_NE(first.find(c.sgr + "A"), std::string::npos) << first;
+    // It does not blink: nothing is due, and the hidden phase sends nothing.
+    EXPECT_EQ(p.MsUntilRefresh(0), -1);
+    p.Refresh(kBlinkPhaseMs);
+    EXPECT_EQ(Take(p), "");
+    // Blinking on again: the same cell is a blinking one on the dark background.
+    p.Present({cells_, rows_, 0, kHidden, false, true}, kBlinkPhaseMs);
+    EXPECT_NE(Take(p), "");
+    EXPECT_EQ(p.MsUntilRefresh(kBlinkPhaseMs), int(kBlinkPhaseMs));
     Set(0, 0, ' ', 0x07);
   }
 }
@@ -379,17 +415,22 @@ struct Look {
   bool bold = false, underline = false, reverse = false;
 };
 
-Look LookOf(int character, uint8_t attribute, ColourDepth depth, bool blinkOff) {
+Look LookOf(int character, uint8_t attribute, ColourDepth depth, bool blinkOff, bool blink = true,
+            bool brightBackgrounds = true) {
   Look look;
   const bool colour = depth != ColourDepth::kNone;
   if (character < 0) {
     if (colour) look.background = SgrColour(depth, 0, true);
     return look;
   }
-  const bool hidden = (attribute & 0x80) && blinkOff;
+  // With blinking off, bit 7 gives a bright background, which an 8-colour terminal and a
+  // 16-colour one without SGR 100-107 show as the dark one.
+  const bool hidden = blink && (attribute & 0x80) && blinkOff;
   const bool blankGlyph = character == 0x00 || character == 0x20 || character == 0xFF;
   const uint8_t fg = attribute & 0x0F;
-  const uint8_t bg = (attribute >> 4) & 0x07;
+  const bool brightShown =
+      !blink && depth != ColourDepth::k8 && (depth != ColourDepth::k16 || brightBackgrounds);
+  const uint8_t bg = (attribute >> 4) & (brightShown ? 0x0F : 0x07);
   if (colour) {
     look.background = SgrColour(depth, bg, true);
     look.blank = hidden || blankGlyph || fg == bg;
@@ -500,9 +541,19 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
   struct Depth {
     ColourDepth depth;
     bool monochromeImage;
-  } depths[] = {{ColourDepth::kDirect, false}, {ColourDepth::k256, false},
-                {ColourDepth::k16, false},     {ColourDepth::k8, false},
-                {ColourDepth::kNone, false},   {ColourDepth::k256, true}};
+    bool blink = true;  // false: attribute bit 7 gives bright backgrounds
+    bool brightBackgrounds = true;
+  } depths[] = {{ColourDepth::kDirect, false},
+                {ColourDepth::k256, false},
+                {ColourDepth::k16, false},
+                {ColourDepth::k8, false},
+                {ColourDepth::kNone, false},
+                {ColourDepth::k256, true},
+                {ColourDepth::kDirect, false, false},
+                {ColourDepth::k256, false, false},
+                {ColourDepth::k16, false, false},
+                {ColourDepth::k16, false, false, false},
+                {ColourDepth::k8, false, false}};
   for (const Depth& d : depths) {
     for (bool erase : {true, false}) {
       for (bool deferredWrap : {true, false}) {
@@ -512,16 +563,18 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
           TerminalCaps caps = XtermCaps(d.depth);
           caps.backColourErase = erase;
           caps.lastCellSafe = deferredWrap;
+          caps.brightBackgrounds = d.brightBackgrounds;
           TerminalPresenter presenter(caps);
           presenter.SetTerminalSize(columns, rows);
           testsupport::TerminalModel terminal(columns, rows, erase, deferredWrap);
-          ScreenMaker screens(uint32_t(int(d.depth) * 16 + erase * 8 + deferredWrap * 4 + size));
+          ScreenMaker screens(uint32_t(int(d.depth) * 16 + erase * 8 + deferredWrap * 4 + size +
+                                       (d.blink ? 0 : 100)));
           const ColourDepth shownDepth = d.monochromeImage ? ColourDepth::kNone : d.depth;
           uint64_t nowMs = 0;
           for (int frame = 0; frame < 60; ++frame) {
             const std::vector<uint8_t>& cells = screens.Next();
             nowMs += uint64_t(screens.Below(3)) * kBlinkPhaseMs;
-            presenter.Present({cells, 25, 0, 0x2000, d.monochromeImage}, nowMs);
+            presenter.Present({cells, 25, 0, 0x2000, d.monochromeImage, d.blink}, nowMs);
             for (int phase = 0; phase < 2; ++phase) {
               if (phase == 1) {
                 nowMs += kBlinkPhaseMs;
@@ -539,16 +592,87 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
                   const bool inside = r < 25 && c < 80;
                   const size_t at = size_t(r * 80 + c) * 2;
                   const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0,
-                                           shownDepth, blinkOff);
+                                           shownDepth, blinkOff, d.blink, d.brightBackgrounds);
                   const std::string mismatch = Mismatch(terminal.At(r, c), look);
                   ASSERT_EQ(mismatch, "")
                       << "depth " << int(d.depth) << (d.monochromeImage ? " mode 7" : "")
+                      << (d.blink ? "" : " ice") << (d.brightBackgrounds ? "" : " no 100-107")
                       << (erase ? " bce" : "") << (deferredWrap ? " xenl" : "") << " " << columns
                       << "x" << rows << ", frame " << frame << " phase " << phase << ", row " << r
                       << " column " << c;
                 }
               }
             }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A picture's view moved through its history: after every move the terminal shows the rows
+// in view, and a move by a row sends about one row (a scroll of the terminal's rows and the
+// row that comes into view), on terminals of the screen's size and larger, with and without
+// background colour erase.
+TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
+  RowHistory history;
+  constexpr int kHistoryRows = 40;
+  const auto rowOf = [](int n, std::array<uint8_t, RowHistory::kRowBytes>& row) {
+    for (int c = 0; c < 80; ++c) {
+      row[2 * size_t(c)] = static_cast<uint8_t>(c < 10 ? '0' + n % 10 : 'A' + (n + c) % 26);
+      row[2 * size_t(c) + 1] = static_cast<uint8_t>(((n % 7 + 1) << 4) | (c < 40 ? 0x0F : 0x0E));
+    }
+  };
+  std::array<uint8_t, RowHistory::kRowBytes> row{};
+  for (int n = 0; n < kHistoryRows; ++n) {
+    rowOf(n, row);
+    history.Add(row);
+  }
+  std::vector<uint8_t> page;
+  for (int n = kHistoryRows; n < kHistoryRows + 25; ++n) {
+    rowOf(n, row);
+    page.insert(page.end(), row.begin(), row.end());
+  }
+  // The moves of the view: rows up after each, and whether it is a move by one row.
+  const int moves[] = {1, 2, 3, 2, 1, 0, 1, 26, 27, 40, 39, 38, 13, 12, 0};
+  for (bool erase : {true, false}) {
+    for (int size : {0, 1}) {
+      const int columns = size ? 100 : 80;
+      const int rows = size ? 30 : 25;
+      SCOPED_TRACE(testing::Message() << (erase ? "bce " : "") << columns << "x" << rows);
+      TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
+      caps.backColourErase = erase;
+      TerminalPresenter presenter(caps);
+      presenter.SetTerminalSize(columns, rows);
+      testsupport::TerminalModel terminal(columns, rows, erase, true);
+      presenter.Present({page, 25, 0, kHidden, false, true, &history, 0}, 0);
+      const size_t screenBytes = presenter.Output().size();
+      terminal.Feed(presenter.Output());
+      presenter.Output().clear();
+      int rowsUp = 0;
+      for (int to : moves) {
+        SCOPED_TRACE(to);
+        const bool byOne = std::abs(to - rowsUp) == 1;
+        rowsUp = to;
+        presenter.Present({page, 25, 0, kHidden, false, true, &history, rowsUp}, 0);
+        const size_t sent = presenter.Output().size();
+        terminal.Feed(presenter.Output());
+        presenter.Output().clear();
+        ASSERT_EQ(terminal.Unknown(), "");
+        EXPECT_FALSE(terminal.RegionSet());
+        EXPECT_FALSE(terminal.ScrolledByAGlyph());
+        if (byOne) {
+          EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+        }
+        std::vector<uint8_t> view;
+        ComposeView(history, size_t(rowsUp), page, 25, view);
+        for (int r = 0; r < rows; ++r) {
+          for (int c = 0; c < columns; ++c) {
+            const bool inside = r < 25 && c < 80;
+            const size_t at = size_t(r * 80 + c) * 2;
+            const Look look = LookOf(inside ? view[at] : -1, inside ? view[at + 1] : 0,
+                                     ColourDepth::kDirect, false);
+            ASSERT_EQ(Mismatch(terminal.At(r, c), look), "") << "row " << r << " column " << c;
           }
         }
       }

@@ -37,7 +37,8 @@ TerminalModel::TerminalModel(int columns, int rows, bool backColourErase, bool d
       rows_(rows),
       backColourErase_(backColourErase),
       deferredWrap_(deferredWrap),
-      cells_(size_t(columns * rows)) {}
+      cells_(size_t(columns * rows)),
+      bottom_(rows - 1) {}
 
 ModelCell TerminalModel::Blank() const {
   ModelCell blank;
@@ -49,6 +50,12 @@ void TerminalModel::Feed(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c == 0x1B) {
+      if (i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+        ReverseIndex();
+        wrapPending_ = false;
+        i += 2;
+        continue;
+      }
       if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
         unknown_ += "ESC";
         ++i;
@@ -93,19 +100,39 @@ void TerminalModel::Feed(std::string_view bytes) {
 }
 
 void TerminalModel::LineFeed() {
-  if (row_ + 1 < rows_) {
-    ++row_;
+  if (row_ != bottom_) {
+    row_ = std::min(row_ + 1, rows_ - 1);
     return;
   }
+  ScrollRegion(true);
+}
+
+void TerminalModel::ReverseIndex() {
+  if (row_ != top_) {
+    row_ = std::max(row_ - 1, 0);
+    return;
+  }
+  ScrollRegion(false);
+}
+
+void TerminalModel::ScrollRegion(bool up) {
   scrolled_ = true;
-  std::move(cells_.begin() + columns_, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - columns_, cells_.end(), Blank());
+  const auto first = cells_.begin() + top_ * columns_;
+  const auto last = cells_.begin() + (bottom_ + 1) * columns_;
+  if (up) {
+    std::move(first + columns_, last, first);
+    std::fill(last - columns_, last, Blank());
+  } else {
+    std::move_backward(first, last - columns_, last);
+    std::fill(first, first + columns_, Blank());
+  }
 }
 
 void TerminalModel::Print(std::string_view glyph) {
   if (wrapPending_) {
     wrapPending_ = false;
     column_ = 0;
+    scrolledByGlyph_ |= row_ == bottom_;
     LineFeed();
   }
   ModelCell cell = pen_;
@@ -117,6 +144,7 @@ void TerminalModel::Print(std::string_view glyph) {
     wrapPending_ = true;
   } else {
     column_ = 0;
+    scrolledByGlyph_ |= row_ == bottom_;
     LineFeed();
   }
 }
@@ -168,6 +196,21 @@ void TerminalModel::Sequence(std::string_view parameters, char final) {
     case 'm':
       Sgr(parameters);
       return;  // SGR keeps a pending wrap
+    case 'r': {
+      // The scroll region, 1-based and inclusive (all of the screen by default); the cursor
+      // goes home.
+      const int top = std::max(1, n[0]) - 1;
+      const int bottom = (n.size() > 1 && n[1] > 0 ? n[1] : rows_) - 1;
+      if (top < bottom && bottom < rows_) {
+        top_ = top;
+        bottom_ = bottom;
+      } else {
+        unknown_ += "DECSTBM " + std::string(parameters);
+      }
+      row_ = 0;
+      column_ = 0;
+      break;
+    }
     case 't':
       return;  // the window title's save and restore
     default:

@@ -2,7 +2,8 @@
 // Test support: a small xterm-like terminal that takes the bytes the presenter sends and keeps
 // the cells a person would see, so that a test can compare them with video memory. It knows
 // UTF-8 glyphs, CR, LF, BS, the cursor motions, cursor addressing, erasing in the display and
-// in the line (with or without background colour erase) and SGR; other sequences (the cursor's
+// in the line (with or without background colour erase), SGR, and the scroll region with index
+// (LF at its bottom row) and reverse index (ESC M at its top row); other sequences (the cursor's
 // look, the alternate screen) change no cell. Rows and columns are 0-based.
 #pragma once
 
@@ -39,6 +40,10 @@ class TerminalModel {
   // Whether the screen ever scrolled, and any byte or sequence the model does not know
   // (empty when there was none).
   bool Scrolled() const { return scrolled_; }
+  // Whether a glyph written ever scrolled the screen (scrolls by index and reverse index
+  // aside), and whether the scroll region was left other than the whole screen.
+  bool ScrolledByAGlyph() const { return scrolledByGlyph_; }
+  bool RegionSet() const { return top_ != 0 || bottom_ != rows_ - 1; }
   const std::string& Unknown() const { return unknown_; }
 
  private:
@@ -46,6 +51,9 @@ class TerminalModel {
   void Sequence(std::string_view parameters, char final);
   void Sgr(std::string_view parameters);
   void LineFeed();
+  void ReverseIndex();
+  // Moves the rows of the scroll region up (count > 0) or down by one, the new row blank.
+  void ScrollRegion(bool up);
   void Erase(int from, int to);  // cells [from, to) in reading order
   ModelCell Blank() const;
 
@@ -59,6 +67,9 @@ class TerminalModel {
   bool wrapPending_ = false;
   ModelCell pen_;
   bool scrolled_ = false;
+  bool scrolledByGlyph_ = false;
+  int top_ = 0;  // the scroll region's rows, inclusive
+  int bottom_;
   std::string unknown_;
 };
 

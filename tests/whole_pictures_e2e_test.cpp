@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// End-to-end tests of the real program in tmux showing whole pictures: iCE colours, which give
+// attribute bit 7 a bright background instead of blink, and a tall picture's view moved through
+// all of it with --scroll.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/pc/cp437.h"
+#include "tests/support/file_reader.h"
+#include "tests/support/run_program.h"
+
+#include "tests/support/pane_cells.h"
+#include "tests/support/process_facts.h"
+#include "tests/support/program_in_pane.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using testsupport::Cleared;
+using testsupport::kTrueColour;
+using testsupport::Lines;
+using testsupport::ParseCapture;
+using testsupport::PollUntil;
+
+class WholePictures : public testsupport::ProgramInPane {
+ protected:
+  // Starts the program with the arguments in the tree's folder and watches it.
+  void StartInList(const platform::testing::TempTree& tree,
+                   const std::vector<std::string>& arguments) {
+    Start({.environment = kTrueColour, .directory = tree.Root(), .arguments = arguments});
+    ASSERT_TRUE(tmux_->Watch(80, 25));
+  }
+};
+
+// A cell of attribute 0xC4 (red on red, bit 7 set): with --ice on it is red on bright red at
+// 24 bits, its glyph seen through every blink phase; without, red on the same dark red shows
+// no glyph at all.
+TEST_F(WholePictures, IceOnShowsAttributeC4AsRedOnBrightRedNotBlinking) {
+  platform::testing::TempTree tree;
+  tree.File("ice.ans", "\x1b[2J\x1b[H\x1b[0;5;31;41mICE\x1b[0m");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string background;
+    bool glyphsSeen;  // in every look, else in none
+  } cases[] = {
+      {{"--ice", "on"}, "48;2;255;85;85", true},
+      {{}, "48;2;170;0;0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyphsSeen ? "ice" : "blink");
+    StartInList(tree, c.arguments);
+    const std::string list = tmux_->SeenSettled();
+    ASSERT_TRUE(tmux_->SendKey("Enter"));
+    ASSERT_TRUE(PollUntil([&] { return tmux_->CaptureSeen() != list; }, 5000));
+    // Looks at the cells now and then over more than four blink phases.
+    int looks = 0, seen = 0;
+    PollUntil(
+        [&] {
+          const testsupport::PaneCells cells = ParseCapture(tmux_->CaptureSeen());
+          if (cells.empty() || cells[0].size() < 3) return false;
+          ++looks;
+          for (int column = 0; column < 3; ++column) {
+            const testsupport::PaneCell& cell = cells[0][size_t(column)];
+            EXPECT_EQ(cell.background, c.background) << "column " << column;
+            EXPECT_FALSE(cell.blink) << "column " << column;
+            if (cell.Blank()) continue;
+            ++seen;
+            EXPECT_EQ(cell.glyph, std::string(1, "ICE"[column]));
+            EXPECT_EQ(cell.foreground, "38;2;170;0;0") << "column " << column;
+          }
+          return false;
+        },
+        1200);
+    EXPECT_GE(looks, 5);
+    EXPECT_EQ(seen, c.glyphsSeen ? 3 * looks : 0);
+    ASSERT_TRUE(tmux_->SendKey("a"));
+    EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
+    EndWithEsc();
+  }
+}
+
+// Where the pane's first 25 rows differ from the rows of a whole picture from firstRow on, as
+// termshow-render --full --cells prints them (one line of 80 cells a row): the glyphs of the
+// cells that show one, and every background. Empty when they do not.
+std::string DifferenceFromPicture(const testsupport::PaneCells& pane,
+                                  const std::vector<std::string>& picture, size_t firstRow) {
+  if (pane.size() < 25) return "the pane has " + std::to_string(pane.size()) + " rows";
+  for (size_t r = 0; r < 25; ++r) {
+    const std::string& line = picture[firstRow + r];
+    for (size_t c = 0; c < 80; ++c) {
+      const unsigned character = std::stoul(line.substr(c * 5, 2), nullptr, 16);
+      const unsigned attribute = std::stoul(line.substr(c * 5 + 2, 2), nullptr, 16);
+      const platform::Rgb bg = platform::kVgaPalette[(attribute >> 4) & 7];
+      char background[32];
+      std::snprintf(background, sizeof background, "48;2;%u;%u;%u", bg.r, bg.g, bg.b);
+      const testsupport::PaneCell& cell = pane[r][c];
+      const std::string where = "row " + std::to_string(r) + " column " + std::to_string(c) +
+                                " (picture row " + std::to_string(firstRow + r) + ")";
+      if (cell.background != background) return where + ": background " + cell.background;
+      const bool blank = character == 0 || character == 0x20 || character == 0xFF ||
+                         (attribute & 0x0F) == ((attribute >> 4) & 7);
+      if (!blank && !(attribute & 0x80) &&
+          cell.glyph != platform::Cp437Utf8(static_cast<uint8_t>(character)))
+        return where + ": glyph " + cell.glyph;
+    }
+  }
+  return "";
+}
+
+// A tall picture of the corpus viewed with --scroll: Home shows its first rows as
+// termshow-render --full has them, PgDn, Up and End move through it, and any other key gives
+// the list back cell for cell.
+TEST_F(WholePictures, ScrollMovesTheViewThroughTheWholePictureAndAnyOtherKeyEndsIt) {
+  namespace fs = std::filesystem;
+  const fs::path picture = fs::path(TERMSHOW_CORPUS_DIR) / "art012.ans";  // 275 rows
+  if (!fs::is_regular_file(picture)) GTEST_SKIP() << "no corpus picture " << picture;
+  platform::testing::TempTree tree;
+  fs::copy_file(picture, tree.Path("tall.ans"));
+  const platform::testing::TempTree elsewhere;  // for the output files of the run
+  const testsupport::ProgramResult rendered = testsupport::RunProgram(
+      TERMSHOW_RENDER_BINARY, {"--full", "--cells", tree.Path("tall.ans")}, elsewhere.Root());
+  ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+  std::vector<std::string> whole = Lines(rendered.out);
+  whole.pop_back();  // the cursor line
+  ASSERT_GT(whole.size(), 250u);
+  const size_t bottom = whole.size() - 25;  // the first row of the screen as drawn
+
+  StartInList(tree, {"--scroll"});
+  const std::string list = tmux_->SeenSettled();
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  std::string difference;
+  const auto shows = [&](size_t firstRow) {
+    return PollUntil(
+        [&] {
+          difference = DifferenceFromPicture(ParseCapture(tmux_->CaptureSeen()), whole, firstRow);
+          return difference.empty();
+        },
+        5000);
+  };
+  ASSERT_TRUE(shows(bottom)) << difference << "\n" << Text();
+  const std::string drawn = tmux_->SeenSettled();
+  const struct {
+    const char* key;
+    size_t firstRow;
+  } moves[] = {{"Home", 0}, {"PageDown", 25}, {"Down", 26},       {"Up", 25},
+               {"Up", 24},  {"End", bottom},  {"Up", bottom - 1}, {"PageUp", bottom - 26},
+               {"Home", 0}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.key);
+    ASSERT_TRUE(tmux_->SendKey(move.key));
+    EXPECT_TRUE(shows(move.firstRow)) << difference << "\n" << Text();
+    ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
+  }
+  ASSERT_TRUE(tmux_->SendKey("End"));
+  EXPECT_EQ(WaitToLookLike(drawn, Cleared::kAsSeen), "");
+  ASSERT_TRUE(tmux_->SendKey("Home"));
+  EXPECT_TRUE(shows(0)) << difference;
+  // Any other key, with the view moved: the list exactly as it was.
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
+  EndWithEsc();
+}
+
+}  // namespace
