@@ -27,9 +27,10 @@ std::vector<Option> Table(TermshowOptions& options) {
          return error;
        }},
       command_line::Flag("--scroll", "",
-                         "once a picture is drawn, Up, Down, PgUp, PgDn, Home and End\n"
-                         "move through the whole picture, the rows that scrolled off the\n"
-                         "screen too (the last 10,000); any other key ends it",
+                         "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
+                         "PgUp, PgDn, Home and End move through the whole picture, the rows\n"
+                         "that scrolled off the screen too (the last 10,000); any other key\n"
+                         "ends it",
                          options.scroll),
       {"--baud", "", "N",
        "draw a picture as a modem of N bits per second brought it, 300 to\n"

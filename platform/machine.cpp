@@ -43,11 +43,29 @@ uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
 void Machine::StartPicture() {
   drawing_ = true;
   viewing_ = config_.scrollBack;
+  // A picture seen whole is what its file draws from a blank screen, as termshow-render draws
+  // it: what the program showed before (the list) would otherwise be its first rows, and it
+  // would begin where the program left the cursor.
+  if (config_.scrollBack) {
+    BlankDisplayedPage();
+    SetCursorPosition(BiosByte(bda::kActivePage), 0);
+  }
   rowsUp_ = 0;
   console_.ClearHistory();
   pacingStartMs_ = NowMs();
   pacedBytes_ = 0;
   pacingEnded_ = false;
+}
+
+void Machine::BlankDisplayedPage() {
+  const auto segment = VideoSegment(DisplayedSegment());
+  const size_t offset = BiosWord(bda::kPageOffset);
+  const size_t bytes = std::min(size_t{ScreenRows()} * kScreenColumns * 2,
+                                segment.size() > offset ? segment.size() - offset : 0);
+  for (size_t i = 0; i + 1 < bytes; i += 2) {
+    segment[offset + i] = ' ';
+    segment[offset + i + 1] = 0x07;
+  }
 }
 
 uint16_t Machine::PacedWrite(std::span<const uint8_t> bytes) {

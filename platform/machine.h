@@ -40,8 +40,9 @@ struct MachineConfig {
   // Drive C: (host folder of its root, "" for "/") and the folder taken as the working
   // directory at start-up; a test roots the drive at a temporary folder.
   DosSetup dos = {};
-  // A picture's history and its view: the rows it scrolls off the top are kept (the newest
-  // RowHistory::kMaxRows), and once it is drawn Up, Down, PgUp, PgDn, Home and End move the
+  // A picture's history and its view: the picture is drawn from a blank screen with the cursor
+  // at the top left, as on a screen of its own, the rows it scrolls off the top are kept (the
+  // newest RowHistory::kMaxRows), and once it is drawn Up, Down, PgUp, PgDn, Home and End move the
   // view through the whole picture instead of reaching the program; any other key ends the
   // view and reaches the program as it would without.
   bool scrollBack = false;
@@ -105,6 +106,8 @@ class Machine : public Pc {
  private:
   // The first write of a picture: its history, view and pacing start.
   void StartPicture();
+  // Blanks the displayed page (spaces, light grey on black).
+  void BlankDisplayedPage();
   // Writes to the console device as fast as the baud rate lets the bytes come.
   uint16_t PacedWrite(std::span<const uint8_t> bytes);
   // Moves the view by a scroll key; false for any other key.

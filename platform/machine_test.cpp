@@ -116,6 +116,50 @@ TEST(MachinePicture, WithoutTheOptionNothingIsKeptAndTheScrollKeysReachTheProgra
   EXPECT_EQ(m.View().history, nullptr);
 }
 
+// What was on the screen before a picture (the list) stays behind it by default, and the
+// picture begins where the cursor was, as on the PC; a picture seen whole with the option is
+// drawn on a blank page from the top left, as on a screen of its own, so that its first rows
+// are the file's own.
+TEST(MachinePicture, WithTheOptionAPictureIsDrawnOnABlankPageAndByDefaultOverWhatWasThere) {
+  const struct {
+    bool scrollBack;
+    int pictureRows;
+    uint16_t key;
+    bool listSeen;
+    int firstRow;  // the row of "row 00"
+  } cases[] = {
+      {false, 2, kEsc, true, 12},
+      {true, 2, kEsc, false, 0},
+      {true, 40, kHome, false, 0},  // the first rows of the whole picture
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scrollBack) + " " + std::to_string(c.pictureRows));
+    HeadlessFrontEnd front;
+    Machine m(front, {.scrollBack = c.scrollBack});
+    const std::string list = "LIST-TEXT";
+    auto page = m.VideoSegment(kColourTextSegment);
+    for (int row : {0, 5, 24}) {
+      for (size_t i = 0; i < list.size(); ++i)
+        page[(row * 80 + 30 + i) * 2] = uint8_t(list[i]);
+    }
+    // The screen once the picture is drawn, and after the key (Home: the top of the picture).
+    m.SetCursorPosition(0, 0x0C00);  // row 12, where the program left it
+    std::string shown;
+    const auto look = [&](Pc& pc) {
+      const Frame frame = CaptureFrame(pc);
+      shown.clear();
+      for (int row = 0; row < frame.rows; ++row)
+        shown += frame.RowText(row) + "\n";
+    };
+    front.Then(look);
+    if (c.key != kEsc) front.Key(c.key).Then(look);
+    front.Key(kEsc);
+    m.Run([&] { ViewPicture(m, Rows(c.pictureRows)); });
+    EXPECT_EQ(shown.find(list) != std::string::npos, c.listSeen) << shown;
+    EXPECT_EQ(shown.find("row 00"), size_t(c.firstRow) * 81) << shown;
+  }
+}
+
 // Each picture has a history of its own, and keys before a picture reach the program.
 TEST(MachinePicture, EachPictureStartsItsHistoryAnewAndKeysOutsideAViewAreThePrograms) {
   HeadlessFrontEnd front;

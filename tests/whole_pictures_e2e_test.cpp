@@ -117,7 +117,8 @@ std::string DifferenceFromPicture(const testsupport::PaneCells& pane,
 // the list back cell for cell.
 TEST_F(WholePictures, ScrollMovesTheViewThroughTheWholePictureAndAnyOtherKeyEndsIt) {
   namespace fs = std::filesystem;
-  const fs::path picture = fs::path(TERMSHOW_CORPUS_DIR) / "art012.ans";  // 275 rows
+  // 1078 rows, drawn from where the cursor is without clearing the screen first.
+  const fs::path picture = fs::path(TERMSHOW_CORPUS_DIR) / "art008.ans";
   if (!fs::is_regular_file(picture)) GTEST_SKIP() << "no corpus picture " << picture;
   platform::testing::TempTree tree;
   fs::copy_file(picture, tree.Path("tall.ans"));
