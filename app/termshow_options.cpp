@@ -17,15 +17,10 @@ constexpr int kMaxBaud = 115200;
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
   return {
-      {"--ice", "", "auto|on|off",
-       "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-       "auto: for a picture whose SAUCE record asks for them (default off)",
-       [&options](std::string_view value) {
-         int index = 0;
-         std::string error = command_line::TakeWord(value, sauce::kIceChoiceWords, index);
-         options.ice = static_cast<sauce::IceChoice>(index);
-         return error;
-       }},
+      command_line::Choice("--ice", "auto|on|off",
+                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+                           "auto: for a picture whose SAUCE record asks for them (default off)",
+                           sauce::kIceChoiceWords, options.ice),
       command_line::Flag("--scroll", "",
                          "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
                          "PgUp, PgDn, Home and End move through the whole picture, the rows\n"

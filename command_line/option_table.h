@@ -56,4 +56,17 @@ std::string TakeNumber(std::string_view value, int min, int max, int& number);
 // anything else answers "must be one of A, B, C, not VALUE".
 std::string TakeWord(std::string_view value, std::span<const std::string_view> words, int& index);
 
+// The entry of an option that takes one of a few words (TakeWord) and sets choice, an
+// enumeration whose values are the words' indices.
+template <typename Enum>
+Option Choice(std::string_view name, std::string_view valueName, std::string_view help,
+              std::span<const std::string_view> words, Enum& choice) {
+  return {name, "", valueName, help, [words, &choice](std::string_view value) {
+            int index = 0;
+            std::string error = TakeWord(value, words, index);
+            if (error.empty()) choice = static_cast<Enum>(index);
+            return error;
+          }};
+}
+
 }  // namespace command_line

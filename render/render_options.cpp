@@ -35,15 +35,10 @@ std::vector<Option> Table(RenderOptions& options) {
          return command_line::TakeNumber(value, platform::kMinScreenRows, platform::kMaxScreenRows,
                                          options.rows);
        }},
-      {"--ice", "", "auto|on|off",
-       "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-       "auto: when the file's SAUCE record asks for them (default off)",
-       [&options](std::string_view value) {
-         int index = 0;
-         std::string error = command_line::TakeWord(value, sauce::kIceChoiceWords, index);
-         options.ice = static_cast<sauce::IceChoice>(index);
-         return error;
-       }},
+      command_line::Choice("--ice", "auto|on|off",
+                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+                           "auto: when the file's SAUCE record asks for them (default off)",
+                           sauce::kIceChoiceWords, options.ice),
       command_line::Flag("--full", "",
                          "the whole picture: the rows that scrolled off the top of the\n"
                          "screen (the last 10,000), oldest first, then the screen",
