@@ -27,23 +27,13 @@ std::vector<Option> Table(TermshowOptions& options) {
                          "that scrolled off the screen too (the last 10,000); any other key\n"
                          "ends it",
                          options.scroll),
-      {"--baud", "", "N",
-       "draw a picture as a modem of N bits per second brought it, 300 to\n"
-       "115200 (10 bits a byte); a key draws the rest at once",
-       [&options](std::string_view value) {
-         return command_line::TakeNumber(value, kMinBaud, kMaxBaud, options.baud);
-       }},
+      command_line::Number("--baud", "N",
+                           "draw a picture as a modem of N bits per second brought it, 300 to\n"
+                           "115200 (10 bits a byte); a key draws the rest at once",
+                           kMinBaud, kMaxBaud, options.baud),
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "", "the version", options.version),
   };
-}
-
-// The one DIR or FILE.
-std::string TakePath(std::string_view operand, TermshowOptions& options) {
-  if (operand.empty()) return "DIR or FILE is an empty name";
-  if (!options.path.empty()) return "a second DIR or FILE: " + std::string(operand);
-  options.path = operand;
-  return {};
 }
 
 }  // namespace
@@ -52,8 +42,7 @@ std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
                                 TermshowOptions& options) {
   const std::vector<Option> table = Table(options);
   std::string error = command_line::ReadArguments(
-      arguments, table,
-      [&options](std::string_view operand) { return TakePath(operand, options); });
+      arguments, table, command_line::OneOperand("DIR or FILE", options.path));
   if (!error.empty()) return error;
   for (const auto& [name, given] :
        {std::pair{"--help", options.help}, {"--version", options.version}})

@@ -93,6 +93,22 @@ Option Flag(std::string_view name, std::string_view alias, std::string_view help
           }};
 }
 
+Option Number(std::string_view name, std::string_view valueName, std::string_view help, int min,
+              int max, int& number) {
+  return {name, "", valueName, help, [min, max, &number](std::string_view value) {
+            return TakeNumber(value, min, max, number);
+          }};
+}
+
+OperandFunction OneOperand(std::string_view name, std::string& operand) {
+  return [name, &operand](std::string_view given) {
+    if (given.empty()) return std::string(name).append(" is an empty name");
+    if (!operand.empty()) return std::string("a second ").append(name).append(": ").append(given);
+    operand = given;
+    return std::string();
+  };
+}
+
 std::string TakeNumber(std::string_view value, int min, int max, int& number) {
   int parsed = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);

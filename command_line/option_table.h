@@ -48,6 +48,14 @@ std::string GoesAlone(std::span<const std::string_view> arguments, std::string_v
 // The entry of an option that takes no value and sets flag.
 Option Flag(std::string_view name, std::string_view alias, std::string_view help, bool& flag);
 
+// The entry of an option that takes a whole number from min to max (TakeNumber) and sets number.
+Option Number(std::string_view name, std::string_view valueName, std::string_view help, int min,
+              int max, int& number);
+
+// The take of a program's one operand, called name in what is wrong ("FILE"): it sets operand;
+// an empty one answers "NAME is an empty name", a second one "a second NAME: OPERAND".
+OperandFunction OneOperand(std::string_view name, std::string& operand);
+
 // A take for numbers: a whole decimal number from min to max sets number and answers empty;
 // anything else answers "must be a number from MIN to MAX, not VALUE".
 std::string TakeNumber(std::string_view value, int min, int max, int& number);

@@ -30,11 +30,8 @@ std::vector<Option> Table(RenderOptions& options) {
     return {};
   };
   return {
-      {"--rows", "", "N", "screen rows, 25 to 255 (default 25)",
-       [&options](std::string_view value) {
-         return command_line::TakeNumber(value, platform::kMinScreenRows, platform::kMaxScreenRows,
-                                         options.rows);
-       }},
+      command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
+                           platform::kMinScreenRows, platform::kMaxScreenRows, options.rows),
       command_line::Choice("--ice", "auto|on|off",
                            "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
                            "auto: when the file's SAUCE record asks for them (default off)",
@@ -67,21 +64,12 @@ std::vector<Option> Table(RenderOptions& options) {
   };
 }
 
-// The one FILE.
-std::string TakeFile(std::string_view operand, RenderOptions& options) {
-  if (operand.empty()) return "FILE is an empty name";
-  if (!options.file.empty()) return "a second FILE: " + std::string(operand);
-  options.file = operand;
-  return {};
-}
-
 }  // namespace
 
 std::string ReadRenderOptions(std::span<const std::string_view> arguments, RenderOptions& options) {
   const std::vector<Option> table = Table(options);
-  std::string error = command_line::ReadArguments(
-      arguments, table,
-      [&options](std::string_view operand) { return TakeFile(operand, options); });
+  std::string error =
+      command_line::ReadArguments(arguments, table, command_line::OneOperand("FILE", options.file));
   if (!error.empty()) return error;
   for (const auto& [name, given] :
        {std::pair{"--help", options.help}, {"--version", options.version}})
