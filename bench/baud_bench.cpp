@@ -8,13 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/program_on_terminal.h"
-#include "tests/support/process_facts.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -41,38 +39,21 @@ std::string MakePicture(size_t bytes) {
   return art + tail;
 }
 
-// The program with --baud on a pseudo-terminal in a folder with the picture, up to its list.
-class Session {
- public:
-  Session(size_t pictureBytes, int baud) {
-    tree_.File("picture.ans", MakePicture(pictureBytes));
-    program_.emplace(tree_.Root(),
-                     std::vector<std::string>{TERMSHOW_BINARY, "--baud=" + std::to_string(baud)});
-    ok_ = program_->Started() && ReadUntil("Press any key", 10000) && Type("\x1b") &&
-          ReadUntil("picture.ans", 10000);
-  }
-  bool ok() const { return ok_; }
-
-  bool Type(const char* keys) { return program_->Type(keys); }
-  // Reads the program's output until text has been seen (true) or the time is up.
-  bool ReadUntil(const std::string& text, int timeoutMs) {
-    return program_->ReadUntil(text, std::chrono::milliseconds(timeoutMs));
-  }
-  int64_t PeakResidentKb() const { return program_->PeakResidentKb(); }
-  // The processor time the program has used, in milliseconds.
-  double CpuMs() const { return double(testsupport::CpuNanoseconds(program_->Pid())) / 1e6; }
-
- private:
-  platform::testing::TempTree tree_;
-  std::optional<bench::ProgramOnTerminal> program_;
-  bool ok_ = false;
-};
+// The program with --baud on a pseudo-terminal in a folder with a picture of pictureBytes,
+// up to its list.
+bench::PictureSession BaudSession(size_t pictureBytes, int baud) {
+  return bench::PictureSession(
+      [pictureBytes](const platform::testing::TempTree& folder) {
+        folder.File("picture.ans", MakePicture(pictureBytes));
+      },
+      {"--baud=" + std::to_string(baud)});
+}
 
 // Arguments: the picture's bytes, the baud rate.
 void BaudPacing(benchmark::State& state) {
   const auto bytes = size_t(state.range(0));
   const int baud = int(state.range(1));
-  Session session(bytes, baud);
+  bench::PictureSession session = BaudSession(bytes, baud);
   if (!session.ok()) {
     state.SkipWithError("the program did not come up on the pseudo-terminal");
     return;
@@ -113,7 +94,7 @@ BENCHMARK(BaudPacing)
 // A picture of 96,000 bytes at 9600 baud (100 s): a key a fifth of a second in, timed until
 // the picture's end has arrived.
 void BaudKeyEndsPacing(benchmark::State& state) {
-  Session session(96000, 9600);
+  bench::PictureSession session = BaudSession(96000, 9600);
   if (!session.ok()) {
     state.SkipWithError("the program did not come up on the pseudo-terminal");
     return;

@@ -64,6 +64,10 @@ bool ProgramOnTerminal::ReadUntil(std::string_view text, std::chrono::millisecon
   return true;
 }
 
+bool ProgramOnTerminal::PastTheTitle(std::string_view listed, std::chrono::milliseconds timeout) {
+  return ReadUntil("Press any key", timeout) && Type("\x1b") && ReadUntil(listed, timeout);
+}
+
 size_t ProgramOnTerminal::ReadFor(std::chrono::milliseconds time) {
   const auto deadline = Clock::now() + time;
   size_t total = 0;
@@ -81,6 +85,20 @@ size_t ProgramOnTerminal::ReadUntilQuiet(std::chrono::milliseconds quiet) {
 
 int64_t ProgramOnTerminal::PeakResidentKb() const {
   return testsupport::PeakResidentKb(pid_);
+}
+
+PictureSession::PictureSession(
+    const std::function<void(const platform::testing::TempTree& folder)>& make,
+    const std::vector<std::string>& arguments) {
+  make(tree_);
+  std::vector<std::string> argv = {TERMSHOW_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  program_.emplace(tree_.Root(), argv);
+  ok_ = program_->Started() && program_->PastTheTitle("picture.ans", std::chrono::seconds(10));
+}
+
+double PictureSession::CpuMs() const {
+  return double(testsupport::CpuNanoseconds(program_->Pid())) / 1e6;
 }
 
 }  // namespace bench

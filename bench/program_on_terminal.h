@@ -9,9 +9,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/temp_tree.h"
 
 namespace bench {
 
@@ -36,6 +40,9 @@ class ProgramOnTerminal {
   // Reads the output until text has been seen (true) or the time is up (false). What was
   // read is kept until the next read (Seen).
   bool ReadUntil(std::string_view text, std::chrono::milliseconds timeout);
+  // termshow from its title to its list: the title, then Esc, then the list showing listed
+  // (each within the time).
+  bool PastTheTitle(std::string_view listed, std::chrono::milliseconds timeout);
   // Reads until the deadline, keeping nothing; answers the bytes read.
   size_t ReadFor(std::chrono::milliseconds time);
   // Reads until the output has been quiet for the time; answers the bytes read.
@@ -54,6 +61,33 @@ class ProgramOnTerminal {
   int master_ = -1;
   pid_t pid_ = -1;
   std::string seen_;
+};
+
+// termshow, with arguments, on a pseudo-terminal in a temporary folder that holds one picture,
+// picture.ans, taken from its title up to its list: the session of a viewing benchmark.
+class PictureSession {
+ public:
+  // make puts the picture in the folder, as picture.ans.
+  PictureSession(const std::function<void(const platform::testing::TempTree& folder)>& make,
+                 const std::vector<std::string>& arguments = {});
+
+  bool ok() const { return ok_; }
+
+  bool Type(const char* keys) { return program_->Type(keys); }
+  // Reads the program's output until text has been seen (true) or the time is up.
+  bool ReadUntil(const std::string& text, int timeoutMs) {
+    return program_->ReadUntil(text, std::chrono::milliseconds(timeoutMs));
+  }
+  // The bytes the last ReadUntil read.
+  size_t BytesSeen() const { return program_->Seen().size(); }
+  int64_t PeakResidentKb() const { return program_->PeakResidentKb(); }
+  // The processor time the program has used, in milliseconds.
+  double CpuMs() const;
+
+ private:
+  platform::testing::TempTree tree_;
+  std::optional<ProgramOnTerminal> program_;
+  bool ok_ = false;
 };
 
 }  // namespace bench

@@ -51,8 +51,7 @@ const platform::testing::TempTree& Tree() {
 class Started {
  public:
   explicit Started(const std::string& directory) : program_(directory, {TERMSHOW_BINARY}) {
-    ok_ = program_.Started() && ReadUntil("Press any key") && program_.Type("\x1b") &&
-          ReadUntil("pic.ans");
+    ok_ = program_.Started() && program_.PastTheTitle("pic.ans", std::chrono::seconds(60));
   }
 
   bool ok() const { return ok_; }

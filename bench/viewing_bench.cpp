@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,37 +52,9 @@ void MakeLargeFile(const std::string& path) {
   if (!ok) unlink(path.c_str());
 }
 
-// The program on a pseudo-terminal in a folder with the picture, up to its list.
-class Session {
- public:
-  explicit Session(bool largeFile = false) {
-    if (largeFile) {
-      MakeLargeFile(tree_.Path("picture.ans"));
-    } else {
-      tree_.File("picture.ans", MakePicture());
-    }
-    program_.emplace(tree_.Root(), std::vector<std::string>{TERMSHOW_BINARY});
-    ok_ = program_->Started() && ReadUntil("Press any key", 10000) && Type("\x1b") &&
-          ReadUntil("picture.ans", 10000);
-  }
-  bool ok() const { return ok_; }
-
-  bool Type(const char* keys) { return program_->Type(keys); }
-  // Reads the program's output until text has been seen (true) or the time is up.
-  bool ReadUntil(const std::string& text, int timeoutMs) {
-    return program_->ReadUntil(text, std::chrono::milliseconds(timeoutMs));
-  }
-  size_t BytesSeen() const { return program_->Seen().size(); }
-  int64_t PeakResidentKb() const { return program_->PeakResidentKb(); }
-
- private:
-  platform::testing::TempTree tree_;
-  std::optional<bench::ProgramOnTerminal> program_;
-  bool ok_ = false;
-};
-
 void ViewAndComeBack(benchmark::State& state) {
-  Session session;
+  bench::PictureSession session(
+      [](const platform::testing::TempTree& folder) { folder.File("picture.ans", MakePicture()); });
   if (!session.ok()) {
     state.SkipWithError("the program did not come up on the pseudo-terminal");
     return;
@@ -119,7 +90,8 @@ void ViewAndComeBack(benchmark::State& state) {
 BENCHMARK(ViewAndComeBack)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ViewOneGibibyte(benchmark::State& state) {
-  Session session(/*largeFile=*/true);
+  bench::PictureSession session(
+      [](const platform::testing::TempTree& folder) { MakeLargeFile(folder.Path("picture.ans")); });
   if (!session.ok()) {
     state.SkipWithError("the program did not come up on the pseudo-terminal");
     return;
