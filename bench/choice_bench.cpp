@@ -166,11 +166,6 @@ void BM_NcursesMoveByOne(benchmark::State& state) {
   state.counters["bytes_down"] = double(down);
   state.counters["bytes_up"] = double(up);
 }
-BENCHMARK(BM_NcursesMoveByOne)
-    ->ArgName("palette")
-    ->Arg(int(bench::NcursesPalette::kDirect))
-    ->Arg(int(bench::NcursesPalette::kXterm256))
-    ->Arg(int(bench::NcursesPalette::kAnsi16))
-    ->Iterations(1);
+BENCHMARK(BM_NcursesMoveByOne)->Apply(bench::EachNcursesPalette)->Iterations(1);
 
 }  // namespace

@@ -17,6 +17,16 @@ namespace bench {
 // presenter uses (both on xterm-256color), or the exact VGA colours on xterm-direct.
 enum class NcursesPalette : int { kAnsi16 = 0, kXterm256 = 1, kDirect = 2 };
 
+// The arguments of a benchmark run once at each palette, 24-bit first:
+// BENCHMARK(...)->Apply(EachNcursesPalette).
+template <typename Benchmark>
+void EachNcursesPalette(Benchmark* benchmark) {
+  benchmark->ArgName("palette")
+      ->Arg(int(NcursesPalette::kDirect))
+      ->Arg(int(NcursesPalette::kXterm256))
+      ->Arg(int(NcursesPalette::kAnsi16));
+}
+
 class NcursesTerminal {
  public:
   explicit NcursesTerminal(NcursesPalette palette);

@@ -140,11 +140,6 @@ void BM_NcursesProgramScreens(benchmark::State& state) {
   }
   SetStepCounters(state, bytes);
 }
-BENCHMARK(BM_NcursesProgramScreens)
-    ->ArgName("palette")
-    ->Arg(int(bench::NcursesPalette::kDirect))
-    ->Arg(int(bench::NcursesPalette::kXterm256))
-    ->Arg(int(bench::NcursesPalette::kAnsi16))
-    ->Iterations(1);
+BENCHMARK(BM_NcursesProgramScreens)->Apply(bench::EachNcursesPalette)->Iterations(1);
 
 }  // namespace
