@@ -47,7 +47,7 @@ void Machine::StartPicture() {
   // it: what the program showed before (the list) would otherwise be its first rows, and it
   // would begin where the program left the cursor.
   if (config_.scrollBack) {
-    BlankDisplayedPage();
+    BlankScreen(0x07);
     SetCursorPosition(BiosByte(bda::kActivePage), 0);
   }
   rowsUp_ = 0;
@@ -55,17 +55,6 @@ void Machine::StartPicture() {
   pacingStartMs_ = NowMs();
   pacedBytes_ = 0;
   pacingEnded_ = false;
-}
-
-void Machine::BlankDisplayedPage() {
-  const auto segment = VideoSegment(DisplayedSegment());
-  const size_t offset = BiosWord(bda::kPageOffset);
-  const size_t bytes = std::min(size_t{ScreenRows()} * kScreenColumns * 2,
-                                segment.size() > offset ? segment.size() - offset : 0);
-  for (size_t i = 0; i + 1 < bytes; i += 2) {
-    segment[offset + i] = ' ';
-    segment[offset + i + 1] = 0x07;
-  }
 }
 
 uint16_t Machine::PacedWrite(std::span<const uint8_t> bytes) {

@@ -106,8 +106,6 @@ class Machine : public Pc {
  private:
   // The first write of a picture: its history, view and pacing start.
   void StartPicture();
-  // Blanks the displayed page (spaces, light grey on black).
-  void BlankDisplayedPage();
   // Writes to the console device as fast as the baud rate lets the bytes come.
   uint16_t PacedWrite(std::span<const uint8_t> bytes);
   // Moves the view by a scroll key; false for any other key.

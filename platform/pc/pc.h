@@ -236,6 +236,8 @@ class Pc {
   void ClearCallLog() { callLog_.clear(); }
 
  protected:
+  // Blanks the whole screen in the attribute, as the BIOS's scroll service does for no lines.
+  void BlankScreen(uint8_t attribute) { ScrollWindow(true, 0, attribute, 0, 0, 0xFF, 0xFF); }
   // Called whenever the program calls the keyboard services, before they answer: what sits
   // on top of the PC hooks its rules to it. Nothing by default.
   virtual void KeyboardLooked() {}
