@@ -102,9 +102,7 @@ void ViewFile(screen::Screen& screen, std::string_view path, sauce::IceChoice ic
   switch (LookAtFirstByte(screen, path)) {
     case FirstByte::kUnreadable:
       // Asking whether to show it anyway would say it is no ANSI art, which nobody knows.
-      screen.StartTone(input::kErrorToneHz);
-      screen.WaitMilliseconds(input::kErrorToneMs);
-      screen.StopTone();
+      input::ErrorTone(screen);
       return;
     case FirstByte::kOther:
       if (!ConfirmView(screen, path)) return;

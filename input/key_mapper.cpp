@@ -72,7 +72,10 @@ MatchResult MatchKeySequence(std::span<const uint8_t> table, std::span<const uin
 
 void BeepOnError(screen::Screen& screen, uint8_t /*unitCode*/, uint16_t& errorCode,
                  std::string_view /*message*/) {
-  if (errorCode == 0) return;
+  if (errorCode != 0) ErrorTone(screen);
+}
+
+void ErrorTone(screen::Screen& screen) {
   screen.StartTone(kErrorToneHz);
   screen.WaitMilliseconds(kErrorToneMs);
   screen.StopTone();

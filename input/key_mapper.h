@@ -85,6 +85,8 @@ constexpr uint16_t kErrorToneHz = 700;
 constexpr uint16_t kErrorToneMs = 100;
 void BeepOnError(screen::Screen& screen, uint8_t unitCode, uint16_t& errorCode,
                  std::string_view message);
+// The error tone itself: kErrorToneHz for kErrorToneMs.
+void ErrorTone(screen::Screen& screen);
 
 // The keyboard's blocking key read and its key-ready test, as key mapper procedures.
 KeyWord KeyboardReadKey(screen::Screen& screen);
