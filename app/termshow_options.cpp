@@ -41,8 +41,10 @@ std::vector<Option> Table(TermshowOptions& options) {
 std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
                                 TermshowOptions& options) {
   const std::vector<Option> table = Table(options);
-  std::string error = command_line::ReadArguments(
-      arguments, table, command_line::OneOperand("DIR or FILE", options.path));
+  std::string error =
+      command_line::ReadArguments(arguments, table,
+                                  command_line::OneOperand("DIR or FILE is an empty name",
+                                                           "a second DIR or FILE: ", options.path));
   if (!error.empty()) return error;
   for (const auto& [name, given] :
        {std::pair{"--help", options.help}, {"--version", options.version}})

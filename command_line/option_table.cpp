@@ -100,10 +100,11 @@ Option Number(std::string_view name, std::string_view valueName, std::string_vie
           }};
 }
 
-OperandFunction OneOperand(std::string_view name, std::string& operand) {
-  return [name, &operand](std::string_view given) {
-    if (given.empty()) return std::string(name).append(" is an empty name");
-    if (!operand.empty()) return std::string("a second ").append(name).append(": ").append(given);
+OperandFunction OneOperand(std::string_view empty, std::string_view secondPrefix,
+                           std::string& operand) {
+  return [empty, secondPrefix, &operand](std::string_view given) {
+    if (given.empty()) return std::string(empty);
+    if (!operand.empty()) return std::string(secondPrefix).append(given);
     operand = given;
     return std::string();
   };

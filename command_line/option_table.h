@@ -52,9 +52,11 @@ Option Flag(std::string_view name, std::string_view alias, std::string_view help
 Option Number(std::string_view name, std::string_view valueName, std::string_view help, int min,
               int max, int& number);
 
-// The take of a program's one operand, called name in what is wrong ("FILE"): it sets operand;
-// an empty one answers "NAME is an empty name", a second one "a second NAME: OPERAND".
-OperandFunction OneOperand(std::string_view name, std::string& operand);
+// The take of a program's one operand: it sets operand; an empty one answers empty, a second
+// one secondPrefix and the operand ("FILE is an empty name", "a second FILE: "). The messages
+// are given whole, so that each stays one string in the program.
+OperandFunction OneOperand(std::string_view empty, std::string_view secondPrefix,
+                           std::string& operand);
 
 // A take for numbers: a whole decimal number from min to max sets number and answers empty;
 // anything else answers "must be a number from MIN to MAX, not VALUE".

@@ -68,8 +68,9 @@ std::vector<Option> Table(RenderOptions& options) {
 
 std::string ReadRenderOptions(std::span<const std::string_view> arguments, RenderOptions& options) {
   const std::vector<Option> table = Table(options);
-  std::string error =
-      command_line::ReadArguments(arguments, table, command_line::OneOperand("FILE", options.file));
+  std::string error = command_line::ReadArguments(
+      arguments, table,
+      command_line::OneOperand("FILE is an empty name", "a second FILE: ", options.file));
   if (!error.empty()) return error;
   for (const auto& [name, given] :
        {std::pair{"--help", options.help}, {"--version", options.version}})
