@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/pc/cp437.h"
+
 namespace platform {
 namespace {
 
@@ -61,6 +63,27 @@ constexpr std::array<RenditionChange, 128> MakeRenditionChanges(bool monochrome)
 }
 constexpr std::array<RenditionChange, 128> kColourChanges = MakeRenditionChanges(false);
 constexpr std::array<RenditionChange, 128> kMonochromeChanges = MakeRenditionChanges(true);
+
+// The colour of a 256-colour index: 0-15 the 16 colours in ANSI order (8-15 bright), 16-231
+// a cube of six levels a component, 232-255 greys.
+Rgb IndexedColour(int index) {
+  if (index < 16) return kVgaPalette[PcColour(index) | (index & 8)];
+  if (index < 232) {
+    constexpr uint8_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+    const int cube = index - 16;
+    return Rgb{kLevels[cube / 36], kLevels[cube / 6 % 6], kLevels[cube % 6]};
+  }
+  const auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+  return Rgb{grey, grey, grey};
+}
+
+// Which extended colours an SGR number ends: the layer it sets again, or both for 0.
+constexpr bool EndsForeground(uint16_t v) {
+  return v == 0 || (v >= 30 && v <= 37) || v == 39 || (v >= 90 && v <= 97);
+}
+constexpr bool EndsBackground(uint16_t v) {
+  return v == 0 || (v >= 40 && v <= 47) || v == 49;
+}
 
 }  // namespace
 
@@ -187,6 +210,9 @@ void ConsoleState::Sequence(const ControlSequence& s) {
     case 'l':
       if (s.Param(0) == 7) wrap_ = setMode;
       break;
+    case 't':
+      if (keepExtended_) TrueColourSequence(s);
+      break;
     default:
       // Among them ESC [ M (music, whose string the parser swallows), ESC [ 6 n (never
       // answered) and ESC [ p (keys are never reassigned).
@@ -238,17 +264,48 @@ void ConsoleState::SelectGraphicRendition(const ControlSequence& s) {
   for (int i = 0; i < s.paramCount; ++i) {
     const uint16_t v = s.params[i] == ControlSequence::kEmpty ? 0 : s.params[i];
     if (v == 38 || v == 48) {
-      // Extended colours are not shown; their sub-parameters are not read as attributes.
-      if (s.Param(i + 1) == 5) {
-        i += 2;
-      } else if (s.Param(i + 1) == 2) {
-        i += 4;
-      }
-    } else if (v < changes.size()) {
-      rendition = (rendition & changes[v].keep) | changes[v].set;
+      // Their sub-parameters are never read as attributes.
+      i = ExtendedColour(s, i);
+      continue;
+    }
+    if (v < changes.size()) rendition = (rendition & changes[v].keep) | changes[v].set;
+    if (keepExtended_) {
+      if (EndsForeground(v)) extended_.foreground = canvas::kNoColour;
+      if (EndsBackground(v)) extended_.background = canvas::kNoColour;
     }
   }
+  if (s.paramCount == 0) extended_ = {};
   rendition_ = rendition;
+  ComposeAttribute();
+}
+
+int ConsoleState::ExtendedColour(const ControlSequence& s, int i) {
+  const uint16_t form = s.Param(i + 1);
+  const int last = form == 5 ? i + 2 : form == 2 ? i + 4 : i;
+  if (!keepExtended_ || last == i || last >= s.paramCount) return last;
+  uint32_t colour = canvas::kNoColour;
+  if (form == 5) {
+    if (s.params[i + 2] > 255) return last;
+    colour = canvas::TrueColour(IndexedColour(s.params[i + 2]));
+  } else {
+    for (int k = i + 2; k <= last; ++k)
+      if (s.params[k] > 255) return last;  // empty, a string or too large: not a colour
+    colour = canvas::TrueColour(Rgb{static_cast<uint8_t>(s.params[i + 2]),
+                                    static_cast<uint8_t>(s.params[i + 3]),
+                                    static_cast<uint8_t>(s.params[i + 4])});
+  }
+  (s.params[i] == 38 ? extended_.foreground : extended_.background) = colour;
+  return last;
+}
+
+void ConsoleState::TrueColourSequence(const ControlSequence& s) {
+  if (s.paramCount < 4 || s.params[0] > 1) return;
+  for (int k = 1; k <= 3; ++k)
+    if (s.params[k] > 255) return;
+  const uint32_t colour =
+      canvas::TrueColour(Rgb{static_cast<uint8_t>(s.params[1]), static_cast<uint8_t>(s.params[2]),
+                             static_cast<uint8_t>(s.params[3])});
+  (s.params[0] == 1 ? extended_.foreground : extended_.background) = colour;
   ComposeAttribute();
 }
 
@@ -256,13 +313,22 @@ void ConsoleState::ComposeAttribute() {
   // Without reverse and concealed the rendition's low byte is the attribute.
   if ((rendition_ & (kReverse | kConcealed)) == 0) {
     attribute_ = static_cast<uint8_t>(rendition_);
+    pen_ = extended_;
     return;
   }
   uint8_t foreground = rendition_ & kForeground;
   uint8_t background = (rendition_ & kBackground) >> 4;
-  if (rendition_ & kReverse) std::swap(foreground, background);
-  if (rendition_ & kConcealed) foreground = background;
+  canvas::CellColours pen = extended_;
+  if (rendition_ & kReverse) {
+    std::swap(foreground, background);
+    std::swap(pen.foreground, pen.background);
+  }
+  if (rendition_ & kConcealed) {
+    foreground = background;
+    pen.foreground = pen.background;
+  }
   attribute_ = static_cast<uint8_t>(foreground | background << 4 | (rendition_ & (kBold | kBlink)));
+  pen_ = pen;
 }
 
 }  // namespace platform
