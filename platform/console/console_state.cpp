@@ -12,7 +12,6 @@
 namespace platform {
 namespace {
 
-constexpr int kColumns = ConsoleScreen::kColumns;
 constexpr uint8_t kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // SGR colour numbers are in ANSI order; the attribute byte uses PC order.
@@ -87,15 +86,17 @@ constexpr bool EndsBackground(uint16_t v) {
 
 }  // namespace
 
-void ConsoleState::Begin(ConsoleScreen& screen, uint16_t cursorWord, bool monochrome) {
+template <typename Screen>
+void DriverState<Screen>::Begin(Screen& screen, uint16_t cursorWord, bool monochrome) {
   screen_ = &screen;
   monochrome_ = monochrome;
   bellRequested_ = false;
   row_ = std::min<int>(cursorWord >> 8, LastRow());
-  column_ = std::min<int>(cursorWord & 0xFF, kColumns - 1);
+  column_ = std::min<int>(cursorWord & 0xFF, Columns() - 1);
 }
 
-void ConsoleState::NextRow() {
+template <typename Screen>
+void DriverState<Screen>::NextRow() {
   if (row_ < LastRow()) {
     ++row_;
   } else {
@@ -103,29 +104,31 @@ void ConsoleState::NextRow() {
   }
 }
 
-void ConsoleState::GlyphsToTheRowEnd(std::span<const uint8_t> bytes) {
+template <typename Screen>
+void DriverState<Screen>::GlyphsToTheRowEnd(std::span<const uint8_t> bytes) {
   if (!wrap_) {
     // Glyphs that reach the last column all land in it, each over the one before.
-    const size_t fit = std::min<size_t>(bytes.size(), kColumns - 1 - column_);
-    screen_->Put(row_, column_, bytes.first(fit), attribute_);
+    const size_t fit = std::min<size_t>(bytes.size(), Columns() - 1 - column_);
+    Put(bytes.first(fit));
     column_ += static_cast<int>(fit);
-    if (fit < bytes.size()) screen_->Put(row_, column_, bytes.last(1), attribute_);
+    if (fit < bytes.size()) Put(bytes.last(1));
     return;
   }
   while (!bytes.empty()) {
     // Writing into the last column moves the cursor to the next row at once.
-    const size_t fit = std::min<size_t>(bytes.size(), kColumns - column_);
-    screen_->Put(row_, column_, bytes.first(fit), attribute_);
+    const size_t fit = std::min<size_t>(bytes.size(), Columns() - column_);
+    Put(bytes.first(fit));
     bytes = bytes.subspan(fit);
     column_ += static_cast<int>(fit);
-    if (column_ == kColumns) {
+    if (column_ == Columns()) {
       column_ = 0;
       NextRow();
     }
   }
 }
 
-void ConsoleState::Control(uint8_t byte) {
+template <typename Screen>
+void DriverState<Screen>::Control(uint8_t byte) {
   switch (byte) {
     case 0x07:
       bellRequested_ = true;
@@ -134,7 +137,9 @@ void ConsoleState::Control(uint8_t byte) {
       if (column_ > 0) --column_;
       break;
     case 0x09:
-      Glyphs(std::span(kSpaces, static_cast<size_t>(8 - column_ % 8)));
+      // Up to the next multiple of 8, or the row's end on a page whose width is none.
+      Glyphs(
+          std::span(kSpaces, static_cast<size_t>(std::min(8 - column_ % 8, Columns() - column_))));
       break;
     case 0x0A:
       column_ = 0;
@@ -148,7 +153,8 @@ void ConsoleState::Control(uint8_t byte) {
   }
 }
 
-void ConsoleState::Sequence(const ControlSequence& s) {
+template <typename Screen>
+void DriverState<Screen>::Sequence(const ControlSequence& s) {
   if (s.malformed || s.intermediate != 0) return;
   const bool setMode = s.final == 'h';
   if (s.prefix != 0) {
@@ -167,7 +173,7 @@ void ConsoleState::Sequence(const ControlSequence& s) {
     case 'H':
     case 'f':
       row_ = std::min(n, LastRow() + 1) - 1;
-      column_ = std::min<int>(s.Count(1), kColumns) - 1;
+      column_ = std::min<int>(s.Count(1), Columns()) - 1;
       break;
     case 'A':
       row_ = std::max(row_ - n, 0);
@@ -176,7 +182,7 @@ void ConsoleState::Sequence(const ControlSequence& s) {
       row_ = std::min(row_ + n, LastRow());
       break;
     case 'C':
-      column_ = std::min(column_ + n, kColumns - 1);
+      column_ = std::min(column_ + n, Columns() - 1);
       break;
     case 'D':
       column_ = std::max(column_ - n, 0);
@@ -190,7 +196,7 @@ void ConsoleState::Sequence(const ControlSequence& s) {
       row_ = std::max(row_ - n, 0);
       break;
     case 'G':
-      column_ = std::min(n, kColumns) - 1;
+      column_ = std::min(n, Columns()) - 1;
       break;
     case 's':
       savedRow_ = row_;
@@ -220,17 +226,24 @@ void ConsoleState::Sequence(const ControlSequence& s) {
   }
 }
 
-void ConsoleState::EraseInDisplay(uint16_t mode) {
+template <typename Screen>
+void DriverState<Screen>::EraseInDisplay(uint16_t mode) {
   switch (mode) {
     case ControlSequence::kEmpty:
     case 0:
-      screen_->Blank(CursorCell(), screen_->CellCount(), attribute_);
+      Blank(CursorCell(), screen_->CellCount());
       break;
     case 1:
-      screen_->Blank(0, CursorCell() + 1, attribute_);
+      Blank(0, CursorCell() + 1);
       break;
     case 2:
-      screen_->Blank(0, screen_->CellCount(), attribute_);
+      // A page has no screen to clear: what was drawn is thrown away and the page starts
+      // again, as an editor's does.
+      if constexpr (kOnAPage) {
+        screen_->Clear();
+      } else {
+        Blank(0, screen_->CellCount());
+      }
       row_ = 0;
       column_ = 0;
       break;
@@ -239,25 +252,27 @@ void ConsoleState::EraseInDisplay(uint16_t mode) {
   }
 }
 
-void ConsoleState::EraseInLine(uint16_t mode) {
-  const int rowStart = row_ * kColumns;
+template <typename Screen>
+void DriverState<Screen>::EraseInLine(uint16_t mode) {
+  const int64_t rowStart = int64_t{row_} * Columns();
   switch (mode) {
     case ControlSequence::kEmpty:
     case 0:
-      screen_->Blank(CursorCell(), rowStart + kColumns, attribute_);
+      Blank(CursorCell(), rowStart + Columns());
       break;
     case 1:
-      screen_->Blank(rowStart, CursorCell() + 1, attribute_);
+      Blank(rowStart, CursorCell() + 1);
       break;
     case 2:
-      screen_->Blank(rowStart, rowStart + kColumns, attribute_);
+      Blank(rowStart, rowStart + Columns());
       break;
     default:
       break;
   }
 }
 
-void ConsoleState::SelectGraphicRendition(const ControlSequence& s) {
+template <typename Screen>
+void DriverState<Screen>::SelectGraphicRendition(const ControlSequence& s) {
   const std::array<RenditionChange, 128>& changes =
       monochrome_ ? kMonochromeChanges : kColourChanges;
   uint16_t rendition = s.paramCount == 0 ? changes[0].set : rendition_;  // an empty list is a 0
@@ -279,7 +294,8 @@ void ConsoleState::SelectGraphicRendition(const ControlSequence& s) {
   ComposeAttribute();
 }
 
-int ConsoleState::ExtendedColour(const ControlSequence& s, int i) {
+template <typename Screen>
+int DriverState<Screen>::ExtendedColour(const ControlSequence& s, int i) {
   const uint16_t form = s.Param(i + 1);
   const int last = form == 5 ? i + 2 : form == 2 ? i + 4 : i;
   if (!keepExtended_ || last == i || last >= s.paramCount) return last;
@@ -298,7 +314,8 @@ int ConsoleState::ExtendedColour(const ControlSequence& s, int i) {
   return last;
 }
 
-void ConsoleState::TrueColourSequence(const ControlSequence& s) {
+template <typename Screen>
+void DriverState<Screen>::TrueColourSequence(const ControlSequence& s) {
   if (s.paramCount < 4 || s.params[0] > 1) return;
   for (int k = 1; k <= 3; ++k)
     if (s.params[k] > 255) return;
@@ -309,7 +326,8 @@ void ConsoleState::TrueColourSequence(const ControlSequence& s) {
   ComposeAttribute();
 }
 
-void ConsoleState::ComposeAttribute() {
+template <typename Screen>
+void DriverState<Screen>::ComposeAttribute() {
   // Without reverse and concealed the rendition's low byte is the attribute.
   if ((rendition_ & (kReverse | kConcealed)) == 0) {
     attribute_ = static_cast<uint8_t>(rendition_);
@@ -330,5 +348,8 @@ void ConsoleState::ComposeAttribute() {
   attribute_ = static_cast<uint8_t>(foreground | background << 4 | (rendition_ & (kBold | kBlink)));
   pen_ = pen;
 }
+
+template class DriverState<ConsoleScreen>;
+template class DriverState<PageScreen>;
 
 }  // namespace platform
