@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The colours beyond the 16 in the console's driver state: kept only when asked for (the pen
-// of an editor's page), never by the DOS console, whose attribute is the same either way.
+// The colours beyond the 16 in the console's driver state: kept only on a page (the pen of an
+// editor's page), never by the DOS console, whose attribute is the same either way.
 // SGR 38/48 with 2;R;G;B and 5;N, ESC[0;R;G;Bt and ESC[1;R;G;Bt; how long each lasts; reverse
 // and concealed; malformed ones ignored.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "platform/console/console_parser.h"
 #include "platform/console/console_state.h"
+#include "platform/console/page_screen.h"
 
 namespace platform {
 namespace {
@@ -26,19 +27,27 @@ struct ColourCase {
 
 constexpr uint32_t kNone = canvas::kNoColour;
 
-struct Driver {
+// The driver on the PC's screen and on a page, fed the same bytes.
+struct Drivers {
   std::vector<uint8_t> segment = std::vector<uint8_t>(0x10000);
   std::vector<uint8_t> spare = std::vector<uint8_t>(ConsoleScreen::SpareBytes(25));
   ConsoleScreen screen{segment, 25, spare};
-  ConsoleParser parser;
-  ConsoleState state;
+  ConsoleParser consoleParser;
+  ConsoleState console;
+  canvas::Page page{80};
+  PageScreen pageScreen{page};
+  ConsoleParser pageParser;
+  PageState onAPage;
 
-  explicit Driver(bool keep) {
-    state.KeepExtendedColours(keep);
-    state.Begin(screen, 0, false);
+  Drivers() {
+    console.Begin(screen, 0, false);
+    onAPage.Begin(pageScreen, 0, false);
   }
   void Feed(const std::string& bytes) {
-    parser.Feed({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, state);
+    const std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size());
+    consoleParser.Feed(span, console);
+    pageParser.Feed(span, onAPage);
   }
 };
 
@@ -46,19 +55,18 @@ class ExtendedColours : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(ExtendedColours, AreThePensOwnAndNeverTheConsoles) {
   const ColourCase& c = GetParam();
-  Driver console(false);
-  console.Feed(c.bytes);
-  EXPECT_EQ(console.state.Attribute(), c.attribute);
-  EXPECT_EQ(console.state.PenColours(), canvas::CellColours{});
-
-  Driver page(true);
-  page.Feed(c.bytes);
-  EXPECT_EQ(page.state.Attribute(), c.attribute);
-  EXPECT_EQ(page.state.PenColours(), (canvas::CellColours{c.foreground, c.background}));
-  // Drawn glyphs in either driver are the same cells.
-  page.Feed("AB");
-  console.Feed("AB");
-  EXPECT_EQ(page.segment, console.segment);
+  Drivers drivers;
+  drivers.Feed(c.bytes);
+  EXPECT_EQ(drivers.console.Attribute(), c.attribute);
+  EXPECT_EQ(drivers.console.PenColours(), canvas::CellColours{});
+  EXPECT_EQ(drivers.onAPage.Attribute(), c.attribute);
+  EXPECT_EQ(drivers.onAPage.PenColours(), (canvas::CellColours{c.foreground, c.background}));
+  // The glyphs drawn after them are the same cells in either.
+  drivers.Feed("AB");
+  for (int column = 0; column < 2; ++column) {
+    EXPECT_EQ(drivers.page.At(0, column).character, drivers.segment[2 * column]);
+    EXPECT_EQ(drivers.page.At(0, column).attribute, drivers.segment[2 * column + 1]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,16 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"SplitAcrossTheSequences", "\x1b[38;5;9m\x1b[48;2;0;0;170m\x1b[1m", 0x0F,
                    TrueColour({255, 85, 85}), TrueColour({0, 0, 170})}),
     [](const testing::TestParamInfo<ColourCase>& param) { return param.param.name; });
-
-TEST(ExtendedColours, TurnedOffTheyAreDropped) {
-  Driver page(true);
-  page.Feed("\x1b[38;2;1;2;3m");
-  ASSERT_NE(page.state.PenColours(), canvas::CellColours{});
-  page.state.KeepExtendedColours(false);
-  EXPECT_EQ(page.state.PenColours(), canvas::CellColours{});
-  page.Feed("\x1b[38;2;1;2;3m");
-  EXPECT_EQ(page.state.PenColours(), canvas::CellColours{});
-}
 
 }  // namespace
 }  // namespace platform

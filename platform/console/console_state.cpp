@@ -217,7 +217,7 @@ void DriverState<Screen>::Sequence(const ControlSequence& s) {
       if (s.Param(0) == 7) wrap_ = setMode;
       break;
     case 't':
-      if (keepExtended_) TrueColourSequence(s);
+      if constexpr (kOnAPage) TrueColourSequence(s);
       break;
     default:
       // Among them ESC [ M (music, whose string the parser swallows), ESC [ 6 n (never
@@ -284,12 +284,12 @@ void DriverState<Screen>::SelectGraphicRendition(const ControlSequence& s) {
       continue;
     }
     if (v < changes.size()) rendition = (rendition & changes[v].keep) | changes[v].set;
-    if (keepExtended_) {
+    if constexpr (kOnAPage) {
       if (EndsForeground(v)) extended_.foreground = canvas::kNoColour;
       if (EndsBackground(v)) extended_.background = canvas::kNoColour;
     }
   }
-  if (s.paramCount == 0) extended_ = {};
+  if (kOnAPage && s.paramCount == 0) extended_ = {};
   rendition_ = rendition;
   ComposeAttribute();
 }
@@ -298,7 +298,7 @@ template <typename Screen>
 int DriverState<Screen>::ExtendedColour(const ControlSequence& s, int i) {
   const uint16_t form = s.Param(i + 1);
   const int last = form == 5 ? i + 2 : form == 2 ? i + 4 : i;
-  if (!keepExtended_ || last == i || last >= s.paramCount) return last;
+  if (!kOnAPage || last == i || last >= s.paramCount) return last;
   uint32_t colour = canvas::kNoColour;
   if (form == 5) {
     if (s.params[i + 2] > 255) return last;
@@ -331,7 +331,7 @@ void DriverState<Screen>::ComposeAttribute() {
   // Without reverse and concealed the rendition's low byte is the attribute.
   if ((rendition_ & (kReverse | kConcealed)) == 0) {
     attribute_ = static_cast<uint8_t>(rendition_);
-    pen_ = extended_;
+    if constexpr (kOnAPage) pen_ = extended_;
     return;
   }
   uint8_t foreground = rendition_ & kForeground;
@@ -346,7 +346,7 @@ void DriverState<Screen>::ComposeAttribute() {
     pen.foreground = pen.background;
   }
   attribute_ = static_cast<uint8_t>(foreground | background << 4 | (rendition_ & (kBold | kBlink)));
-  pen_ = pen;
+  if constexpr (kOnAPage) pen_ = pen;
 }
 
 template class DriverState<ConsoleScreen>;

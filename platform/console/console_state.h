@@ -10,9 +10,9 @@
 // starting the page again empty.
 //
 // The colours beyond the attribute's 16 that later files give (SGR 38 and 48 with 2;R;G;B or
-// 5;N, and ESC[0;R;G;Bt / ESC[1;R;G;Bt for the background / foreground) are kept only when
-// asked for, as the pen of an editor's page: the DOS console's driver knew none of them and
-// its attribute never changes by them.
+// 5;N, and ESC[0;R;G;Bt / ESC[1;R;G;Bt for the background / foreground) are kept only on a
+// page, as the pen of an editor's page: the DOS console's driver knew none of them and its
+// attribute never changes by them.
 #pragma once
 
 #include <cstdint>
@@ -47,15 +47,9 @@ class DriverState final : public ConsoleEvents {
   // The saved cursor as a BIOS cursor word.
   uint16_t SavedCursorWord() const { return static_cast<uint16_t>(savedRow_ << 8 | savedColumn_); }
 
-  // Whether the colours beyond the 16 are kept (off at first; turning it off drops them).
-  void KeepExtendedColours(bool on) {
-    keepExtended_ = on;
-    if (!on) extended_ = {};
-    ComposeAttribute();
-  }
-  bool KeepsExtendedColours() const { return keepExtended_; }
   // The 24-bit colours glyphs are drawn in now beside the attribute, reverse and concealed
-  // applied as to the attribute: each kNoColour where the attribute's own colour shows.
+  // applied as to the attribute: each kNoColour where the attribute's own colour shows
+  // (always, on the PC's screen).
   canvas::CellColours PenColours() const { return pen_; }
 
   // ---- ConsoleEvents
@@ -95,8 +89,8 @@ class DriverState final : public ConsoleEvents {
   // Moves to the next row, scrolling the screen when the cursor is on the last one.
   void NextRow();
   void SelectGraphicRendition(const ControlSequence& sequence);
-  // SGR 38 or 48 at parameter i: its colour when extended colours are kept; answers the index
-  // of its last sub-parameter.
+  // SGR 38 or 48 at parameter i: its colour, on a page; answers the index of its last
+  // sub-parameter.
   int ExtendedColour(const ControlSequence& sequence, int i);
   // ESC[0;R;G;Bt and ESC[1;R;G;Bt.
   void TrueColourSequence(const ControlSequence& sequence);
@@ -120,7 +114,6 @@ class DriverState final : public ConsoleEvents {
   // bold in bit 3, blink in bit 7; above them reverse (bit 8) and concealed (bit 9).
   uint16_t rendition_ = 0x07;
   uint8_t attribute_ = 0x07;
-  bool keepExtended_ = false;
   // The extended colours SGR and t set, as set (extended_), and as drawn (pen_).
   canvas::CellColours extended_;
   canvas::CellColours pen_;

@@ -5,7 +5,6 @@
 namespace platform {
 
 PageDevice::PageDevice(int width) : page_(width) {
-  state_.KeepExtendedColours(true);
   state_.Begin(screen_, 0, false);
 }
 
