@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 
@@ -72,6 +73,84 @@ std::string EncodePalettePng(int width, int height, std::span<const platform::Rg
   AppendChunk(out, "IDAT", packed);
   AppendChunk(out, "IEND", "");
   return out;
+}
+
+// The zlib stream of an RgbPngEncoder.
+struct RgbPngEncoder::Deflater {
+  z_stream stream{};
+  bool open = false;
+  ~Deflater() {
+    if (open) deflateEnd(&stream);
+  }
+};
+
+namespace {
+// Compressed bytes go into IDAT chunks of this size as they come.
+constexpr size_t kChunkBytes = 1 << 20;
+}  // namespace
+
+RgbPngEncoder::RgbPngEncoder(int width, int height)
+    : width_(width), height_(height), deflater_(std::make_unique<Deflater>()) {
+  assert(width > 0 && height > 0);
+  out_ = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  AppendBe32(header, uint32_t(width));
+  AppendBe32(header, uint32_t(height));
+  header += char(8);  // bit depth
+  header += char(2);  // colour type: RGB
+  header += char(0);  // deflate
+  header += char(0);  // filter method 0
+  header += char(0);  // no interlace
+  AppendChunk(out_, "IHDR", header);
+  deflater_->open = deflateInit(&deflater_->stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+  failed_ = !deflater_->open;
+}
+
+RgbPngEncoder::~RgbPngEncoder() = default;
+
+void RgbPngEncoder::Deflate(std::span<const uint8_t> bytes, bool last) {
+  if (failed_) return;
+  z_stream& z = deflater_->stream;
+  z.next_in = const_cast<Bytef*>(bytes.data());
+  z.avail_in = uInt(bytes.size());
+  Bytef buffer[65536];
+  int result = Z_OK;
+  do {
+    z.next_out = buffer;
+    z.avail_out = sizeof buffer;
+    result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+    if (result == Z_STREAM_ERROR) {
+      failed_ = true;
+      return;
+    }
+    idat_.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z.avail_out);
+  } while (z.avail_out == 0 || (last && result != Z_STREAM_END));
+  while (idat_.size() >= kChunkBytes || (last && !idat_.empty())) {
+    const size_t n = std::min(idat_.size(), kChunkBytes);
+    AppendChunk(out_, "IDAT", idat_.substr(0, n));
+    idat_.erase(0, n);
+  }
+}
+
+void RgbPngEncoder::AddRow(std::span<const uint8_t> rgb) {
+  assert(rgb.size() == size_t(width_) * 3);
+  if (rows_ == height_) return;
+  ++rows_;
+  const uint8_t filter = 0;
+  Deflate(std::span(&filter, 1), false);
+  Deflate(rgb, false);
+}
+
+std::string RgbPngEncoder::Finish() {
+  std::vector<uint8_t> blank(size_t(width_) * 3 + 1, 0);
+  while (rows_ < height_) {
+    ++rows_;
+    Deflate(blank, false);
+  }
+  Deflate({}, true);
+  if (failed_) return {};
+  AppendChunk(out_, "IEND", "");
+  return std::move(out_);
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "canvas/page.h"
 #include "command_line/option_table.h"
 #include "platform/pc/pc.h"
 #include "render/font_lookup.h"
@@ -20,6 +21,15 @@ const std::string& FontHelp() {
   return help;
 }
 
+// The option, which also notes that it was given.
+Option Noting(Option option, bool& given) {
+  option.take = [take = std::move(option.take), &given](std::string_view value) {
+    given = true;
+    return take(value);
+  };
+  return option;
+}
+
 // The table of the options, taking them into options.
 std::vector<Option> Table(RenderOptions& options) {
   // --text, --cells, --png and --sauce each choose the one output.
@@ -30,23 +40,39 @@ std::vector<Option> Table(RenderOptions& options) {
     return {};
   };
   return {
-      command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
-                           platform::kMinScreenRows, platform::kMaxScreenRows, options.rows),
-      command_line::Choice("--ice", "auto|on|off",
-                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-                           "auto: when the file's SAUCE record asks for them (default off)",
-                           sauce::kIceChoiceWords, options.ice),
+      Noting(command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
+                                  platform::kMinScreenRows, platform::kMaxScreenRows, options.rows),
+             options.rowsGiven),
+      Noting(command_line::Choice("--ice", "auto|on|off",
+                                  "iCE colours: attribute bit 7 gives a bright background, not\n"
+                                  "blink; auto: when the file's SAUCE record asks for them\n"
+                                  "(default off; with --canvas, auto)",
+                                  sauce::kIceChoiceWords, options.ice),
+             options.iceGiven),
       command_line::Flag("--full", "",
                          "the whole picture: the rows that scrolled off the top of the\n"
                          "screen (the last 10,000), oldest first, then the screen",
                          options.full),
+      command_line::Flag("--canvas", "",
+                         "the picture as an art editor lays it out: a page as wide as the\n"
+                         "file says (SAUCE, or its header; 80 when nothing says), growing\n"
+                         "downward, new rows blank; BIN, XBin, ADF, IDF, TundraDraw and\n"
+                         "PCBoard files read too",
+                         options.canvas),
+      command_line::Number("--columns", "N",
+                           "with --canvas: the page's width, 1 to 4096, for ANSI, BIN,\n"
+                           "TundraDraw and PCBoard files",
+                           1, canvas::kMaxColumns, options.columns),
       {"--text", "", "", "the characters only, as UTF-8, trailing spaces removed",
        [choose](std::string_view) { return choose(Output::kText, "--text"); }},
-      {"--cells", "", "", "each cell as four hex digits (character, attribute), then the\ncursor",
+      {"--cells", "", "",
+       "each cell as four hex digits (character, attribute), then the\ncursor (with --canvas, "
+       "a line of the page's width a row)",
        [choose](std::string_view) { return choose(Output::kCells, "--cells"); }},
       {"--png", "", "OUT.png",
        "the screen as a PNG picture, 640 pixels wide and 16 a row, in\nthe file OUT.png (- for "
-       "standard output)",
+       "standard output); with --canvas the page,\nin the file's own palette and font, 9 pixels "
+       "a cell where SAUCE\nasks",
        [&options, choose](std::string_view value) {
          options.pngPath = value;
          return choose(Output::kPng, "--png");
@@ -57,7 +83,9 @@ std::vector<Option> Table(RenderOptions& options) {
          options.fontChosen = true;
          return {};
        }},
-      {"--sauce", "", "", "the file's SAUCE record as Name: value lines, not the screen",
+      {"--sauce", "", "",
+       "the file's SAUCE record as Name: value lines, not the screen;\nwith --canvas also the "
+       "format, page and font found",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "", "the version", options.version),
@@ -79,6 +107,10 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   if (options.help || options.version) return {};
   if (options.file.empty()) return "no FILE given";
   if (options.fontChosen && options.output != Output::kPng) return "--font needs --png";
+  if (options.columns != 0 && !options.canvas) return "--columns needs --canvas";
+  if (options.canvas && options.full) return "--full cannot be given with --canvas";
+  if (options.canvas && options.rowsGiven) return "--rows cannot be given with --canvas";
+  if (options.canvas && !options.iceGiven) options.ice = sauce::IceChoice::kAuto;
   return {};
 }
 
@@ -89,6 +121,8 @@ std::string RenderHelp() {
          "prints the screen.\n" +
          command_line::OptionHelp(Table(unused)) +
          "Without --text, --cells, --png or --sauce the screen is printed in 24-bit colour.\n"
+         "With --canvas the page is printed, pictured or (--sauce) named instead of the\n"
+         "screen.\n"
          "See termshow-render(1).\n";
 }
 

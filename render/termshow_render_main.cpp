@@ -12,8 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/shown_name.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
+#include "render/page_drawing.h"
+#include "render/page_picture.h"
+#include "render/printed_page.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -132,9 +136,61 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
   return Answer(render::PrintSauce(record)) == 0;
 }
 
+// Writes out to path (or standard output), as WritePicture does; false, said on standard
+// error, when it cannot.
+bool WriteBytes(const std::string& out, const std::string& path) {
+  std::string message;
+  if (out.empty()) message = "out of memory";
+  if (out.empty() || !WriteOutput(path, out, message)) {
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 message.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Draws the file on a page as an art editor lays it out and prints it, pictures it or names
+// what was found (--sauce); false, said on standard error, when it cannot. The rows the page's
+// bound left out are said on standard error.
+bool RenderPage(std::FILE* file, const RenderOptions& options) {
+  render::Cp437Glyphs glyphs;
+  if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
+  render::PageDrawing drawing;
+  std::string message;
+  if (!render::DrawPage(file, options.file, {.columns = options.columns, .ice = options.ice},
+                        drawing, message)) {
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(options.file).c_str(),
+                 message.c_str());
+    return false;
+  }
+  const canvas::Page& page = drawing.page;
+  if (page.omittedRows > 0) {
+    std::fprintf(stderr,
+                 "termshow-render: %s: the page keeps its first %d rows within 64 MB; %llu more "
+                 "rows are left out\n",
+                 command_line::ShownName(options.file).c_str(), page.Rows(),
+                 static_cast<unsigned long long>(page.omittedRows));
+  }
+  switch (options.output) {
+    case Output::kPng:
+      return WriteBytes(render::PagePng(page, glyphs, drawing.facts.ninePixels), options.pngPath);
+    case Output::kSauce:
+      return Answer(render::PrintSauce(drawing.facts.record) + render::PrintPageFacts(drawing)) ==
+             0;
+    case Output::kCells:
+      return Answer(render::PrintPageAsCells(page)) == 0;
+    case Output::kText:
+      return Answer(render::PrintPageAsText(page)) == 0;
+    case Output::kColour:
+      break;
+  }
+  return Answer(render::PrintPageInColour(page)) == 0;
+}
+
 // Draws the file and prints the screen or writes the picture; false, said on standard error,
 // when it cannot.
 bool Render(std::FILE* file, const RenderOptions& options) {
+  if (options.canvas) return RenderPage(file, options);
   render::Cp437Glyphs glyphs;
   if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
   platform::Frame frame;
@@ -183,8 +239,9 @@ int main(int argc, char** argv) {
 
   std::FILE* file = OpenInput(options.file);
   if (file == nullptr) return 1;
-  const bool ok =
-      options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);
+  const bool ok = options.output == Output::kSauce && !options.canvas
+                      ? PrintRecord(file, options.file)
+                      : Render(file, options);
   if (file != stdin) std::fclose(file);
   return ok ? 0 : 1;
 }

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The printed forms of a page; the colour form is what a 24-bit terminal shows.
+#include "render/printed_page.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/pc/cp437.h"
+
+namespace render {
+namespace {
+
+void AppendSgr(std::string& out, const CellLook& look) {
+  char text[64];
+  const int length =
+      std::snprintf(text, sizeof text, "\x1b[0;38;2;%u;%u;%u;48;2;%u;%u;%u%sm", look.foreground.r,
+                    look.foreground.g, look.foreground.b, look.background.r, look.background.g,
+                    look.background.b, look.blink ? ";5" : "");
+  out.append(text, static_cast<size_t>(length));
+}
+
+// The row's glyphs as UTF-8 appended to out.
+void AppendGlyphs(std::string& out, const canvas::Page& page, int row) {
+  for (int column = 0; column < page.Width(); ++column)
+    out += platform::Cp437Utf8(page.At(row, column).character);
+}
+
+}  // namespace
+
+CellLook LookOf(const canvas::Page& page, int row, int column) {
+  const canvas::Palette& palette =
+      page.palette ? *page.palette : canvas::Palette(canvas::kVgaPalette);
+  const uint8_t attribute = page.At(row, column).attribute;
+  const canvas::CellColours own = page.ColoursAt(row, column);
+  const bool fiveTwelve = page.font && page.font->glyphCount == 512;
+  CellLook look;
+  look.foreground = canvas::IsTrueColour(own.foreground)
+                        ? canvas::RgbOf(own.foreground)
+                        : palette[attribute & (fiveTwelve ? 0x07 : 0x0F)];
+  look.background = canvas::IsTrueColour(own.background)
+                        ? canvas::RgbOf(own.background)
+                        : palette[(attribute >> 4) & (page.nonBlink ? 0x0F : 0x07)];
+  look.blink = !page.nonBlink && (attribute & 0x80) != 0;
+  return look;
+}
+
+std::string PrintPageInColour(const canvas::Page& page) {
+  std::string out;
+  for (int row = 0; row < page.Rows(); ++row) {
+    std::optional<CellLook> current;
+    for (int column = 0; column < page.Width(); ++column) {
+      const CellLook look = LookOf(page, row, column);
+      if (look != current) AppendSgr(out, look);
+      current = look;
+      out += platform::Cp437Utf8(page.At(row, column).character);
+    }
+    out += "\x1b[0m\n";
+  }
+  return out;
+}
+
+std::string PrintPageAsText(const canvas::Page& page) {
+  std::string out;
+  for (int row = 0; row < page.Rows(); ++row) {
+    const size_t start = out.size();
+    AppendGlyphs(out, page, row);
+    const size_t last = out.find_last_not_of(' ');
+    out.resize(last == std::string::npos || last < start ? start : last + 1);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string PrintPageAsCells(const canvas::Page& page) {
+  std::string out;
+  char word[8];
+  for (int row = 0; row < page.Rows(); ++row) {
+    for (int column = 0; column < page.Width(); ++column) {
+      const canvas::Cell cell = page.At(row, column);
+      std::snprintf(word, sizeof word, "%s%02x%02x", column == 0 ? "" : " ", cell.character,
+                    cell.attribute);
+      out += word;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace render

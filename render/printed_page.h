@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// An editor's page printed as lines of text, one line a row of the page, each ended by '\n':
+// in 24-bit colour, as text, or as cell bytes. Rows and columns are 0-based.
+#pragma once
+
+#include <string>
+
+#include "canvas/page.h"
+
+namespace render {
+
+// The colours a cell of the page shows, from the cell's own colours where it has them, else
+// from the page's palette (the VGA's without one of its own): the foreground of bits 0-3 (0-2
+// where a font of 512 glyphs takes bit 3), the background of bits 4-6, or of bits 4-7 where
+// the page's bit 7 is a bright background; blink where it blinks.
+struct CellLook {
+  canvas::Rgb foreground;
+  canvas::Rgb background;
+  bool blink = false;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+CellLook LookOf(const canvas::Page& page, int row, int column);
+
+// Each row's glyphs as UTF-8, each run of cells that look alike after an SGR sequence that
+// resets and sets their colours in 24-bit form, and blink (5); each row ends with ESC [ 0 m.
+std::string PrintPageInColour(const canvas::Page& page);
+
+// Each row's glyphs as UTF-8, trailing spaces removed.
+std::string PrintPageAsText(const canvas::Page& page);
+
+// Each row's cells as four lowercase hex digits (character, attribute), separated by spaces.
+std::string PrintPageAsCells(const canvas::Page& page);
+
+}  // namespace render
