@@ -36,7 +36,7 @@ int RunTermshow(platform::Machine& machine, const RunOptions& options, std::stri
     while (!screen.KeyReady()) {
     }
     screen.EraseWindow();
-    FlushKeyboard(screen);
+    screen.FlushKeyboard();
 
     MainCommandLoop(screen, choices, ending, options.startEntry, machine.Config().viewer.ice);
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The key mapper, the choice list's binding table and the error tone.
+// The key mapper, the choice list's binding table and its keys of a picture's view, and the
+// default error procedure.
 #include "input/key_mapper.h"
 
 #include <algorithm>
@@ -136,13 +137,7 @@ picture::ViewKey ChoiceListViewKey(std::span<const uint16_t> keys) {
 
 void BeepOnError(screen::Screen& screen, uint8_t /*unitCode*/, uint16_t& errorCode,
                  std::string_view /*message*/) {
-  if (errorCode != 0) ErrorTone(screen);
-}
-
-void ErrorTone(screen::Screen& screen) {
-  screen.StartTone(kErrorToneHz);
-  screen.WaitMilliseconds(kErrorToneMs);
-  screen.StopTone();
+  if (errorCode != 0) screen.ErrorTone();
 }
 
 KeyWord KeyboardReadKey(screen::Screen& screen) {

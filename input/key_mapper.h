@@ -87,14 +87,10 @@ using KeyProcedure = void (*)(KeyMapper& mapper, uint8_t matchResult, KeyWord ke
 using ErrorProcedure = void (*)(screen::Screen& screen, uint8_t unitCode, uint16_t& errorCode,
                                 std::string_view message);
 
-// The default error procedure: for a nonzero code, a tone of kErrorToneHz for kErrorToneMs
-// (shown as the terminal bell). Ignores the unit code and the message; leaves the code alone.
-constexpr uint16_t kErrorToneHz = 700;
-constexpr uint16_t kErrorToneMs = 100;
+// The default error procedure: for a nonzero code, the screen's error tone
+// (screen::Screen::ErrorTone). Ignores the unit code and the message; leaves the code alone.
 void BeepOnError(screen::Screen& screen, uint8_t unitCode, uint16_t& errorCode,
                  std::string_view message);
-// The error tone itself: kErrorToneHz for kErrorToneMs.
-void ErrorTone(screen::Screen& screen);
 
 // The keyboard's blocking key read and its key-ready test, as key mapper procedures.
 KeyWord KeyboardReadKey(screen::Screen& screen);

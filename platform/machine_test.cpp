@@ -187,6 +187,26 @@ TEST(MachinePicture, EachPictureStartsItsHistoryAnewAndKeysOutsideAViewAreThePro
   EXPECT_EQ(top, "row 00");
 }
 
+// Keys typed while a long picture still draws are the program's, as the manual says of any
+// picture: only once it is drawn do the keys of the view move it.
+TEST(MachinePicture, KeysTypedWhileThePictureStillDrawsReachTheProgram) {
+  HeadlessFrontEnd front;
+  Machine m(front, {.viewer = {.scroll = true}});
+  m.Picture().SetKeys(input::ChoiceListViewKey);
+  std::string top;
+  uint16_t taken = 0;
+  m.Run([&] {
+    m.Dos().Write(1, Bytes(Rows(20)));
+    m.PushKey(kHome);  // typed between two writes of the picture
+    m.PushKey(kUp);
+    taken = ViewPicture(m, Rows(40));
+    top = CaptureFrame(m).RowText(0).substr(0, 6);
+  });
+  EXPECT_EQ(taken, kHome);
+  EXPECT_EQ(m.KeysWaiting(), 1);  // Up, typed ahead
+  EXPECT_EQ(top, "row 16");       // the view never moved: the page as it is
+}
+
 // A picture of the given bytes: rows of 'x', then its last byte 'E'.
 std::string PictureOf(size_t bytes) {
   std::string picture(bytes - 1, 'x');

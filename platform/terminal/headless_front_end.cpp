@@ -43,7 +43,6 @@ void HeadlessFrontEnd::Present(const Pc& machine) {
 
 void HeadlessFrontEnd::Sleep(uint32_t delayMs) {
   nowMs_ += delayMs;
-  sleptMs_ += delayMs;
 }
 
 void HeadlessFrontEnd::DeliverPendingKeys(Pc& machine) {
