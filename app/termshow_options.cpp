@@ -23,9 +23,9 @@ std::vector<Option> Table(TermshowOptions& options) {
                            sauce::kIceChoiceWords, options.viewer.ice),
       command_line::Flag("--scroll", "",
                          "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
-                         "PgUp, PgDn, Home and End move through the whole picture, the rows\n"
-                         "that scrolled off the screen too (the last 10,000); any other key\n"
-                         "ends it",
+                         "PgUp, PgDn, Home and End (and the list's WordStar keys for them)\n"
+                         "move through the whole picture, the rows that scrolled off the\n"
+                         "screen too (the last 10,000); any other key ends it",
                          options.viewer.scroll),
       command_line::Number("--baud", "N",
                            "draw a picture as a modem of N bits per second brought it, 300 to\n"
