@@ -106,7 +106,7 @@ struct Machines {
   FuzzedMachine whole{front, pristine};
   FuzzedMachine split{front, pristine};
   // Never kept: the devices do not keep the rows that scroll off.
-  picture::RowHistory unkept{ConsoleScreen::kColumns};
+  picture::RowHistory unkept{platform::ConsoleScreen::kColumns};
   ConsoleDevice wholeDevice{whole.Get(), unkept};
   ConsoleDevice splitDevice{split.Get(), unkept};
 };
