@@ -517,6 +517,23 @@ TEST(Viewing, WithScrollTheListsMovesMoveTheViewAndAnyOtherKeyEndsIt) {
   }
 }
 
+// With --scroll, a key typed before the picture is drawn (here with the Enter that views it)
+// ends it once it is drawn, as without the option, and the keys after it are the list's.
+TEST(Viewing, WithScrollAKeyTypedBeforeThePictureIsDrawnEndsItAndTheListHasTheNextKeys) {
+  TempTree tree;
+  tree.File("a.ans", TallPicture());
+  tree.File("b.ans", "\x1b[0m");
+  Program p(tree, {.viewer = {.scroll = true}});
+  Frame list, back, moved;
+  p.Press(kEsc).Capture(list).Press(kEnter);
+  p.front.Key(kHome);  // typed with Enter: it comes before the picture is drawn
+  p.Capture(back).Press(kDown).Capture(moved).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(back.cells, list.cells);
+  EXPECT_EQ(moved.AttrAt(4, 20), 0x07);  // the highlight went down from a.ans
+  EXPECT_EQ(moved.AttrAt(5, 20), 0x70);
+}
+
 // ---- the ways the program ends
 
 TEST(Ending, EscLeavesWithCode0TheScreenClearedAndTheNormalCursor) {

@@ -16,8 +16,8 @@ void ViewedPicture::Start(uint64_t nowMs, size_t pageRows) {
   pacedBytes_ = 0;
 }
 
-void ViewedPicture::Looked() {
-  if (Drawing()) state_ = options_.scroll ? State::kViewed : State::kDrawn;
+void ViewedPicture::Looked(bool keyWaiting) {
+  if (Drawing()) state_ = options_.scroll && !keyWaiting ? State::kViewed : State::kDrawn;
 }
 
 ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {

@@ -51,8 +51,9 @@ class ViewedPicture {
   // Its first write, at nowMs, on a page of pageRows rows: its history, view and pacing start.
   void Start(uint64_t nowMs, size_t pageRows);
   // The program looks at the keyboard: what it wrote has ended, the picture is drawn and its
-  // view (with scroll) begins.
-  void Looked();
+  // view (with scroll) begins, unless a key typed while it drew waits for the program
+  // (keyWaiting), which ends the picture as it would without scroll.
+  void Looked(bool keyWaiting);
   // A key typed, before it reaches the program. taken: the picture acted on it (a key while it
   // comes paced, a key of the view), and it never reaches the program. Otherwise the keys
   // held as the start of a sequence of the view (heldBefore) reach the program before it.

@@ -68,7 +68,7 @@ TEST(ViewedPicture, EachStateTakesTheKeysItShould) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ViewedPicture picture = Viewed(c.scroll, c.baud);
-    if (c.looked) picture.Looked();
+    if (c.looked) picture.Looked(false);
     std::vector<bool> taken;
     for (uint16_t key : c.keys)
       taken.push_back(picture.Key(key).taken);
@@ -80,10 +80,20 @@ TEST(ViewedPicture, EachStateTakesTheKeysItShould) {
   }
 }
 
+// A key typed while the picture drew, waiting for the program, ends the picture: no view
+// begins, and the keys after it are the program's.
+TEST(ViewedPicture, AKeyWaitingWhenThePictureIsDrawnEndsItWithoutAView) {
+  ViewedPicture picture = Viewed(true);
+  picture.Looked(true);
+  EXPECT_EQ(picture.CurrentState(), State::kDrawn);
+  EXPECT_FALSE(picture.Key(kUp).taken);
+  EXPECT_EQ(picture.CurrentView().history, nullptr);
+}
+
 // Ctrl-Q then a key that makes no view key: both reach the program, Ctrl-Q first.
 TEST(ViewedPicture, KeysHeldForASequenceReachTheProgramBeforeTheKeyThatEndsIt) {
   ViewedPicture picture = Viewed(true);
-  picture.Looked();
+  picture.Looked(false);
   EXPECT_TRUE(picture.Key(kPrefix).taken);
   const auto answer = picture.Key(kX);
   EXPECT_FALSE(answer.taken);
@@ -96,7 +106,7 @@ TEST(ViewedPicture, KeysHeldForASequenceReachTheProgramBeforeTheKeyThatEndsIt) {
 TEST(ViewedPicture, WithoutKeysAnyKeyEndsTheView) {
   ViewedPicture picture(80, {.scroll = true});
   picture.Start(0, 25);
-  picture.Looked();
+  picture.Looked(false);
   EXPECT_FALSE(picture.Key(kUp).taken);
   EXPECT_EQ(picture.CurrentState(), State::kDrawn);
 }

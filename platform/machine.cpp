@@ -77,6 +77,12 @@ uint16_t Machine::PacedWrite(std::span<const uint8_t> bytes) {
   return static_cast<uint16_t>(written);
 }
 
+void Machine::KeyboardLooked() {
+  console_.EndOfFile();
+  if (picture_.Drawing() && picture_.KeepsRows()) Front().TakeTypedKeys(*this);
+  picture_.Looked(KeysWaiting() > 0);
+}
+
 bool Machine::KeyTaken(uint16_t keyWord) {
   const picture::ViewedPicture::KeyAnswer answer = picture_.Key(keyWord);
   if (answer.taken) return true;

@@ -91,11 +91,9 @@ class Machine : public Pc {
  protected:
   // A look at the keyboard ends a viewed file: a program looks at the keyboard when what it
   // wrote has ended, so the console device drops a sequence the file left unfinished, and the
-  // picture is drawn.
-  void KeyboardLooked() override {
-    console_.EndOfFile();
-    picture_.Looked();
-  }
+  // picture is drawn. The keys typed while a picture with a view drew are the program's, as
+  // on any picture: they are taken in before its view begins.
+  void KeyboardLooked() override;
   // A key the picture acts on (see ViewedPicture::Key); the keys it held before one it does
   // not act on reach the program first.
   bool KeyTaken(uint16_t keyWord) override;

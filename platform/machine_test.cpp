@@ -191,14 +191,12 @@ TEST(MachinePicture, EachPictureStartsItsHistoryAnewAndKeysOutsideAViewAreThePro
 // picture: only once it is drawn do the keys of the view move it.
 TEST(MachinePicture, KeysTypedWhileThePictureStillDrawsReachTheProgram) {
   HeadlessFrontEnd front;
+  front.Keys({kHome, kUp});  // typed ahead, while the picture draws
   Machine m(front, {.viewer = {.scroll = true}});
   m.Picture().SetKeys(input::ChoiceListViewKey);
   std::string top;
   uint16_t taken = 0;
   m.Run([&] {
-    m.Dos().Write(1, Bytes(Rows(20)));
-    m.PushKey(kHome);  // typed between two writes of the picture
-    m.PushKey(kUp);
     taken = ViewPicture(m, Rows(40));
     top = CaptureFrame(m).RowText(0).substr(0, 6);
   });

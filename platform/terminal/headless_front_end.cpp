@@ -50,6 +50,14 @@ void HeadlessFrontEnd::DeliverPendingKeys(Pc& machine) {
     pendingKeys_.pop_front();
 }
 
+void HeadlessFrontEnd::TakeTypedKeys(Pc& machine) {
+  while (!script_.empty() && script_.front().kind == Event::Kind::kKey) {
+    pendingKeys_.push_back(script_.front().keyWord);
+    script_.pop_front();
+  }
+  DeliverPendingKeys(machine);
+}
+
 void HeadlessFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
   if (timeoutMs != 0) waits_.push_back(timeoutMs);
   DeliverPendingKeys(machine);

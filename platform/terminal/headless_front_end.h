@@ -57,6 +57,9 @@ class HeadlessFrontEnd : public FrontEnd {
   // ---- FrontEnd
   void Present(const Pc& pc) override;
   void PumpInput(Pc& pc, int timeoutMs) override;
+  // The keys at the head of the script, up to its first other event: typed ahead, before the
+  // program would have looked for them.
+  void TakeTypedKeys(Pc& pc) override;
   // Nothing arrives while the program is busy; a descriptor is written to as it comes.
   void WhileBusy(const Pc&, int) override {}
   void Bell() override { ++bellCount_; }
