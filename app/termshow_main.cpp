@@ -58,11 +58,9 @@ int main(int argc, char** argv) {
   platform::MachineConfig config =
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
   config.dos.startDirectory = start.directory;
-  config.scrollBack = options.scroll;
-  config.baud = static_cast<uint32_t>(options.baud);
+  config.viewer = options.viewer;
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
-  run.ice = options.ice;
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
   std::string failure;
   int exitCode = app::RunTermshow(machine, run, &failure);

@@ -449,6 +449,91 @@ TEST(Viewing, EveryCorpusFileCanBeViewedAndTheListComesBack) {
   }
 }
 
+// A tall picture seen with --scroll: "\x1b[2J" and 80 rows "row 00" to "row 79", each ended
+// by CR LF; the page shows rows 56 to 79 and a blank row, rows 00 to 55 are above it.
+std::string TallPicture() {
+  std::string picture = "\x1b[2J";
+  for (int i = 0; i < 80; ++i)
+    picture += "row " + std::string(1, char('0' + i / 10)) + char('0' + i % 10) + "\r\n";
+  return picture;
+}
+
+// Every binding of the list that moves it up, down, by a page or to its ends moves the view
+// of a picture the same way; any other key, and a sequence of the list that is not a move,
+// ends the view and the list comes back as it was.
+TEST(Viewing, WithScrollTheListsMovesMoveTheViewAndAnyOtherKeyEndsIt) {
+  TempTree tree;
+  tree.File("tall.ans", TallPicture());
+  const uint16_t kQ = CtrlKey('q');
+  struct Case {
+    std::vector<uint16_t> keys;
+    int top;  // the picture's row shown first; -1: the view has ended
+  } cases[] = {
+      {{}, 56},
+      {{kUp}, 55},
+      {{CtrlKey('e')}, 55},
+      {{CtrlKey('w')}, 55},
+      {{kUp, kUp, kDown}, 55},
+      {{kUp, kUp, CtrlKey('x')}, 55},
+      {{kUp, kUp, CtrlKey('z')}, 55},
+      {{kPageUp}, 31},
+      {{CtrlKey('r')}, 31},
+      {{kHome}, 0},
+      {{0x47E0 /* grey Home */}, 0},
+      {{kQ, KeyWordForChar('r')}, 0},
+      {{kQ, CtrlKey('r')}, 0},
+      {{kHome, kPageDown}, 25},
+      {{kHome, CtrlKey('c')}, 25},
+      {{kHome, kEnd}, 56},
+      {{kHome, kQ, KeyWordForChar('c')}, 56},
+      {{kHome, kQ, CtrlKey('c')}, 56},
+      {{kHome, kLeft}, -1},
+      {{kHome, kRight}, -1},
+      {{kHome, kEsc}, -1},
+      {{kHome, kEnter}, -1},
+      {{kHome, KeyWordForChar('a')}, -1},
+      {{kHome, CtrlKey('k')}, -1},
+      {{kHome, kQ, KeyWordForChar('x')}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    Program p(tree, {.viewer = {.scroll = true}});
+    Frame list, view, after;
+    p.Press(kEsc).Capture(list).Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(view);
+    if (c.top >= 0) p.Press(KeyWordForChar('a'));  // ends the view
+    p.Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    if (c.top >= 0) {
+      const std::string top =
+          "row " + std::string(1, char('0' + c.top / 10)) + char('0' + c.top % 10);
+      EXPECT_EQ(Row(view, 1, 1, 6), top);
+    } else {
+      EXPECT_EQ(view.cells, list.cells);
+    }
+    EXPECT_EQ(after.cells, list.cells);
+  }
+}
+
+// With --scroll, a key typed before the picture is drawn (here with the Enter that views it)
+// ends it once it is drawn, as without the option, and the keys after it are the list's.
+TEST(Viewing, WithScrollAKeyTypedBeforeThePictureIsDrawnEndsItAndTheListHasTheNextKeys) {
+  TempTree tree;
+  tree.File("a.ans", TallPicture());
+  tree.File("b.ans", "\x1b[0m");
+  Program p(tree, {.viewer = {.scroll = true}});
+  Frame list, back, moved;
+  p.Press(kEsc).Capture(list).Press(kEnter);
+  p.front.Key(kHome);  // typed with Enter: it comes before the picture is drawn
+  p.Capture(back).Press(kDown).Capture(moved).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(back.cells, list.cells);
+  EXPECT_EQ(moved.AttrAt(4, 20), 0x07);  // the highlight went down from a.ans
+  EXPECT_EQ(moved.AttrAt(5, 20), 0x70);
+}
+
 // ---- the ways the program ends
 
 TEST(Ending, EscLeavesWithCode0TheScreenClearedAndTheNormalCursor) {

@@ -516,6 +516,21 @@ TEST_F(Robustness, ALargeSparseFileViewedWithScrollKeepsAtMostTheNewestRows) {
   EndWithEsc();
 }
 
+// With --scroll a key typed while the picture still draws is no key of its view: once the
+// picture is drawn it ends it, as any key does without the option, and the list comes back.
+TEST_F(Robustness, WithScrollAKeyTypedWhileTheLargeFileDrawsEndsThePictureOnceDrawn) {
+  TempTree tree;
+  PictureTree(tree);
+  Start({.directory = tree.Root(), .arguments = {"--scroll"}});
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  const std::string onLarge = tmux_->Settled();
+  StartViewing(false);
+  ASSERT_TRUE(tmux_->SendKey("Home"));
+  EXPECT_EQ(tmux_->WaitToLookLike(onLarge, testsupport::Cleared::kAsBlack, kDrawingTimeoutMs), "");
+  EXPECT_FALSE(ProcessEnded(pid_));
+  EndWithEsc();
+}
+
 // A shell script that runs the program under a limit of the shell's ulimit, as a user would:
 // (ulimit -f 8; exec termshow > out.ans).
 std::string UnderLimit(const TempTree& scripts, const std::string& limit) {
