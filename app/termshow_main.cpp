@@ -11,6 +11,7 @@
 
 #include "app/termshow.h"
 #include "app/termshow_options.h"
+#include "command_line/shown_name.h"
 #include "platform/dos/dos_start.h"
 #include "platform/terminal/terminal_front_end.h"
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
   if (!options.path.empty()) {
     std::string reason;
     if (!platform::FindStartPlace(options.path, start, reason)) {
-      std::fprintf(stderr, "termshow: %s: %s\n", options.path.c_str(), reason.c_str());
+      std::fprintf(stderr, "termshow: %s: %s\n", command_line::ShownName(options.path).c_str(),
+                   reason.c_str());
       return 2;
     }
   }

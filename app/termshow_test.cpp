@@ -18,6 +18,7 @@
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_fixture.h"
 
 namespace app {
@@ -504,6 +505,36 @@ TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithCode1AndSaySo) {
   EXPECT_EQ(
       end.failure,
       tree.Path("full") + " (C:\\FULL\\): it holds more entries than the 1055 the list can hold");
+}
+
+TEST(Ending, TheFailureLineShowsAStrangersDirectoryNameEscaped) {
+  // Each name is the root (empty: nothing to list), and the first is a root too full to list.
+  TempTree tree;
+  const auto names = testsupport::HostileNames();
+  for (const auto& [what, name, shown] : names) {
+    SCOPED_TRACE(what);
+    tree.Directory(name);
+    platform::HeadlessFrontEnd front;
+    MachineConfig config;
+    config.dos.driveRoot = tree.Path(name);
+    Machine machine(front, config);
+    front.Pause().Key(kEsc);
+    std::string failure;
+    EXPECT_EQ(RunTermshow(machine, {}, &failure), 1);
+    EXPECT_EQ(failure, tree.Root() + "/" + shown + " (C:\\): it holds nothing to list");
+  }
+  const std::string& full = names.front().name;
+  for (int i = 0; i < 1100; ++i)
+    tree.File(full + "/f" + std::to_string(10000 + i), "");
+  platform::HeadlessFrontEnd front;
+  MachineConfig config;
+  config.dos.driveRoot = tree.Path(full);
+  Machine machine(front, config);
+  front.Pause().Key(kEsc);
+  std::string failure;
+  EXPECT_EQ(RunTermshow(machine, {}, &failure), 1);
+  EXPECT_EQ(failure, tree.Root() + "/" + names.front().shown +
+                         " (C:\\): it holds more entries than the 1055 the list can hold");
 }
 
 TEST(Ending, AnUnreadableRootEndsTheProgramWithCode1AndSaysSo) {

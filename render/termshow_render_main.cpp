@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/shown_name.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
 #include "render/printed_sauce.h"
@@ -73,14 +74,14 @@ bool LoadFont(const RenderOptions& options, render::Cp437Glyphs& glyphs) {
              "; --font names another)";
     }
     std::fprintf(stderr, "termshow-render: cannot use the font %s: %s%s\n",
-                 options.fontPath.c_str(), error.c_str(), hint.c_str());
+                 command_line::ShownName(options.fontPath).c_str(), error.c_str(), hint.c_str());
     return false;
   }
   if (missing > 0) {
     std::fprintf(stderr,
                  "termshow-render: warning: the font %s has no glyph for %d characters of code "
                  "page 437; its replacement glyph stands for them\n",
-                 options.fontPath.c_str(), missing);
+                 command_line::ShownName(options.fontPath).c_str(), missing);
   }
   return true;
 }
@@ -92,7 +93,8 @@ bool WritePicture(const platform::Frame& frame, const render::Cp437Glyphs& glyph
   std::string message;
   if (png.empty()) message = "out of memory";
   if (png.empty() || !WriteOutput(path, png, message)) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), message.c_str());
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 message.c_str());
     return false;
   }
   return true;
@@ -117,7 +119,8 @@ std::FILE* OpenInput(const std::string& path) {
   if (path == "-") return stdin;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr)
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 std::strerror(errno));
   return file;
 }
 
@@ -126,7 +129,8 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
   std::optional<sauce::SauceRecord> record;
   std::string message;
   if (!render::ReadFileSauce(file, record, message)) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), message.c_str());
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 message.c_str());
     return false;
   }
   return Answer(render::PrintSauce(record)) == 0;
@@ -146,13 +150,15 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   if (options.ice == sauce::IceChoice::kAuto) {
     std::optional<sauce::SauceRecord> record;
     if (!render::ReadFileSauceKeepingBytes(file, record, input, message)) {
-      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.file).c_str(), message.c_str());
       return false;
     }
     settings.iceColours = sauce::ShowsIce(options.ice, record);
     if (!input.empty()) drawn = ::fmemopen(input.data(), input.size(), "rb");
     if (drawn == nullptr) {
-      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.file).c_str(), std::strerror(errno));
       return false;
     }
   } else {
@@ -161,7 +167,8 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   const bool drew = render::DrawFile(drawn, settings, frame, message);
   if (drawn != file) std::fclose(drawn);
   if (!drew) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(options.file).c_str(),
+                 message.c_str());
     return false;
   }
   if (options.output == Output::kPng) return WritePicture(frame, glyphs, options.pngPath);

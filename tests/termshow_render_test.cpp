@@ -13,6 +13,7 @@
 #include "render/font_lookup.h"
 #include "tests/support/console_script.h"
 #include "tests/support/file_reader.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
 #include "tests/support/run_program.h"
@@ -212,6 +213,50 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "termshow-render: " + message + "\n" + kUsage) << testing::PrintToString(args);
+  }
+}
+
+TEST_F(RenderTool, EveryLineThatNamesAFileOrAnArgumentShowsItEscaped) {
+  const std::string file = File("a.ans", "x");
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  for (const auto& [what, name, shown] : testsupport::HostileNames()) {
+    SCOPED_TRACE(what);
+    const std::string missing = tree_.Path(name);
+    const std::string said = tree_.Path(shown);
+    const std::string missingPicture = missing + "/out.png";
+    struct Case {
+      std::vector<std::string> args;
+      std::string err;
+      int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{missing}, "termshow-render: " + said + ": No such file or directory\n", 1},
+        {{"--sauce", missing}, "termshow-render: " + said + ": No such file or directory\n", 1},
+        {{"--png", missingPicture, "--font", font, file},
+         "termshow-render: " + said + "/out.png: No such file or directory\n",
+         1},
+        {{"--png", tree_.Path("out.png"), "--font", missing, file},
+         "termshow-render: cannot use the font " + said + ": No such file or directory\n",
+         1},
+        {{"--bogus" + name, file},
+         "termshow-render: unknown option --bogus" + shown + "\n" + kUsage,
+         2},
+        {{"--rows", name, file},
+         "termshow-render: --rows must be a number from 25 to 255, not " + shown + "\n" + kUsage,
+         2},
+        {{"--ice=" + name, file},
+         "termshow-render: --ice must be one of off, on, auto, not " + shown + "\n" + kUsage,
+         2},
+        {{file, name}, "termshow-render: a second FILE: " + shown + "\n" + kUsage, 2},
+    };
+    for (const Case& c : cases) {
+      const Result r = Run(c.args);
+      EXPECT_EQ(r.exitCode, c.exitCode) << testing::PrintToString(c.args);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, c.err);
+    }
   }
 }
 
@@ -426,6 +471,19 @@ TEST_F(RenderTool, SauceIsEveryFieldOfTheRecordAsNameValueLines) {
        SauceRecordBytes({.fileType = 9, .tInfo1 = 0, .tInfo2 = 0}),
        "Title: Title\nAuthor: Author\nGroup: Group\nDate: 1996-03-14\nType: Character/9\n"
        "Width: 0\nHeight: 0\niCE:\nLetter spacing:\nAspect:\nFont: IBM VGA\nComments: 0\n"},
+      {"controls in the fields: a field ends at its first, high bytes are code page 437",
+       "art\x1a" +
+           SauceComments({"ok\x9b"
+                          "2J\x1b[31m"}) +
+           SauceRecordBytes({.title = "Art\x1b]0;PWNED\x07",
+                             .author = "\x9b"
+                                       "6n",
+                             .group = "a\nb",
+                             .commentLines = 1,
+                             .font = "\x7f"}),
+       "Title: Art\nAuthor: \u00a26n\nGroup: a\nDate: 1996-03-14\nType: Character/ANSi\n"
+       "Width: 80\nHeight: 25\niCE: no\nLetter spacing: none\nAspect: none\nFont:\n"
+       "Comments: 1\nComment: ok\u00a22J\n"},
       {"no record", Bytes("^[[31mart^Z"), "No SAUCE record\n"},
       {"an empty file", "", "No SAUCE record\n"},
       {"a record cut short", SauceRecordBytes({}).substr(0, 127), "No SAUCE record\n"},
