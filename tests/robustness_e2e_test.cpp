@@ -180,6 +180,26 @@ TEST_F(Robustness, ATerminalThatGoesAwayDuringAViewEndsTheProgramWithoutBlocking
   }
 }
 
+TEST_F(Robustness, StartedWithStandardDescriptorsClosedItRunsAndEndsAsWithDevNull) {
+  // A closed descriptor is filled before anything is opened: the wake-up pipe is not taken
+  // for standard output, and a file viewed, more than a pipe holds, is copied to /dev/null as
+  // to any redirected output without the program hanging.
+  for (const char* closing : {"<&- >&-", "<&- >&- 2>&-", ">&-"}) {
+    SCOPED_TRACE(closing);
+    TempTree tree;
+    tree.File("a.ans", "\x1b[0m" + std::string(256 * 1024, 'x'));
+    Start({.directory = tree.Root(),
+           .program = "/bin/sh",
+           .arguments = {"-c", std::string("exec \"$0\" ") + closing, TERMSHOW_BINARY}});
+    const std::string list = tmux_->Settled();
+    ASSERT_TRUE(tmux_->SendKey("Enter"));
+    ASSERT_TRUE(PollUntil([&] { return BytesRead(pid_) >= 256 * 1024; }, 5000));
+    ASSERT_TRUE(tmux_->SendKey("a"));
+    EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+    EndWithEsc();
+  }
+}
+
 TEST_F(Robustness, AStopGivesTheTerminalBackAndContinuingBringsTheWholeScreenBack) {
   // SIGTTIN and SIGTTOU, which a kill may send as well as the kernel, stop it as SIGTSTP does.
   for (Moment moment : {Moment::kList, Moment::kDrawing, Moment::kWaiting}) {

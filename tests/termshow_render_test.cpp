@@ -5,9 +5,14 @@
 // its exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/font_lookup.h"
@@ -257,6 +262,29 @@ TEST_F(RenderTool, EveryLineThatNamesAFileOrAnArgumentShowsItEscaped) {
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(r.err, c.err);
     }
+  }
+}
+
+TEST_F(RenderTool, StartedWithStandardDescriptorsClosedItWorksAsWithDevNull) {
+  // The file opened is not given the number of standard output: the answer goes to
+  // /dev/null, and a line on standard error still reaches it.
+  const std::string file = File("a.ans", "x");
+  for (const std::string closing : {"<&- >&-", ">&-"}) {
+    SCOPED_TRACE(closing);
+    for (const char* option : {"--sauce", "--text"}) {
+      const Result r = testsupport::RunProgram(
+          "/bin/sh",
+          {"-c", "exec \"$0\" \"$1\" \"$2\" " + closing, TERMSHOW_RENDER_BINARY, option, file},
+          tree_.Root());
+      EXPECT_EQ(r.exitCode, 0) << option;
+      EXPECT_EQ(r.err, "") << option;
+    }
+    const Result r = testsupport::RunProgram(
+        "/bin/sh",
+        {"-c", "exec \"$0\" \"$1\" " + closing, TERMSHOW_RENDER_BINARY, tree_.Path("missing")},
+        tree_.Root());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: " + tree_.Path("missing") + ": No such file or directory\n");
   }
 }
 
@@ -695,6 +723,105 @@ TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
+}
+
+// A picture of many colours and glyphs, whose PNG is some 29 kB: more than a file size limit
+// of 4 blocks takes.
+std::string BusyPicture() {
+  std::string art;
+  uint32_t seed = 1;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    art += "\x1b[" + std::to_string(30 + (seed >> 8) % 8) + ";" +
+           std::to_string(40 + (seed >> 12) % 8) + "m" + static_cast<char>(33 + (seed >> 16) % 90);
+  }
+  return art;
+}
+
+TEST_F(RenderPng, APictureIsWrittenWholeOrNotAtAllAndOnlyTheProgramsOwnFileIsEverRemoved) {
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  const std::string art = File("busy.ans", BusyPicture());
+  const auto entries = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tree_.Root()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto render = [&](const std::string& out, const std::string& stdoutPath = {}) {
+    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--png", out, "--font", font, art},
+                                   tree_.Root(), stdoutPath);
+  };
+  const Result whole = render(tree_.Path("whole.png"));
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  const std::string picture = ReadFile(tree_.Path("whole.png"));
+  ASSERT_GT(picture.size(), 8192u);
+
+  // A device node that fills up at once, made here (as /dev/full is): said, and still there.
+  if (::mknod(tree_.Path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    const Result r = render(tree_.Path("full"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: " + tree_.Path("full") + ": No space left on device\n");
+    struct stat node {};
+    ASSERT_EQ(::lstat(tree_.Path("full").c_str(), &node), 0) << "the device node was removed";
+    EXPECT_TRUE(S_ISCHR(node.st_mode));
+    EXPECT_EQ(node.st_rdev, makedev(1, 7));
+  }
+  // A link to standard output, as /dev/stdout is, with standard output full: the link stays.
+  tree_.Link("/proc/self/fd/1", "standard-output");
+  {
+    const Result r = render(tree_.Path("standard-output"), "/dev/full");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "termshow-render: " + tree_.Path("standard-output") + ": No space left on device\n");
+    EXPECT_TRUE(fs::is_symlink(tree_.Path("standard-output"))) << "the link was removed";
+  }
+  // A FIFO is written straight, and stays.
+  tree_.Fifo("fifo");
+  {
+    std::string through;
+    std::thread reader([&] { through = ReadFile(tree_.Path("fifo")); });
+    const Result r = render(tree_.Path("fifo"));
+    reader.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(through, picture);
+    EXPECT_EQ(fs::status(tree_.Path("fifo")).type(), fs::file_type::fifo);
+  }
+  // Under a file size limit the picture fails whole: no cut file, no file of the program's
+  // left, and a picture that was there is left as it was.
+  tree_.File("kept.png", "the picture before", 0640);
+  for (const std::string name : {"new.png", "kept.png"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> before = entries();
+    const Result r =
+        testsupport::RunProgram("/bin/sh",
+                                {"-c", "ulimit -f 4; exec \"$@\"", "sh", TERMSHOW_RENDER_BINARY,
+                                 "--png", tree_.Path(name), "--font", font, art},
+                                tree_.Root());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: " + tree_.Path(name) + ": File too large\n");
+    EXPECT_EQ(entries(), before);
+  }
+  EXPECT_EQ(ReadFile(tree_.Path("kept.png")), "the picture before");
+  // Replaced whole, a regular file keeps its mode; a link to one is written through and stays
+  // a link.
+  {
+    const Result r = render(tree_.Path("kept.png"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(tree_.Path("kept.png")), picture);
+    EXPECT_EQ(fs::status(tree_.Path("kept.png")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  tree_.File("target.png", "old");
+  tree_.Link("target.png", "link.png");
+  {
+    const Result r = render(tree_.Path("link.png"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(tree_.Path("link.png")));
+    EXPECT_EQ(ReadFile(tree_.Path("target.png")), picture);
+  }
 }
 
 }  // namespace
