@@ -167,7 +167,8 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 
 constexpr const char* kUsage =
     "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
@@ -200,6 +201,11 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--text", "--sauce", file}, "--sauce cannot be given with --text"},
       {{"--font", "f.psf", file}, "--font needs --png"},
       {{"--sauce", "--font", "f.psf", file}, "--font needs --png"},
+      {{"--sauce", "--full", file}, "--full cannot be given with --sauce"},
+      {{"--ice", "auto", "--sauce", file}, "--ice cannot be given with --sauce"},
+      {{"--sauce", "--ice=off", file}, "--ice cannot be given with --sauce"},
+      {{"--sauce", "--rows", "25", file}, "--rows cannot be given with --sauce"},
+      {{"--rows=40", "--full", "--sauce", file}, "--rows cannot be given with --sauce"},
       {{"--png", "a.png", "--font", file}, "no FILE given"},
       {{"--png", "a.png", "--font", "f.psf", "--font=g.psf", file}, "--font is given twice"},
       {{"--help", file}, "--help takes no other arguments"},
