@@ -287,6 +287,70 @@ TEST_F(Robustness, AfterAStopItCannotCatchBgThenFgBringTheWholeScreenBack) {
   EndWithEsc();
 }
 
+TEST_F(Robustness, UnderAShellThatKeepsNoSettingsAStopAndBgLeaveTheTerminalAsItWas) {
+  // dash leaves the terminal's settings to its jobs: what the shell has while the program is
+  // stopped, and after bg, is what the program gave back. After SIGSTOP it gives the
+  // terminal back once continued in the background, where changing the settings would stop
+  // it by SIGTTOU.
+  for (int stopSignal : {SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP}) {
+    SCOPED_TRACE(strsignal(stopSignal));
+    TempTree tree;
+    PictureTree(tree);
+    Start({.directory = tree.Root(), .jobControl = true, .jobShell = "dash"});
+    const std::string list = tmux_->Settled();
+    const std::string tty = tmux_->Format("#{pane_tty}");
+    ASSERT_EQ(kill(pid_, stopSignal), 0);
+    ASSERT_TRUE(run_->WaitForStop());
+    if (stopSignal != SIGSTOP) {
+      EXPECT_EQ(run_->SttyWhileStopped(), run_->SttyBefore());
+    }
+    ASSERT_TRUE(run_->ContinueInBackground());
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          return testsupport::RunCommand({"stty", "-F", tty, "-g"}).output == run_->SttyBefore();
+        },
+        5000))
+        << testsupport::RunCommand({"stty", "-F", tty, "-a"}).output;
+    EXPECT_TRUE(PollUntil([&] { return tmux_->Format("#{alternate_on}") == "0"; }, 5000));
+    EXPECT_TRUE(PollUntil([&] { return ProcessState(pid_) == 'T'; }, 5000));
+    EXPECT_FALSE(ProcessEnded(pid_));
+    ASSERT_TRUE(run_->Continue());
+    EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+    EndWithEsc();
+  }
+}
+
+TEST_F(Robustness, StartedInTheBackgroundItWaitsForTheForegroundAndOneFgBringsItIn) {
+  for (const char* shell : {"bash", "dash"}) {
+    SCOPED_TRACE(shell);
+    TempTree tree;
+    PictureTree(tree);
+    Start({.directory = tree.Root(),
+           .jobControl = true,
+           .jobShell = shell,
+           .startInBackground = true},
+          testsupport::Until::kRunning);
+    // It waits stopped, the terminal untouched: the shell's settings, its main screen, no
+    // byte of the program on it.
+    EXPECT_TRUE(PollUntil([&] { return ProcessState(pid_) == 'T'; }, 5000));
+    usleep(300 * 1000);
+    const std::string tty = tmux_->Format("#{pane_tty}");
+    EXPECT_EQ(testsupport::RunCommand({"stty", "-F", tty, "-g"}).output, run_->SttyBefore());
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
+    const std::string screen = tmux_->Capture(true);
+    EXPECT_EQ(screen.find(kShade), std::string::npos) << screen;
+    EXPECT_NE(screen.find(ScriptedRun::kBeforeMarker), std::string::npos) << screen;
+    // One fg: the title, then the list, then the end with Esc and the terminal as it was.
+    ASSERT_TRUE(run_->Continue());
+    ASSERT_TRUE(tmux_->WaitForText(testsupport::kPressAnyKey)) << tmux_->Capture();
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+    EndWithEsc();
+  }
+}
+
 TEST_F(Robustness, EndedWhileItWaitsInTheBackgroundItLeavesTheShellsScreenAlone) {
   // As a shell's kill does for a stopped job: the signal, then SIGCONT.
   for (int signalNumber : {SIGTERM, SIGHUP}) {

@@ -106,11 +106,16 @@ class TerminalSession {
   // Raw mode, then the enter bytes.
   void EnterRawMode();
   // Writes the restore bytes and the saved settings; the terminal then is as it was found.
+  // Never stopped by SIGTTOU, also in the background.
   void GiveBack();
+  void WriteRestoreBytesAndSettings();
   // Gives the terminal back, stops by stopSignal (its default action; unless stopFirst, not
   // when the process is in the foreground already), and takes the terminal again once
   // continued in the foreground.
   void StopUntilForeground(int stopSignal, bool stopFirst);
+  // Stops by stopSignal (unless stopFirst, not when in the foreground already) until the
+  // process is continued in the foreground, or a signal that ends the program has come.
+  void WaitUntilForeground(int stopSignal, bool stopFirst);
   // Empties the pipe the signal handlers wake the waits with.
   void DrainWakes();
 

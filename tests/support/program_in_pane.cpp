@@ -21,6 +21,8 @@ void ProgramInPane::Start(const PaneRun& run, Until until) {
   run_->SetOutputFile(run.outputFile);
   run_->SetArguments(run.arguments);
   run_->SetJobControl(run.jobControl);
+  run_->SetJobShell(run.jobShell);
+  run_->SetStartInBackground(run.startInBackground);
   ASSERT_TRUE(run_->Start());
   pid_ = run_->WaitForPid();
   ASSERT_GT(pid_, 0);

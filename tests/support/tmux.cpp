@@ -272,7 +272,12 @@ bool ScriptedRun::Start() {
          << "env -u COLORTERM " << environment_
          << " sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && shift && exec \"$@\"' sh '"
          << d << "/pid' '" << program_ << "'" << arguments
-         << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'") << "\n"
+         << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'")
+         << (startInBackground_
+                 ? " &\nuntil [ -e " + marker("continue") + " ]; do sleep 0.05; done\nrm -f " +
+                       marker("continue") + "\nfg"
+                 : "")
+         << "\n"
          << "st=$?\n"
          << waitWhileStopped << "echo $st > '" << d << "/status.tmp'\n"
          << "stty -g > '" << d << "/stty.after'\n"
@@ -282,8 +287,12 @@ bool ScriptedRun::Start() {
          // A pane that has died is no longer as the program left it: keep it alive.
          << "exec sleep 100000\n";
   script.close();
-  return script.good() &&
-         tmux_.Run((jobControl_ ? "bash --norc --noprofile -i '" : "sh '") + d + "/run.sh'");
+  // dash, unlike bash, keeps no terminal settings of its own across a job's stops, and says
+  // no prompt here.
+  const std::string shell = !jobControl_          ? "sh '"
+                            : jobShell_ == "dash" ? "env PS1= PS2= dash -i '"
+                                                  : "bash --norc --noprofile -i '";
+  return script.good() && tmux_.Run(shell + d + "/run.sh'");
 }
 
 pid_t ScriptedRun::WaitForPid(int timeoutMs) {

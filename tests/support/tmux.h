@@ -126,6 +126,12 @@ class ScriptedRun {
   // stopped the shell saves `stty -g` and waits for Continue (then brings the job back with
   // fg) or ContinueInBackground.
   void SetJobControl(bool on) { jobControl_ = on; }
+  // The interactive shell of job control: "bash" (the default) or "dash", which leaves the
+  // terminal's settings to its jobs.
+  void SetJobShell(const std::string& shell) { jobShell_ = shell; }
+  // With job control: the program is started in the background (PROGRAM &), and the shell
+  // brings it to the foreground (fg) at the first Continue.
+  void SetStartInBackground(bool on) { startInBackground_ = on; }
 
   bool Start();
   // The program's process id once it runs; -1 after the deadline.
@@ -154,6 +160,8 @@ class ScriptedRun {
   std::string outputFile_;
   std::vector<std::string> arguments_;
   bool jobControl_ = false;
+  std::string jobShell_ = "bash";
+  bool startInBackground_ = false;
 };
 
 }  // namespace testsupport
