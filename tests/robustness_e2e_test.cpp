@@ -546,7 +546,8 @@ TEST_F(Robustness, BurstsOfRandomBytesNeverCrashOrBlockTheProgram) {
       [&] {
         for (const char* key : {"n", "Escape"})
           tmux_->SendKey(key);
-        return !run_->WaitForExit(300).has_value() ? false : true;
+        // Once it has ended no key is sent: it would reach the shell.
+        return PollUntil([&] { return ProcessEnded(pid_); }, 300);
       },
       60000));
   EXPECT_EQ(run_->WaitForExit(), 0);
@@ -713,7 +714,7 @@ TEST_F(Robustness, ASessionThatViewsEveryFileLeavesTheTreeExactlyAsItWas) {
     for (int i = 0; i < entries; ++i) {
       const std::string list = tmux_->Settled();
       ASSERT_TRUE(tmux_->SendKey("Enter"));
-      PollUntil([&] { return tmux_->Capture(true) != list; }, 5000);
+      PollUntil([&] { return tmux_->Look() != list; }, 5000);
       if (tmux_->Capture().find("anyway (Y/N)?") != std::string::npos) {
         ASSERT_TRUE(tmux_->SendKey("y"));
       }

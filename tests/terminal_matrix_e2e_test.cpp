@@ -17,7 +17,6 @@
 
 namespace {
 
-using testsupport::Cleared;
 using testsupport::PaneCell;
 using testsupport::PaneCells;
 using testsupport::ParseCapture;
@@ -141,6 +140,7 @@ TEST_P(TerminalMatrix, TitleListViewBackAndEscShowTheRightColours) {
   // The list: a white border, the highlight black on light grey, a plain line grey on black.
   ASSERT_TRUE(tmux_->SendKey("Escape"));
   const std::string listScreen = WaitFor("\xe2\x95\x92");
+  const std::string listSeen = tmux_->Settled();  // every cell, as the watching client has it
   PaneCells list = ParseCapture(listScreen);
   ASSERT_GE(list.size(), 7u);
   ExpectColours(list[3][18], t.white, t.black, "the border");
@@ -155,8 +155,8 @@ TEST_P(TerminalMatrix, TitleListViewBackAndEscShowTheRightColours) {
   PaneCells picture = ParseCapture(WaitFor("HELLO picture"));
   ExpectColours(picture[0][0], t.yellow, t.blue, "the picture's yellow on blue");
   ASSERT_TRUE(tmux_->SendKey("a"));
-  // Cleared cells as tmux reports them: black is not the same colour at every depth.
-  EXPECT_EQ(WaitToLookLike(listScreen, Cleared::kAsReported), "");
+  // Every cell as the watching client shows it: black is not the same colour at every depth.
+  EXPECT_EQ(WaitToLookLike(listSeen), "");
 
   EndWithEsc(t.alternateScreen);
 }
