@@ -69,10 +69,15 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
   struct stat existing {};
   const bool exists = ::lstat(path.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) return WriteStraight(path, bytes, message);
+  // A file that may not be written is not replaced either.
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    message = std::strerror(errno);
+    return false;
+  }
+  // A short name of its own, so that a long OUT still leaves room for it.
   const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = directory + "." + name + ".XXXXXX";
+  std::string temporary =
+      (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".termshow-render-XXXXXX";
   std::vector<char> pattern(temporary.begin(), temporary.end());
   pattern.push_back('\0');
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);

@@ -9,7 +9,7 @@
 namespace render {
 
 // Writes bytes to path, or to standard output for "-". A new name or a regular file is
-// written as a new file beside it (the same directory, a hidden name of its own) that is
+// written as a new file beside it (the same directory, .termshow-render-XXXXXX) that is
 // renamed over path once it is whole, with the mode of the file it replaces; when the
 // directory takes no new file, an existing regular file is written straight. Anything else
 // at path (a device, a FIFO, a socket, a symbolic link such as /dev/stdout) is written

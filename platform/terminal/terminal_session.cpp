@@ -92,6 +92,11 @@ void OnSignal(int signalNumber) {
 void OnFatalSignal(int signalNumber) {
   if (gTaken) {
     gTaken = 0;
+    // In the background the settings' change would raise SIGTTOU: held off, it is made.
+    sigset_t terminalStop;
+    sigemptyset(&terminalStop);
+    sigaddset(&terminalStop, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &terminalStop, nullptr);
     if (write(gTtyFd, gRestoreBytes, gRestoreLength) < 0) {
       // Nothing more can be done for the screen.
     }
