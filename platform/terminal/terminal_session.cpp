@@ -469,8 +469,6 @@ bool TerminalSession::InForeground() const {
 void TerminalSession::StopUntilForeground(int stopSignal, bool stopFirst) {
   GiveBack();
   WaitUntilForeground(stopSignal, stopFirst);
-  gContinue = 0;
-  gStop = 0;
   if (!gTerminate) EnterRawMode();
 }
 
