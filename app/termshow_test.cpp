@@ -18,6 +18,7 @@
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_fixture.h"
 
 namespace app {
@@ -591,21 +592,43 @@ TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithCode1AndSaySo) {
       tree.Path("full") + " (C:\\FULL\\): it holds more entries than the 1055 the list can hold");
 }
 
+// The exit code and the failure line of a run whose drive C: is rooted at root, left at the
+// title with Esc: "1 /tmp/x (C:\): it holds nothing to list".
+std::string EndAtRoot(const std::string& root) {
+  platform::HeadlessFrontEnd front;
+  MachineConfig config;
+  config.dos.driveRoot = root;
+  Machine machine(front, config);
+  front.Pause().Key(kEsc);
+  std::string failure;
+  const int code = RunTermshow(machine, {}, &failure);
+  return std::to_string(code) + " " + failure;
+}
+
+TEST(Ending, TheFailureLineShowsAStrangersDirectoryNameEscaped) {
+  // Each name is the root (empty: nothing to list), and the first is a root too full to list.
+  TempTree tree;
+  const auto names = testsupport::HostileNames();
+  for (const auto& [what, name, shown] : names) {
+    SCOPED_TRACE(what);
+    tree.Directory(name);
+    EXPECT_EQ(EndAtRoot(tree.Path(name)),
+              "1 " + tree.Root() + "/" + shown + " (C:\\): it holds nothing to list");
+  }
+  const std::string& full = names.front().name;
+  for (int i = 0; i < 1100; ++i)
+    tree.File(full + "/f" + std::to_string(10000 + i), "");
+  EXPECT_EQ(EndAtRoot(tree.Path(full)),
+            "1 " + tree.Root() + "/" + names.front().shown +
+                " (C:\\): it holds more entries than the 1055 the list can hold");
+}
+
 TEST(Ending, AnUnreadableRootEndsTheProgramWithCode1AndSaysSo) {
   TempTree tree;
   tree.File("a.ans", "\x1b[0m");
   ::chmod(tree.Root().c_str(), 0);
   const std::string& root = tree.Root();
-  const std::string answer = platform::testing::RunUnprivileged([root] {
-    platform::HeadlessFrontEnd front;
-    MachineConfig config;
-    config.dos.driveRoot = root;
-    Machine machine(front, config);
-    front.Pause().Key(kEsc);
-    std::string failure;
-    const int code = RunTermshow(machine, {}, &failure);
-    return std::to_string(code) + " " + failure;
-  });
+  const std::string answer = platform::testing::RunUnprivileged([root] { return EndAtRoot(root); });
   ::chmod(tree.Root().c_str(), 0755);
   EXPECT_EQ(answer, "1 " + root + " (C:\\): it may not be read");
 }
