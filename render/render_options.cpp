@@ -2,6 +2,7 @@
 // termshow-render's options table, the checks across options, and the help.
 #include "render/render_options.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "canvas/page.h"
@@ -21,15 +22,6 @@ const std::string& FontHelp() {
   return help;
 }
 
-// The option, which also notes that it was given.
-Option Noting(Option option, bool& given) {
-  option.take = [take = std::move(option.take), &given](std::string_view value) {
-    given = true;
-    return take(value);
-  };
-  return option;
-}
-
 // The table of the options, taking them into options.
 std::vector<Option> Table(RenderOptions& options) {
   // --text, --cells, --png and --sauce each choose the one output.
@@ -39,20 +31,29 @@ std::vector<Option> Table(RenderOptions& options) {
     options.outputOption = option;
     return {};
   };
+  // --rows, --ice and --full say how the screen is drawn: each is noted as given.
+  const auto drawing = [&options](Option option) {
+    option.take = [&options, take = option.take, name = option.name](std::string_view value) {
+      std::string error = take(value);
+      if (error.empty()) options.drawingOptions.emplace_back(name);
+      return error;
+    };
+    return option;
+  };
   return {
-      Noting(command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
-                                  platform::kMinScreenRows, platform::kMaxScreenRows, options.rows),
-             options.rowsGiven),
-      Noting(command_line::Choice("--ice", "auto|on|off",
-                                  "iCE colours: attribute bit 7 gives a bright background, not\n"
-                                  "blink; auto: when the file's SAUCE record asks for them\n"
-                                  "(default off; with --canvas, auto)",
-                                  sauce::kIceChoiceWords, options.ice),
-             options.iceGiven),
-      command_line::Flag("--full", "",
-                         "the whole picture: the rows that scrolled off the top of the\n"
-                         "screen (the last 10,000), oldest first, then the screen",
-                         options.full),
+      drawing(command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
+                                   platform::kMinScreenRows, platform::kMaxScreenRows,
+                                   options.rows)),
+      drawing(command_line::Choice(
+          "--ice", "auto|on|off",
+          "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+          "auto: when the file's SAUCE record asks for them (default off;\n"
+          "with --canvas, auto: as the record or the header says)",
+          sauce::kIceChoiceWords, options.ice)),
+      drawing(command_line::Flag("--full", "",
+                                 "the whole picture: the rows that scrolled off the top of the\n"
+                                 "screen (the last 10,000), oldest first, then the screen",
+                                 options.full)),
       command_line::Flag("--canvas", "",
                          "the picture as an art editor lays it out: a page as wide as the\n"
                          "file says (SAUCE, or its header; 80 when nothing says), growing\n"
@@ -107,10 +108,18 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   if (options.help || options.version) return {};
   if (options.file.empty()) return "no FILE given";
   if (options.fontChosen && options.output != Output::kPng) return "--font needs --png";
+  // The record is printed, not the screen: an option of the drawing would do nothing.
+  if (options.output == Output::kSauce && !options.drawingOptions.empty())
+    return options.drawingOptions.front() + " cannot be given with --sauce";
   if (options.columns != 0 && !options.canvas) return "--columns needs --canvas";
-  if (options.canvas && options.full) return "--full cannot be given with --canvas";
-  if (options.canvas && options.rowsGiven) return "--rows cannot be given with --canvas";
-  if (options.canvas && !options.iceGiven) options.ice = sauce::IceChoice::kAuto;
+  const auto given = [&options](std::string_view name) {
+    return std::find(options.drawingOptions.begin(), options.drawingOptions.end(), name) !=
+           options.drawingOptions.end();
+  };
+  // A page is whole and as tall as it is: the screen's height and history mean nothing to it.
+  for (const std::string_view name : {"--full", "--rows"})
+    if (options.canvas && given(name)) return std::string(name) + " cannot be given with --canvas";
+  if (options.canvas && !given("--ice")) options.ice = sauce::IceChoice::kAuto;
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "render/font_lookup.h"
 #include "sauce/ice_choice.h"
@@ -28,19 +29,18 @@ struct RenderOptions {
   sauce::IceChoice ice = sauce::IceChoice::kOff;
   // The whole picture: the rows that scrolled off the top, oldest first, then the screen.
   bool full = false;
+  // The options given that concern drawing the screen (--rows, --ice, --full), as named.
+  std::vector<std::string> drawingOptions;
   // The picture as an art editor lays it out: a page as wide as the file says (or columns),
   // growing downward; the scene's other formats read.
   bool canvas = false;
   int columns = 0;  // 1 to canvas::kMaxColumns; 0: as the file says
-  // Which of --ice and --rows were given (with --canvas, iCE colours are as the file says
-  // unless --ice says otherwise).
-  bool iceGiven = false;
-  bool rowsGiven = false;
 };
 
 inline constexpr std::string_view kRenderUsage =
     "usage: termshow-render [--rows N] [--ice auto|on|off] [--full | --canvas [--columns N]]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render [--canvas] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,
