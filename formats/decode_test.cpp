@@ -77,17 +77,8 @@ std::string Be32(uint32_t v) {
           static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)};
 }
 
-std::string Tagged(const std::string& data, const Fields& fields) {
-  return data + "\x1A" + testsupport::SauceRecordBytes(fields);
-}
-Fields Record(uint8_t dataType, uint8_t fileType, uint16_t tInfo1 = 0, uint8_t flags = 0) {
-  Fields f;
-  f.dataType = dataType;
-  f.fileType = fileType;
-  f.tInfo1 = tInfo1;
-  f.flags = flags;
-  return f;
-}
+using testsupport::RecordOf;
+using testsupport::Tagged;
 
 std::string XBinHeader(int width, int height, int fontHeight, uint8_t flags) {
   return "XBIN\x1A" + Le16(width) + Le16(height) + static_cast<char>(fontHeight) +
@@ -170,22 +161,22 @@ INSTANTIATE_TEST_SUITE_P(
                                       "d\x04"
                                       "e\x8F"
                                       "f\x70",
-                                      Record(5, 1, 0, 0x01)),
+                                      RecordOf(5, 1, 0, 0x01)),
                                2, Rows{"ab", "cd", "ef"}, Rows{"0102", "0304", "8F70"}, true},
                     DecodeCase{"ALastRowCutShortIsKept", "x.bin",
                                Tagged("a\x07"
                                       "b\x07"
                                       "c\x07",
-                                      Record(5, 1)),
+                                      RecordOf(5, 1)),
                                2, Rows{"ab", "c "}, Rows{"0707", "0707"}},
                     DecodeCase{"HalfACellIsDropped", "x.bin",
                                Tagged("a\x1F"
                                       "b",
-                                      Record(5, 1)),
+                                      RecordOf(5, 1)),
                                2, Rows{"a "}, Rows{"1F07"}},
                     DecodeCase{"PaddingBeforeTheRecordIsNoCells", "x.bin",
                                [] {
-                                 Fields f = Record(5, 1);
+                                 Fields f = RecordOf(5, 1);
                                  f.fileSize = 4;
                                  return Tagged(std::string("a\x07"
                                                            "b\x07\x1A\0\0\0",
@@ -379,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              Colour(0, 0, 0) + Colour(0xAA, 0xAA, 0xAA) + "f" +
                                              // a character 1 can only come with a colour
                                              "\x02\x01" + Colour(0xFF, 0x55, 0x55) + "g"),
-                                      Record(1, 8, 3)),
+                                      RecordOf(1, 8, 3)),
                                3, Rows{"abc", "d  ", " ef", "\x01g "},
                                Rows{"07070C", "1C0707", "077070", "7C7C07"}, true},
                     DecodeCase{"APositionOffThePageIsNotTaken",
@@ -408,9 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
     PcBoard, Decoding,
     testing::Values(
         DecodeCase{"ColourCodesAndLines", "x.pcb",
-                   Tagged("@X1Fab\r\n@x4ec\rd@X8Fe", Record(1, 4, 3)), 3, Rows{"ab ", "de "},
+                   Tagged("@X1Fab\r\n@x4ec\rd@X8Fe", RecordOf(1, 4, 3)), 3, Rows{"ab ", "de "},
                    Rows{"1F1F07", "4E8F07"}},
-        DecodeCase{"SaveAndRestore", "x.pcb", Tagged("@X1Fa@X00@X2Eb@XFFc", Record(1, 4, 3)), 3,
+        DecodeCase{"SaveAndRestore", "x.pcb", Tagged("@X1Fa@X00@X2Eb@XFFc", RecordOf(1, 4, 3)), 3,
                    Rows{"abc"}, Rows{"1F2E1F"}},
         DecodeCase{"ClsStartsThePageAgain",
                    "x.pcb",
@@ -420,25 +411,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         DecodeCase{"PosMovesOnToAColumn",
                    "x.pcb",
-                   Tagged("ab@POS:5@c@POS:2@d", Record(1, 4, 6)),
+                   Tagged("ab@POS:5@c@POS:2@d", RecordOf(1, 4, 6)),
                    6,
                    Rows{"ab  cd"},
                    {}},
         DecodeCase{"OtherMacrosShowNothing",
                    "x.pcb",
-                   Tagged("a@USER@b@PAUSE@c", Record(1, 4, 3)),
+                   Tagged("a@USER@b@PAUSE@c", RecordOf(1, 4, 3)),
                    3,
                    Rows{"abc"},
                    {}},
         DecodeCase{"AnyOtherAtIsText",
                    "x.pcb",
-                   Tagged("@Xzz@@me@x.y@@X1", Record(1, 4, 16)),
+                   Tagged("@Xzz@@me@x.y@@X1", RecordOf(1, 4, 16)),
                    16,
                    Rows{"@Xzz@@me@x.y@@X1"},
                    {}},
         DecodeCase{"TabsAndWrapping",
                    "x.pcb",
-                   Tagged("a\tbcdefghij", Record(1, 4, 9)),
+                   Tagged("a\tbcdefghij", RecordOf(1, 4, 9)),
                    9,
                    Rows{"a       b", "cdefghij "},
                    {}},
@@ -450,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Rows{"ab" + std::string(78, ' ')},
                    {}},
         DecodeCase{
-            "AMacroCutByTheEnd", "x.pcb", Tagged("a@CL", Record(1, 4, 4)), 4, Rows{"a@CL"}, {}}),
+            "AMacroCutByTheEnd", "x.pcb", Tagged("a@CL", RecordOf(1, 4, 4)), 4, Rows{"a@CL"}, {}}),
     [](const testing::TestParamInfo<DecodeCase>& param) { return param.param.label; });
 
 // ---- palettes, fonts and colours
@@ -497,7 +488,7 @@ TEST(DecodedParts, AnAdfsTextColoursAreTheEgasDefaultRegisters) {
 }
 
 TEST(DecodedParts, AnIdfsFontAndPaletteAreAtTheDataEnd) {
-  const Page page = Decoded("x.idf", Tagged(IceDraw(1, "a\x07"), Record(1, 0)));
+  const Page page = Decoded("x.idf", Tagged(IceDraw(1, "a\x07"), RecordOf(1, 0)));
   ASSERT_TRUE(page.palette.has_value());
   EXPECT_EQ((*page.palette)[2], canvas::DacColour(2, 21, 63));
   ASSERT_TRUE(page.font.has_value());
@@ -527,7 +518,7 @@ TEST(DamagedFiles, EveryKindCutAtEveryLengthIsReadWithinItsData) {
       {"x.bin", Tagged("a\x01"
                        "b\x02"
                        "c\x03",
-                       Record(5, 1))},
+                       RecordOf(5, 1))},
       {"x.xb", XBinHeader(3, 2, 2, 0x0F) + Palette48() + Font(2, 256) +
                    "\x01"
                    "a\x01"

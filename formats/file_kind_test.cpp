@@ -30,18 +30,8 @@ FileFacts Facts(const std::string& name, const std::string& bytes) {
   });
 }
 
-std::string Tagged(const std::string& data, const Fields& fields) {
-  return data + "\x1A" + testsupport::SauceRecordBytes(fields);
-}
-
-Fields Record(uint8_t dataType, uint8_t fileType, uint16_t tInfo1 = 0, uint8_t flags = 0) {
-  Fields f;
-  f.dataType = dataType;
-  f.fileType = fileType;
-  f.tInfo1 = tInfo1;
-  f.flags = flags;
-  return f;
-}
+using testsupport::RecordOf;
+using testsupport::Tagged;
 
 const std::string kArtworxHead = [] {
   std::string head(1 + 192 + 4096, '\0');
@@ -85,33 +75,33 @@ INSTANTIATE_TEST_SUITE_P(
                  FoundBy::kNothing, 80},
         KindCase{"EscapeFirstIsAnsi", "picture", "\x1b[0m", Kind::kAnsi, FoundBy::kSignature,
                  80},
-        KindCase{"SauceBinaryTextWidth", "picture", Tagged("abcd", Record(5, 40)),
+        KindCase{"SauceBinaryTextWidth", "picture", Tagged("abcd", RecordOf(5, 40)),
                  Kind::kBinaryText, FoundBy::kSauce, 80},
-        KindCase{"SauceWinsOverExtension", "pic.ans", Tagged("abcd", Record(5, 200)),
+        KindCase{"SauceWinsOverExtension", "pic.ans", Tagged("abcd", RecordOf(5, 200)),
                  Kind::kBinaryText, FoundBy::kSauce, 400},
-        KindCase{"BinaryTextFileTypeZeroIs160", "x.bin", Tagged("ab", Record(5, 0)),
+        KindCase{"BinaryTextFileTypeZeroIs160", "x.bin", Tagged("ab", RecordOf(5, 0)),
                  Kind::kBinaryText, FoundBy::kSauce, 160},
-        KindCase{"AcidDrawHalfWidthInTInfo1", "x.bin", Tagged("ab", Record(5, 1, 80)),
+        KindCase{"AcidDrawHalfWidthInTInfo1", "x.bin", Tagged("ab", RecordOf(5, 1, 80)),
                  Kind::kBinaryText, FoundBy::kSauce, 160},
-        KindCase{"BinWithACharacterRecordTakesItsWidth", "x.bin", Tagged("ab", Record(1, 6, 132)),
+        KindCase{"BinWithACharacterRecordTakesItsWidth", "x.bin", Tagged("ab", RecordOf(1, 6, 132)),
                  Kind::kBinaryText, FoundBy::kExtension, 132},
-        KindCase{"SauceXBin", "picture", Tagged("XBIN", Record(6, 0)), Kind::kXBin,
+        KindCase{"SauceXBin", "picture", Tagged("XBIN", RecordOf(6, 0)), Kind::kXBin,
                  FoundBy::kSauce, 80},
         KindCase{"XBinSignature", "picture", std::string("XBIN\x1A\x04\x00\x01\x00\x10\x00", 11),
                  Kind::kXBin, FoundBy::kSignature, 80},
         KindCase{"XBinSignatureWantsItsEndOfFileByte", "picture", "XBINxxxxxxx", Kind::kUnknown,
                  FoundBy::kNothing, 80},
-        KindCase{"AnsiWidthFromTInfo1", "wide.ans", Tagged("x", Record(1, 1, 220)), Kind::kAnsi,
+        KindCase{"AnsiWidthFromTInfo1", "wide.ans", Tagged("x", RecordOf(1, 1, 220)), Kind::kAnsi,
                  FoundBy::kSauce, 220},
-        KindCase{"AnsiWidthZeroIs80", "x.ans", Tagged("x", Record(1, 1, 0)), Kind::kAnsi,
+        KindCase{"AnsiWidthZeroIs80", "x.ans", Tagged("x", RecordOf(1, 1, 0)), Kind::kAnsi,
                  FoundBy::kSauce, 80},
-        KindCase{"AnsiWidthBeyondAnyPageIs80", "x.ans", Tagged("x", Record(1, 1, 5000)),
+        KindCase{"AnsiWidthBeyondAnyPageIs80", "x.ans", Tagged("x", RecordOf(1, 1, 5000)),
                  Kind::kAnsi, FoundBy::kSauce, 80},
-        KindCase{"AsciiRecord", "x", Tagged("x", Record(1, 0, 132)), Kind::kAnsi,
+        KindCase{"AsciiRecord", "x", Tagged("x", RecordOf(1, 0, 132)), Kind::kAnsi,
                  FoundBy::kSauce, 132},
-        KindCase{"GenericRecordGivesWayToAdf", "x.adf", Tagged(kArtworxHead, Record(1, 1, 80)),
+        KindCase{"GenericRecordGivesWayToAdf", "x.adf", Tagged(kArtworxHead, RecordOf(1, 1, 80)),
                  Kind::kArtworx, FoundBy::kExtension, 80},
-        KindCase{"GenericRecordGivesWayToIdf", "x.idf", Tagged("\x04" "1.4", Record(1, 0)),
+        KindCase{"GenericRecordGivesWayToIdf", "x.idf", Tagged("\x04" "1.4", RecordOf(1, 0)),
                  Kind::kIceDraw, FoundBy::kExtension, 80},
         KindCase{"AdfSignature", "picture", kArtworxHead, Kind::kArtworx, FoundBy::kSignature,
                  80},
@@ -135,27 +125,27 @@ INSTANTIATE_TEST_SUITE_P(
                  FoundBy::kSignature, 80},
         KindCase{"TundraSignature", "picture", "\x18TUNDRA24", Kind::kTundraDraw,
                  FoundBy::kSignature, 80},
-        KindCase{"TundraRecordWidth", "picture", Tagged("\x18TUNDRA24", Record(1, 8, 132)),
+        KindCase{"TundraRecordWidth", "picture", Tagged("\x18TUNDRA24", RecordOf(1, 8, 132)),
                  Kind::kTundraDraw, FoundBy::kSauce, 132},
-        KindCase{"PcBoardRecord", "picture", Tagged("@X1Fhi", Record(1, 4)), Kind::kPcBoard,
+        KindCase{"PcBoardRecord", "picture", Tagged("@X1Fhi", RecordOf(1, 4)), Kind::kPcBoard,
                  FoundBy::kSauce, 80},
         KindCase{"PcBoardExtension", "bbs.PCB", "@X1Fhi", Kind::kPcBoard, FoundBy::kExtension,
                  80},
-        KindCase{"AvatarRecordFallsToTheExtension", "x.ans", Tagged("x", Record(1, 5)),
+        KindCase{"AvatarRecordFallsToTheExtension", "x.ans", Tagged("x", RecordOf(1, 5)),
                  Kind::kAnsi, FoundBy::kExtension, 80},
-        KindCase{"BitmapRecordAndNothingElse", "picture", Tagged("x", Record(2, 0)),
+        KindCase{"BitmapRecordAndNothingElse", "picture", Tagged("x", RecordOf(2, 0)),
                  Kind::kUnknown, FoundBy::kNothing, 80}),
     [](const testing::TestParamInfo<KindCase>& param) { return param.param.label; });
 
 TEST(Recognising, TheRecordSaysIceAndLetterSpacing) {
-  const FileFacts nine = Facts("x.ans", Tagged("x", Record(1, 1, 80, 0x05)));
+  const FileFacts nine = Facts("x.ans", Tagged("x", RecordOf(1, 1, 80, 0x05)));
   EXPECT_TRUE(nine.ice);
   EXPECT_TRUE(nine.ninePixels);
-  const FileFacts eight = Facts("x.bin", Tagged("ab", Record(5, 40, 0, 0x02)));
+  const FileFacts eight = Facts("x.bin", Tagged("ab", RecordOf(5, 40, 0, 0x02)));
   EXPECT_FALSE(eight.ice);
   EXPECT_FALSE(eight.ninePixels);
   // The ANSI flags mean nothing to an XBin's record.
-  const FileFacts xbin = Facts("x.xb", Tagged("XBIN", Record(6, 0, 80, 0x05)));
+  const FileFacts xbin = Facts("x.xb", Tagged("XBIN", RecordOf(6, 0, 80, 0x05)));
   EXPECT_FALSE(xbin.ice);
   EXPECT_FALSE(xbin.ninePixels);
   EXPECT_FALSE(Facts("x.ans", "x").ice);
@@ -198,34 +188,34 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, DataEnd,
     testing::Values(
         EndCase{"NoRecord", "x.bin", "abcd", 4},
-        EndCase{"RecordAndEndOfFileByte", "x.bin", Tagged("abcd", Record(5, 2)), 4},
+        EndCase{"RecordAndEndOfFileByte", "x.bin", Tagged("abcd", RecordOf(5, 2)), 4},
         EndCase{"RecordWithoutEndOfFileByte", "x.bin",
-                "abcd" + testsupport::SauceRecordBytes(Record(5, 2)), 4},
-        EndCase{"OnlyOneEndOfFileByteIsDropped", "x.bin", Tagged("ab\x1A", Record(5, 1)), 3},
+                "abcd" + testsupport::SauceRecordBytes(RecordOf(5, 2)), 4},
+        EndCase{"OnlyOneEndOfFileByteIsDropped", "x.bin", Tagged("ab\x1A", RecordOf(5, 1)), 3},
         EndCase{"CommentBlock", "x.bin",
                 "abcd\x1A" + testsupport::SauceComments({"one", "two"}) +
-                    testsupport::SauceRecordBytes(WithComments(Record(5, 2), 2)),
+                    testsupport::SauceRecordBytes(WithComments(RecordOf(5, 2), 2)),
                 4},
         EndCase{"AStaleRecordInsideTheData", "x.xb",
-                Tagged(Tagged("abcd", Record(6, 0)), Record(6, 0)), 4},
+                Tagged(Tagged("abcd", RecordOf(6, 0)), RecordOf(6, 0)), 4},
         EndCase{"AStaleRecordWithComments", "x.xb",
                 Tagged("abcd\x1A" + testsupport::SauceComments({"old"}) +
-                           testsupport::SauceRecordBytes(WithComments(Record(6, 0), 1)),
-                       Record(6, 0)),
+                           testsupport::SauceRecordBytes(WithComments(RecordOf(6, 0), 1)),
+                       RecordOf(6, 0)),
                 4},
         EndCase{"PaddingLeftOutByFileSize", "x.bin",
-                Tagged(std::string("abcd\x1A\0\0\0", 8), WithFileSize(Record(5, 2), 4)), 4},
+                Tagged(std::string("abcd\x1A\0\0\0", 8), WithFileSize(RecordOf(5, 2), 4)), 4},
         EndCase{"ALargerFileSizeIsNoLonger", "x.bin",
-                Tagged("abcd", WithFileSize(Record(5, 2), 400)), 4},
+                Tagged("abcd", WithFileSize(RecordOf(5, 2), 400)), 4},
         EndCase{"FileSizeIsNotAnXBinsEnd", "x.xb",
-                Tagged("XBINabcd", WithFileSize(Record(6, 0), 2)), 8},
+                Tagged("XBINabcd", WithFileSize(RecordOf(6, 0), 2)), 8},
         EndCase{"FileSizeIsNotAnAnsiFilesEnd", "x.ans",
-                Tagged("abcd", WithFileSize(Record(1, 1), 2)), 4}),
+                Tagged("abcd", WithFileSize(RecordOf(1, 1), 2)), 4}),
     [](const testing::TestParamInfo<EndCase>& param) { return param.param.label; });
 
 TEST(DataEnd, ACommentCountBeyondTheFileLeavesTheRecordOnly) {
   // The count points before the file's start: there is no comment block to take off.
-  const std::string bytes = "ab" + testsupport::SauceRecordBytes(WithComments(Record(5, 1), 9));
+  const std::string bytes = "ab" + testsupport::SauceRecordBytes(WithComments(RecordOf(5, 1), 9));
   EXPECT_EQ(Facts("x.bin", bytes).dataBytes, 2u);
 }
 

@@ -14,6 +14,7 @@
 #include "formats/decode.h"
 #include "platform/console/page_device.h"
 #include "platform/pc/cp437.h"
+#include "render/printed_sauce.h"
 
 namespace render {
 namespace {
@@ -51,9 +52,12 @@ canvas::Page DrawnByTheDriver(const formats::FileFacts& facts, int width,
 
 bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& settings,
               PageDrawing& drawing, std::string& message) {
-  std::string bytes;  // a stream, read whole
-  uint64_t size = 0;
-  sauce::ReadAtFunction readAt;
+  std::string bytes;                         // a stream, read whole
+  std::optional<sauce::SauceRecord> record;  // read again with the kind
+  if (!ReadFileSauceKeepingBytes(file, record, bytes, message)) return false;
+  uint64_t size = bytes.size();
+  sauce::ReadAtFunction readAt =
+      formats::ReaderOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   struct stat status {};
   const int fd = ::fileno(file);
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
@@ -63,19 +67,6 @@ bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& sett
     readAt = [fd, from](uint64_t offset, std::span<uint8_t> buffer) {
       return ReadAt(fd, static_cast<uint64_t>(from) + offset, buffer);
     };
-  } else {
-    char block[65536];
-    for (;;) {
-      const size_t n = std::fread(block, 1, sizeof block, file);
-      bytes.append(block, n);
-      if (n < sizeof block) break;
-    }
-    if (std::ferror(file)) {
-      message = std::strerror(errno);
-      return false;
-    }
-    size = bytes.size();
-    readAt = formats::ReaderOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   }
 
   formats::FileFacts facts = formats::Recognise(name == "-" ? "" : name, size, readAt);

@@ -29,23 +29,32 @@ void AppendChunk(std::string& out, const char (&type)[5], const std::string& dat
   AppendBe32(out, uint32_t(crc));
 }
 
+// The signature and the IHDR chunk of an image of 8-bit channels or palette indices of
+// bitDepth bits.
+std::string Start(int width, int height, char bitDepth, char colourType) {
+  std::string out = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  AppendBe32(header, uint32_t(width));
+  AppendBe32(header, uint32_t(height));
+  header += bitDepth;
+  header += colourType;
+  header += char(0);  // deflate
+  header += char(0);  // filter method 0
+  header += char(0);  // no interlace
+  AppendChunk(out, "IHDR", header);
+  return out;
+}
+
+constexpr char kPaletteColours = 3;
+constexpr char kRgbColours = 2;
+
 }  // namespace
 
 std::string EncodePalettePng(int width, int height, std::span<const platform::Rgb> palette,
                              std::span<const uint8_t> pixels) {
   assert(width > 0 && height > 0 && !palette.empty() && palette.size() <= 16);
   assert(pixels.size() == size_t(width) * size_t(height));
-  std::string out = "\x89PNG\r\n\x1a\n";
-
-  std::string header;
-  AppendBe32(header, uint32_t(width));
-  AppendBe32(header, uint32_t(height));
-  header += char(4);  // bit depth
-  header += char(3);  // colour type: palette
-  header += char(0);  // deflate
-  header += char(0);  // filter method 0
-  header += char(0);  // no interlace
-  AppendChunk(out, "IHDR", header);
+  std::string out = Start(width, height, 4, kPaletteColours);
 
   std::string colours;
   for (const platform::Rgb& rgb : palette) {
@@ -92,16 +101,7 @@ constexpr size_t kChunkBytes = 1 << 20;
 RgbPngEncoder::RgbPngEncoder(int width, int height)
     : width_(width), height_(height), deflater_(std::make_unique<Deflater>()) {
   assert(width > 0 && height > 0);
-  out_ = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  AppendBe32(header, uint32_t(width));
-  AppendBe32(header, uint32_t(height));
-  header += char(8);  // bit depth
-  header += char(2);  // colour type: RGB
-  header += char(0);  // deflate
-  header += char(0);  // filter method 0
-  header += char(0);  // no interlace
-  AppendChunk(out_, "IHDR", header);
+  out_ = Start(width, height, 8, kRgbColours);
   deflater_->open = deflateInit(&deflater_->stream, Z_DEFAULT_COMPRESSION) == Z_OK;
   failed_ = !deflater_->open;
 }

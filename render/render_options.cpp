@@ -72,8 +72,8 @@ std::vector<Option> Table(RenderOptions& options) {
        [choose](std::string_view) { return choose(Output::kCells, "--cells"); }},
       {"--png", "", "OUT.png",
        "the screen as a PNG picture, 640 pixels wide and 16 a row, in\nthe file OUT.png (- for "
-       "standard output); with --canvas the page,\nin the file's own palette and font, 9 pixels "
-       "a cell where SAUCE\nasks",
+       "standard output); with --canvas\nthe page, in the file's own palette and font, 9 "
+       "pixels a\ncell where SAUCE asks",
        [&options, choose](std::string_view value) {
          options.pngPath = value;
          return choose(Output::kPng, "--png");

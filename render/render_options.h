@@ -38,9 +38,11 @@ struct RenderOptions {
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full | --canvas [--columns N]]\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
-    "       termshow-render [--canvas] --sauce FILE\n"
+    "       termshow-render --canvas [--columns N] [--ice auto|on|off]\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "       termshow-render --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

@@ -15,6 +15,7 @@
 #include "render/font_lookup.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sauce_fixture.h"
 #include "tests/support/temp_tree.h"
@@ -27,13 +28,9 @@ using testsupport::Lines;
 
 std::string Tagged(const std::string& data, uint8_t dataType, uint8_t fileType, uint16_t tInfo1 = 0,
                    uint8_t flags = 0, const std::string& font = "IBM VGA") {
-  testsupport::SauceFields f;
-  f.dataType = dataType;
-  f.fileType = fileType;
-  f.tInfo1 = tInfo1;
-  f.flags = flags;
+  testsupport::SauceFields f = testsupport::RecordOf(dataType, fileType, tInfo1, flags);
   f.font = font;
-  return data + "\x1A" + testsupport::SauceRecordBytes(f);
+  return testsupport::Tagged(data, f);
 }
 
 // width words of four lowercase hex digits, one space between them.
@@ -50,15 +47,8 @@ std::string Le16(int v) {
   return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)};
 }
 
-class RenderCanvas : public testing::Test {
+class RenderCanvas : public testsupport::RenderFixture {
  protected:
-  std::string File(const std::string& name, const std::string& bytes) {
-    tree_.File(name, bytes);
-    return tree_.Path(name);
-  }
-  Result Run(const std::vector<std::string>& args) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
-  }
   // The picture the arguments write, decoded.
   testsupport::PngImage Png(std::vector<std::string> args) {
     const std::string png = tree_.Path("out.png");
@@ -71,8 +61,6 @@ class RenderCanvas : public testing::Test {
     EXPECT_TRUE(testsupport::DecodeRgbPng(testsupport::ReadFile(png), &image, &error)) << error;
     return image;
   }
-
-  platform::testing::TempTree tree_;
 };
 
 TEST_F(RenderCanvas, TheRecordsWidthIsThePagesAndWithoutCanvasLinesWrapAt80) {
@@ -187,14 +175,10 @@ TEST_F(RenderCanvas, SauceNamesTheFormatThePageAndTheFont) {
 
 TEST_F(RenderCanvas, StandardInputIsReadWholeForItsRecord) {
   const std::string file = File("wide.ans", Tagged(std::string(100, 'x') + "y", 1, 1, 100));
-  const Result piped = testsupport::RunProgram(
-      "/bin/sh",
-      {"-c", "cat \"$1\" | \"$2\" --canvas --text -", "sh", file, TERMSHOW_RENDER_BINARY},
-      tree_.Root());
+  const Result piped = RunOnPipe(std::vector<std::string>{"--canvas", "--text"}, file);
   EXPECT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_EQ(piped.out, std::string(100, 'x') + "\ny\n");
-  const Result redirected = testsupport::RunProgram(
-      TERMSHOW_RENDER_BINARY, {"--canvas", "--text", "-"}, tree_.Root(), {}, file);
+  const Result redirected = RunOnInput(std::vector<std::string>{"--canvas", "--text"}, file);
   EXPECT_EQ(redirected.out, piped.out);
 }
 

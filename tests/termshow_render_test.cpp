@@ -21,6 +21,7 @@
 #include "tests/support/hostile_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sauce_fixture.h"
 #include "tests/support/temp_tree.h"
@@ -46,32 +47,7 @@ bool IsCellsLine(const std::string& line) {
   return true;
 }
 
-class RenderTool : public testing::Test {
- protected:
-  // A file in the test's folder holding the bytes.
-  std::string File(const std::string& name, const std::string& bytes) {
-    tree_.File(name, bytes);
-    return tree_.Path(name);
-  }
-
-  // Runs the command with the arguments; standard output and error go to files.
-  Result Run(const std::vector<std::string>& args) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
-  }
-  // Runs it with an option and "-", standard input coming from the file at path.
-  Result RunOnInput(const std::string& option, const std::string& path) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {option, "-"}, tree_.Root(), {}, path);
-  }
-  // The same with standard input a pipe that the file at path is copied into.
-  Result RunOnPipe(const std::string& option, const std::string& path) {
-    return testsupport::RunProgram(
-        "/bin/sh",
-        {"-c", "cat \"$1\" | \"$2\" \"$3\" -", "sh", path, TERMSHOW_RENDER_BINARY, option},
-        tree_.Root());
-  }
-
-  platform::testing::TempTree tree_;
-};
+class RenderTool : public testsupport::RenderFixture {};
 
 TEST_F(RenderTool, CellsAreCharacterAndAttributeThenTheCursor) {
   const Result r = Run({"--cells", File("a.ans", Bytes("^[[1;31mAB^[[2;3HC"))});
@@ -166,9 +142,11 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full | --canvas [--columns N]]\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
-    "       termshow-render [--canvas] --sauce FILE\n"
+    "       termshow-render --canvas [--columns N] [--ice auto|on|off]\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "       termshow-render --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
