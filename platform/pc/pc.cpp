@@ -21,7 +21,7 @@ Pc::Pc(FrontEnd& frontEnd, const PcConfig& config)
   SetBiosWord(bda::kKeyboardHead, bda::kKeyboardStart);
   SetBiosWord(bda::kKeyboardTail, bda::kKeyboardStart);
   SetBiosByte(bda::kVideoMode, mono ? kMonoTextMode : kColourTextMode);
-  SetBiosWord(bda::kColumns, kScreenColumns);
+  SetBiosWord(bda::kColumnsOffset, kScreenColumns);
   uint32_t pageBytes = (uint32_t{rows} * kScreenColumns * 2 + 0xFFF) & ~0xFFFu;
   SetBiosWord(bda::kPageBytes, static_cast<uint16_t>(std::min<uint32_t>(pageBytes, 0xF000)));
   SetBiosWord(bda::kPageOffset, 0);

@@ -645,7 +645,9 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
       TerminalPresenter presenter(caps);
       presenter.SetTerminalSize(columns, rows);
       testsupport::TerminalModel terminal(columns, rows, erase, true);
-      presenter.Present({page, 25, 0, kHidden, false, true, &history, 0}, 0);
+      Frame frame{page, 25, 0, kHidden, false, true};
+      ApplyView(frame, history, 0);
+      presenter.Present(frame, 0);
       const size_t screenBytes = presenter.Output().size();
       terminal.Feed(presenter.Output());
       presenter.Output().clear();
@@ -654,7 +656,9 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         SCOPED_TRACE(to);
         const bool byOne = std::abs(to - rowsUp) == 1;
         rowsUp = to;
-        presenter.Present({page, 25, 0, kHidden, false, true, &history, rowsUp}, 0);
+        Frame moved{page, 25, 0, kHidden, false, true};
+        ApplyView(moved, history, rowsUp);
+        presenter.Present(moved, 0);
         const size_t sent = presenter.Output().size();
         terminal.Feed(presenter.Output());
         presenter.Output().clear();
