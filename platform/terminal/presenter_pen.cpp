@@ -95,12 +95,4 @@ bool TerminalPresenter::PenFits(const Cell& cell, const Pen& pen) const {
   return ((bits(pen.fg, pen.bg, pen.flags) ^ want) & compared) == 0;
 }
 
-bool TerminalPresenter::SamePen(const Cell& a, const Cell& b) const {
-  // A blank shows no foreground, so bold (which only changes the foreground) does not count.
-  constexpr uint8_t kShape = static_cast<uint8_t>(~(kFgAny | kBold));
-  if (a.bg != b.bg || (a.flags & kShape) != (b.flags & kShape)) return false;
-  if ((a.flags & kFgAny) || (b.flags & kFgAny)) return true;
-  return a.fg == b.fg && (a.flags & kBold) == (b.flags & kBold);
-}
-
 }  // namespace platform

@@ -103,9 +103,7 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
     if (same) continue;
     rowInFrame_[size_t(r)] = 1;
     any = true;
-    Cell* want = &wanted_[size_t(r) * kColumns];
-    for (int c = 0; c < kColumns; ++c)
-      want[c] = RenderCell(cells_[at + 2 * size_t(c)], cells_[at + 2 * size_t(c) + 1], blinkOff);
+    RenderRow(r, blinkOff);
   }
   if (any) {
     spans_.clear();
@@ -124,10 +122,6 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
   }
   drawnBlinkOff_ = blinkOff;
   PlaceCursor();
-}
-
-const TerminalPresenter::Cell& TerminalPresenter::Wanted(size_t index) const {
-  return rowInFrame_[index / kColumns] ? wanted_[index] : shown_[index];
 }
 
 }  // namespace platform

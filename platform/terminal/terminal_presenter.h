@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/pc/frame.h"
+#include "platform/terminal/presenter_cells.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_colours.h"
 
@@ -99,6 +100,8 @@ class TerminalPresenter {
 
   // ---- video memory to terminal cells
   Cell RenderCell(uint8_t character, uint8_t attribute, bool blinkOff) const;
+  // Renders a row of the last frame into the frame's wanted cells.
+  void RenderRow(int row, bool blinkOff);
   // Whether the attribute makes its cell blink.
   bool Blinks(uint8_t attribute) const { return ColoursOf(attribute, blink_).blinks; }
   // Whether any cell of a row of the last image looks different in the two blink phases.
@@ -125,7 +128,13 @@ class TerminalPresenter {
   // The bytes of the change from the current pen to the one the cell needs.
   size_t PenChangeBytes(const Cell& cell) const;
   // Whether two cells can be written one after the other with one pen.
-  bool SamePen(const Cell& a, const Cell& b) const;
+  bool SamePen(const Cell& a, const Cell& b) const {
+    // A blank shows no foreground, so bold (which only changes the foreground) does not count.
+    constexpr uint8_t kShape = static_cast<uint8_t>(~(presenter::kFgAny | presenter::kBold));
+    if (a.bg != b.bg || (a.flags & kShape) != (b.flags & kShape)) return false;
+    if ((a.flags & presenter::kFgAny) || (b.flags & presenter::kFgAny)) return true;
+    return a.fg == b.fg && (a.flags & presenter::kBold) == (b.flags & presenter::kBold);
+  }
 
   // ---- erasing
   // Whether an erase leaves exactly this cell (a blank in the background it is erased in).
@@ -138,7 +147,9 @@ class TerminalPresenter {
   void Draw(uint64_t nowMs);
   // The cell a frame wants at a place: the row's new rendering when it is being drawn, else
   // what is shown there.
-  const Cell& Wanted(size_t index) const;
+  const Cell& Wanted(size_t index) const {
+    return rowInFrame_[index / kScreenColumns] ? wanted_[index] : shown_[index];
+  }
   // Where an erase up to end (the end of a row, or with toScreenEnd of the screen; cell
   // indexes) is worth starting: at the first changed cell of the run of one blank, wanted from
   // begin on at the most, that ends there, when the erase leaves that blank and more than a
