@@ -23,7 +23,7 @@ class Pc;
 constexpr uint16_t kCursorBelowView = 0xFF00;
 
 struct Frame {
-  std::vector<uint8_t> cells;   // rows * columns * 2 bytes, character then attribute
+  std::vector<uint8_t> cells;  // rows * columns * 2 bytes, character then attribute
   uint16_t rows = 0;
   uint16_t cursorPosition = 0;  // 0-based, row high, column low, of the page
   uint16_t cursorShape = 0;     // start scan line in the high byte, end line in the low byte

@@ -314,4 +314,9 @@ class Pc {
   std::vector<CallRecord> callLog_;
 };
 
+// Asks the PC's video BIOS, as a program does, for blinking cells (on) or bright backgrounds
+// in their place (INT 10h AX=1003h, BL=1 or 0): through the interrupt vector, so that whatever
+// is installed there answers.
+void SetBlinking(Pc& pc, bool on);
+
 }  // namespace platform

@@ -15,6 +15,9 @@ constexpr uint16_t kMaxScreenRows = 255;
 // Light grey on black: the attribute of a cleared screen and of the console's plain text.
 constexpr uint8_t kPlainAttribute = 0x07;
 
+// ESC (27): the character that starts the console's escape sequences, and an ANSI file.
+constexpr uint8_t kEscapeCharacter = 0x1B;
+
 // The colours an attribute gives its cell (PC colours 0-15), with blinking on or off
 // (INT 10h AX=1003h).
 struct CellColours {

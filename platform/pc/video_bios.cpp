@@ -138,8 +138,8 @@ void Pc::ScrollWindow(bool up, uint8_t lines, uint8_t attribute, uint8_t top, ui
 void Pc::ReadCharacterAndAttribute(Registers& regs) const {
   auto memory = VideoSegment(DisplayedSegment());
   const uint16_t position = CursorOf(regs.Bh());
-  const auto offset =
-      static_cast<uint16_t>(((position >> 8) * BiosWord(bda::kColumnsOffset) + (position & 0xFF)) * 2);
+  const auto offset = static_cast<uint16_t>(
+      ((position >> 8) * BiosWord(bda::kColumnsOffset) + (position & 0xFF)) * 2);
   regs.ax = MakeWord(memory[static_cast<uint16_t>(offset + 1)], memory[offset]);
 }
 
@@ -199,7 +199,8 @@ void Pc::TeletypeOutput(const Registers& regs) {
 
 // AH=0Fh: the mode in AL, the columns in AH, the active page in BH.
 void Pc::ReadVideoMode(Registers& regs) const {
-  regs.ax = MakeWord(static_cast<uint8_t>(BiosWord(bda::kColumnsOffset)), BiosByte(bda::kVideoMode));
+  regs.ax =
+      MakeWord(static_cast<uint8_t>(BiosWord(bda::kColumnsOffset)), BiosByte(bda::kVideoMode));
   regs.SetBh(BiosByte(bda::kActivePage));
 }
 
@@ -239,6 +240,13 @@ void Pc::HostBuffer(Registers& regs) const {
     regs.es = answers_.hostBufferSegment;
     regs.di = 0;
   }
+}
+
+void SetBlinking(Pc& pc, bool on) {
+  Registers regs;
+  regs.ax = 0x1003;
+  regs.SetBl(on ? 1 : 0);
+  pc.Interrupt(0x10, regs);
 }
 
 }  // namespace platform

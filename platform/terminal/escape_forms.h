@@ -13,9 +13,9 @@ namespace platform::escape {
 
 constexpr char kEsc = '\x1b';
 constexpr std::string_view kCsi = "\x1b[";
-constexpr std::string_view kResetPen = "\x1b[0m";  // SGR 0: plain attributes, default colours
-constexpr std::string_view kHome = "\x1b[H";       // the cursor to the top left
-constexpr std::string_view kEraseLine = "\x1b[K";  // el: from the cursor to the row's end
+constexpr std::string_view kResetPen = "\x1b[0m";   // SGR 0: plain attributes, default colours
+constexpr std::string_view kHome = "\x1b[H";        // the cursor to the top left
+constexpr std::string_view kEraseLine = "\x1b[K";   // el: from the cursor to the row's end
 constexpr std::string_view kEraseBelow = "\x1b[J";  // ed: from the cursor to the screen's end
 constexpr std::string_view kEraseScreen = "\x1b[2J";
 constexpr std::string_view kResetRegion = "\x1b[r";  // the scroll region back to the screen

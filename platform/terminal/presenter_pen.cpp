@@ -87,8 +87,9 @@ bool TerminalPresenter::PenFits(const Cell& cell, const Pen& pen) const {
   const auto bits = [](uint8_t fg, uint8_t bg, uint32_t flags) {
     return uint32_t{fg} | uint32_t{bg} << 8 | (flags & (kUnderline | kReverse | kBold)) << 16;
   };
-  const uint32_t want = bits(colour ? colours_.ForegroundSet(cell.fg) : 0, cell.bg,
-                             (cell.flags & (kUnderline | kReverse)) | (WantsBold(cell) ? kBold : 0));
+  const uint32_t want =
+      bits(colour ? colours_.ForegroundSet(cell.fg) : 0, cell.bg,
+           (cell.flags & (kUnderline | kReverse)) | (WantsBold(cell) ? kBold : 0));
   uint32_t compared = uint32_t{kUnderline | kReverse} << 16;
   if (!fgAny) compared |= uint32_t{kBold} << 16 | (colour ? 0x00FFu : 0);
   if (colour) compared |= 0xFF00u;

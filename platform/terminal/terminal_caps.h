@@ -56,12 +56,12 @@ struct TerminfoEntry {
   bool rgb = false;  // the RGB or Tc extension
   bool backColourErase = false;
   bool autoMargins = false;
-  bool deferredWrap = false;  // xenl
+  bool deferredWrap = false;      // xenl
   bool canAddressCursor = false;  // cup gives CSI row ; column H (1-based), as the presenter sends
   bool ansiEraseLine = false;     // el is CSI K
   bool ansiEraseBelow = false;    // ed is CSI J
-  bool brightSetab = false;      // setab with 8 to 15 gives SGR 100 to 107
-  bool decScrollRegion = false;  // csr gives CSI top ; bottom r
+  bool brightSetab = false;       // setab with 8 to 15 gives SGR 100 to 107
+  bool decScrollRegion = false;   // csr gives CSI top ; bottom r
   std::string ind, ri;
   std::string smcup, rmcup, civis, cnorm, cvvis;
   std::string styleBlock, styleUnderline, styleReset;  // Ss with 1 and 3, and Se
@@ -84,8 +84,8 @@ bool IsXtermLike(std::string_view name);
 
 // An xterm-like terminal at a colour depth, as DeriveTerminalCaps makes it from the
 // xterm-256color entry: background colour erase, deferred wrap, bright backgrounds, scrolling
-// in a region, erasing rows and the screen, the alternate screen, a cursor that can be hidden and shaped; no key strings. For
-// tests and benchmarks, which need a terminal without asking terminfo.
+// in a region, erasing rows and the screen, the alternate screen, a cursor that can be hidden and
+// shaped; no key strings. For tests and benchmarks, which need a terminal without asking terminfo.
 TerminalCaps XtermCaps(ColourDepth colours);
 
 }  // namespace platform
