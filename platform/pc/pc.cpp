@@ -41,7 +41,7 @@ Pc::Pc(FrontEnd& frontEnd, const PcConfig& config)
   for (auto* memory : {&monoMemory_, &colourMemory_}) {
     uint8_t* bytes = memory->data();
     bytes[0] = ' ';
-    bytes[1] = 0x07;
+    bytes[1] = kPlainAttribute;
     for (size_t filled = 2; filled < memory->size(); filled *= 2)
       std::memcpy(bytes + filled, bytes, std::min(filled, memory->size() - filled));
   }
