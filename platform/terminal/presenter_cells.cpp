@@ -17,10 +17,6 @@ bool IsBlankGlyph(uint8_t character) {
 
 }  // namespace
 
-bool TerminalPresenter::ColourMode() const {
-  return !monochrome_ && caps_.colours != ColourDepth::kNone;
-}
-
 TerminalPresenter::Cell TerminalPresenter::RenderCell(uint8_t character, uint8_t attribute,
                                                       bool blinkOff) const {
   const CellColours colours = ColoursOf(attribute, blink_);

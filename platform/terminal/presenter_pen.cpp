@@ -12,10 +12,6 @@ namespace platform {
 
 using namespace presenter;
 
-bool TerminalPresenter::WantsBold(const Cell& cell) const {
-  return ColourMode() ? colours_.BoldFor(cell.fg) : (cell.flags & kBold) != 0;
-}
-
 TerminalPresenter::PenSteps TerminalPresenter::StepsFor(const Cell& cell, const Pen& pen) const {
   const bool colour = ColourMode();
   const bool fgAny = cell.flags & kFgAny;
@@ -75,25 +71,6 @@ size_t TerminalPresenter::PenChangeBytes(const Cell& cell) const {
   escape::ByteCount count;
   PenSequence(steps, cell, count);
   return count.bytes;
-}
-
-bool TerminalPresenter::PenFits(const Cell& cell, const Pen& pen) const {
-  // What StepsFor finds nothing to do for, as bits compared at once: the foreground code, the
-  // background, underline, reverse and bold. A blank's foreground and bold do not count;
-  // without colour, neither colour does.
-  if (!pen.known) return false;
-  const bool colour = ColourMode();
-  const bool fgAny = cell.flags & kFgAny;
-  const auto bits = [](uint8_t fg, uint8_t bg, uint32_t flags) {
-    return uint32_t{fg} | uint32_t{bg} << 8 | (flags & (kUnderline | kReverse | kBold)) << 16;
-  };
-  const uint32_t want =
-      bits(colour ? colours_.ForegroundSet(cell.fg) : 0, cell.bg,
-           (cell.flags & (kUnderline | kReverse)) | (WantsBold(cell) ? kBold : 0));
-  uint32_t compared = uint32_t{kUnderline | kReverse} << 16;
-  if (!fgAny) compared |= uint32_t{kBold} << 16 | (colour ? 0x00FFu : 0);
-  if (colour) compared |= 0xFF00u;
-  return ((bits(pen.fg, pen.bg, pen.flags) ^ want) & compared) == 0;
 }
 
 }  // namespace platform

@@ -116,7 +116,9 @@ class TerminalPresenter {
   PenSteps StepsFor(const Cell& cell, const Pen& pen) const;
   // Whether the cell's foreground is shown bold (bright at 8 colours, the intensity bit in
   // monochrome).
-  bool WantsBold(const Cell& cell) const;
+  bool WantsBold(const Cell& cell) const {
+    return ColourMode() ? colours_.BoldFor(cell.fg) : (cell.flags & presenter::kBold) != 0;
+  }
   // The SGR sequence of a change of pen, counted or appended (escape_forms.h).
   template <class Sink>
   void PenSequence(const PenSteps& steps, const Cell& cell, Sink& sink) const;
@@ -188,7 +190,7 @@ class TerminalPresenter {
   int RewriteBytes(int row, int from, int to) const;
   void AppendRewrite(int row, int from, int to, std::string& out) const;
 
-  bool ColourMode() const;
+  bool ColourMode() const { return !monochrome_ && caps_.colours != ColourDepth::kNone; }
 
   TerminalCaps caps_;
   // The UTF-8 form of each glyph: 1 to 3 bytes, in 4 so that it is copied in one piece.
@@ -241,5 +243,26 @@ class TerminalPresenter {
   int noticeRows_ = 0;
   std::string out_;
 };
+
+// Small enough to be inlined where spans are planned and sent.
+inline bool TerminalPresenter::PenFits(const Cell& cell, const Pen& pen) const {
+  // What StepsFor finds nothing to do for, as bits compared at once: the foreground code, the
+  // background, underline, reverse and bold. A blank's foreground and bold do not count;
+  // without colour, neither colour does.
+  if (!pen.known) return false;
+  const bool colour = ColourMode();
+  const bool fgAny = cell.flags & presenter::kFgAny;
+  const auto bits = [](uint8_t fg, uint8_t bg, uint32_t flags) {
+    return uint32_t{fg} | uint32_t{bg} << 8 |
+           (flags & (presenter::kUnderline | presenter::kReverse | presenter::kBold)) << 16;
+  };
+  const uint32_t want = bits(colour ? colours_.ForegroundSet(cell.fg) : 0, cell.bg,
+                             (cell.flags & (presenter::kUnderline | presenter::kReverse)) |
+                                 (WantsBold(cell) ? presenter::kBold : 0));
+  uint32_t compared = uint32_t{presenter::kUnderline | presenter::kReverse} << 16;
+  if (!fgAny) compared |= uint32_t{presenter::kBold} << 16 | (colour ? 0x00FFu : 0);
+  if (colour) compared |= 0xFF00u;
+  return ((bits(pen.fg, pen.bg, pen.flags) ^ want) & compared) == 0;
+}
 
 }  // namespace platform
