@@ -35,12 +35,12 @@ void CapturePage(const Pc& pc, Frame& frame) {
 
 }  // namespace
 
-void ApplyView(Frame& frame, const RowHistory& history, int rowsUp) {
+void ApplyView(Frame& frame, const picture::RowHistory& history, int rowsUp) {
   const int up = std::clamp(rowsUp, 0, int(history.Size()));
   frame.view = {&history, history.Size(), up};
   if (up == 0) return;
   std::vector<uint8_t> page = std::move(frame.cells);
-  ComposeView(history, size_t(up), page, frame.rows, frame.cells);
+  picture::ComposeView(history, size_t(up), page, frame.rows, frame.cells);
   const int cursorRow = (frame.cursorPosition >> 8) + up;
   frame.cursorPosition = cursorRow < frame.rows
                              ? static_cast<uint16_t>(cursorRow << 8 | (frame.cursorPosition & 0xFF))
@@ -59,14 +59,14 @@ Frame CaptureFrame(const Pc& pc) {
   return frame;
 }
 
-Frame CaptureWholePicture(const Pc& pc, const RowHistory& history) {
+Frame CaptureWholePicture(const Pc& pc, const picture::RowHistory& history) {
   Frame frame;
   CapturePage(pc, frame);
   const std::vector<uint8_t> page = std::move(frame.cells);
   frame.rowsAbovePage = static_cast<uint16_t>(history.Size());
   frame.rows = static_cast<uint16_t>(frame.rows + history.Size());
   frame.cells.clear();
-  frame.cells.reserve(size_t{frame.rows} * RowHistory::kRowBytes);
+  frame.cells.reserve(size_t{frame.rows} * history.RowBytes());
   for (size_t r = 0; r < history.Size(); ++r) {
     const auto row = history.Row(r);
     frame.cells.insert(frame.cells.end(), row.begin(), row.end());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/row_history.h"
+#include "picture/row_history.h"
 #include "platform/pc/text_screen.h"
 
 namespace platform {
@@ -34,7 +34,7 @@ struct Frame {
   // history held then, and how far the view is moved up into them (0 to historyRows). A
   // presenter that sees the view of the same picture move by a few rows scrolls its rows.
   struct ViewPlace {
-    const RowHistory* history = nullptr;  // null: the page alone
+    const picture::RowHistory* history = nullptr;  // null: the page alone
     size_t historyRows = 0;
     int rowsUp = 0;
   };
@@ -59,9 +59,9 @@ void CaptureFrame(const Pc& pc, Frame& frame);
 // Moves a frame of the page up into a picture's history by rowsUp rows (at most its size): the
 // newest rows of the history above the page's first rows, the cursor moved down with them, and
 // the frame's view place set.
-void ApplyView(Frame& frame, const RowHistory& history, int rowsUp);
+void ApplyView(Frame& frame, const picture::RowHistory& history, int rowsUp);
 
 // The whole picture: every row of the history, oldest first, then the displayed page.
-Frame CaptureWholePicture(const Pc& pc, const RowHistory& history);
+Frame CaptureWholePicture(const Pc& pc, const picture::RowHistory& history);
 
 }  // namespace platform
