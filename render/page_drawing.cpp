@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Reading a file for its page: through pread for a regular file, from memory for a stream; the
-// ANSI bytes handed to the page's driver a block at a time up to the first end-of-file byte.
+// Reading a file for its page: a regular file where it lies (platform/dos/host_input), a
+// stream from memory once read whole; the ANSI bytes handed to the page's driver a block at a
+// time up to the first end-of-file byte.
 #include "render/page_drawing.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +11,7 @@
 
 #include "formats/decode.h"
 #include "platform/console/page_device.h"
+#include "platform/dos/host_input.h"
 #include "platform/pc/cp437.h"
 #include "render/printed_sauce.h"
 
@@ -20,19 +19,6 @@ namespace render {
 namespace {
 
 constexpr size_t kBlockBytes = 4096;
-
-// Reads at offset from the descriptor: what it gives, fewer at its end or when it fails.
-size_t ReadAt(int fd, uint64_t offset, std::span<uint8_t> buffer) {
-  size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n =
-        ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
 
 canvas::Page DrawnByTheDriver(const formats::FileFacts& facts, int width,
                               const sauce::ReadAtFunction& readAt) {
@@ -58,14 +44,11 @@ bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& sett
   uint64_t size = bytes.size();
   sauce::ReadAtFunction readAt =
       formats::ReaderOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-  struct stat status {};
-  const int fd = ::fileno(file);
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    const off_t from = start < 0 ? 0 : start;
-    size = status.st_size > from ? static_cast<uint64_t>(status.st_size - from) : 0;
-    readAt = [fd, from](uint64_t offset, std::span<uint8_t> buffer) {
-      return ReadAt(fd, static_cast<uint64_t>(from) + offset, buffer);
+  if (const std::optional<platform::RegularFileRest> rest = platform::RestOfRegularFile(file)) {
+    size = rest->bytes;
+    readAt = [rest = *rest](uint64_t offset, std::span<uint8_t> buffer) {
+      int error = 0;
+      return platform::ReadRestAt(rest, offset, buffer, &error);
     };
   }
 

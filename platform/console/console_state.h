@@ -23,6 +23,7 @@
 #include "platform/console/console_parser.h"
 #include "platform/console/console_screen.h"
 #include "platform/console/page_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace platform {
 
@@ -112,8 +113,8 @@ class DriverState final : public ConsoleEvents {
   // What SGR sets, packed as the attribute byte packs it: the foreground colour in bits 0-2
   // and the background colour in bits 4-6 (PC order: 0 black, 1 blue, ... 7 light grey),
   // bold in bit 3, blink in bit 7; above them reverse (bit 8) and concealed (bit 9).
-  uint16_t rendition_ = 0x07;
-  uint8_t attribute_ = 0x07;
+  uint16_t rendition_ = kPlainAttribute;
+  uint8_t attribute_ = kPlainAttribute;
   // The extended colours SGR and t set, as set (extended_), and as drawn (pen_).
   canvas::CellColours extended_;
   canvas::CellColours pen_;
