@@ -165,5 +165,14 @@ TEST(OnAPage, RowsBeyondTheBoundAreLeftOutAndCounted) {
   EXPECT_EQ(device.Page().At(device.Page().Rows() - 1, 0).character, 'x');
 }
 
+TEST(OnAPage, ClearingForgetsTheRowsLeftOutBeforeIt) {
+  PageDevice device(canvas::kMaxColumns);
+  const std::string beyond = "\x1b[" + std::to_string(device.Page().MaxRows() + 5) + "HX";
+  device.Write(Span(beyond + "\x1b[2JY"));
+  device.EndOfFile();
+  EXPECT_EQ(device.Page().Rows(), 1);
+  EXPECT_EQ(device.Page().omittedRows, 0u);
+}
+
 }  // namespace
 }  // namespace platform

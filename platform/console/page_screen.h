@@ -49,8 +49,12 @@ class PageScreen {
   // A page never scrolls: it grows. (Only a cursor at kMostRows could ask.)
   void ScrollUp(uint8_t /*attribute*/) {}
 
-  // Everything drawn so far is thrown away: the page starts again empty.
-  void Clear() { page_.Clear(); }
+  // Everything drawn so far is thrown away, the rows left out too: the page starts again
+  // empty.
+  void Clear() {
+    page_.Clear();
+    lastRowOutside_ = -1;
+  }
 
   // The rows written beyond the page's bound, counted on the page as left out.
   void Finish() {
