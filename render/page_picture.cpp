@@ -2,7 +2,9 @@
 // Painting a page a row of cells at a time into the rows of a PNG.
 #include "render/page_picture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "render/png_writer.h"
@@ -29,34 +31,48 @@ PictureSize PagePictureSize(const canvas::Page& page, bool ninePixels) {
 
 std::string PagePng(const canvas::Page& page, const Cp437Glyphs& vgaGlyphs, bool ninePixels) {
   const PictureSize size = PagePictureSize(page, ninePixels);
-  RgbPngEncoder png(size.width, size.height);
-  std::vector<uint8_t> pixels(size_t(size.width) * 3 * size_t(size.glyphHeight));
+  // A page of the 16 colours alone is stored as a palette image, a sixth of the bytes.
+  const bool indexed = !page.HasColours();
+  const size_t pixelBytes = indexed ? 1 : 3;
+  RowPngEncoder png(
+      size.width, size.height,
+      indexed ? std::span<const canvas::Rgb>(PaletteOf(page)) : std::span<const canvas::Rgb>());
+  const size_t rowBytes = size_t(size.width) * pixelBytes;
+  std::vector<uint8_t> pixels(rowBytes * size_t(size.glyphHeight));
   const canvas::Font* font = page.font ? &*page.font : nullptr;
   for (int row = 0; row < page.Rows(); ++row) {
     for (int column = 0; column < page.Width(); ++column) {
       const canvas::Cell cell = page.At(row, column);
-      const CellLook look = LookOf(page, row, column);
+      // The foreground's and the background's pixel, as stored.
+      uint8_t shades[2][3] = {};
+      if (indexed) {
+        const AttributeColours colours = AttributeColoursOf(page, cell.attribute);
+        shades[0][0] = colours.background;
+        shades[1][0] = colours.foreground;
+      } else {
+        const CellLook look = LookOf(page, row, column);
+        for (const auto& [shade, rgb] : {std::pair{0, look.background}, {1, look.foreground}}) {
+          shades[shade][0] = rgb.r;
+          shades[shade][1] = rgb.g;
+          shades[shade][2] = rgb.b;
+        }
+      }
       int glyph = cell.character;
       if (font && font->glyphCount == 512 && (cell.attribute & 0x08)) glyph += 256;
       for (int y = 0; y < size.glyphHeight; ++y) {
         const uint8_t bits = font ? font->bits[size_t(glyph) * size_t(font->height) + size_t(y)]
                                   : vgaGlyphs[cell.character][size_t(y)];
-        uint8_t* out =
-            pixels.data() +
-            (size_t(y) * size_t(size.width) + size_t(column) * size_t(size.cellWidth)) * 3;
+        uint8_t* out = pixels.data() + size_t(y) * rowBytes +
+                       size_t(column) * size_t(size.cellWidth) * pixelBytes;
         for (int x = 0; x < size.cellWidth; ++x) {
           const bool lit =
               x < 8 ? (bits & (0x80 >> x)) != 0 : IsLineGlyph(cell.character) && (bits & 0x01) != 0;
-          const canvas::Rgb& colour = lit ? look.foreground : look.background;
-          out[3 * x] = colour.r;
-          out[3 * x + 1] = colour.g;
-          out[3 * x + 2] = colour.b;
+          std::copy_n(shades[lit ? 1 : 0], pixelBytes, out + size_t(x) * pixelBytes);
         }
       }
     }
     for (int y = 0; y < size.glyphHeight; ++y)
-      png.AddRow(
-          std::span(pixels).subspan(size_t(y) * size_t(size.width) * 3, size_t(size.width) * 3));
+      png.AddRow(std::span(pixels).subspan(size_t(y) * rowBytes, rowBytes));
   }
   return png.Finish();
 }

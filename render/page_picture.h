@@ -24,8 +24,9 @@ struct PictureSize {
 };
 PictureSize PagePictureSize(const canvas::Page& page, bool ninePixels);
 
-// The page as a PNG file of 24-bit colour, made a row of cells at a time; a page without rows
-// is one blank row. Empty when zlib finds no memory.
+// The page as a PNG file, made a row of cells at a time: a palette image of the page's 16
+// colours, or of 24-bit colour where cells have colours of their own; a page without rows is
+// one blank row. Empty when zlib finds no memory.
 std::string PagePng(const canvas::Page& page, const Cp437Glyphs& vgaGlyphs, bool ninePixels);
 
 }  // namespace render

@@ -45,6 +45,17 @@ std::string Start(int width, int height, char bitDepth, char colourType) {
   return out;
 }
 
+// The PLTE chunk's bytes of a palette.
+std::string PaletteBytes(std::span<const platform::Rgb> palette) {
+  std::string colours;
+  for (const platform::Rgb& rgb : palette) {
+    colours += char(rgb.r);
+    colours += char(rgb.g);
+    colours += char(rgb.b);
+  }
+  return colours;
+}
+
 constexpr char kPaletteColours = 3;
 constexpr char kRgbColours = 2;
 
@@ -56,13 +67,7 @@ std::string EncodePalettePng(int width, int height, std::span<const platform::Rg
   assert(pixels.size() == size_t(width) * size_t(height));
   std::string out = Start(width, height, 4, kPaletteColours);
 
-  std::string colours;
-  for (const platform::Rgb& rgb : palette) {
-    colours += char(rgb.r);
-    colours += char(rgb.g);
-    colours += char(rgb.b);
-  }
-  AppendChunk(out, "PLTE", colours);
+  AppendChunk(out, "PLTE", PaletteBytes(palette));
 
   // Two pixels a byte, the left one in the high nibble; each row starts with its filter byte.
   const size_t rowBytes = 1 + (size_t(width) + 1) / 2;
@@ -84,8 +89,8 @@ std::string EncodePalettePng(int width, int height, std::span<const platform::Rg
   return out;
 }
 
-// The zlib stream of an RgbPngEncoder.
-struct RgbPngEncoder::Deflater {
+// The zlib stream of a RowPngEncoder.
+struct RowPngEncoder::Deflater {
   z_stream stream{};
   bool open = false;
   ~Deflater() {
@@ -96,19 +101,28 @@ struct RgbPngEncoder::Deflater {
 namespace {
 // Compressed bytes go into IDAT chunks of this size as they come.
 constexpr size_t kChunkBytes = 1 << 20;
+
 }  // namespace
 
-RgbPngEncoder::RgbPngEncoder(int width, int height)
-    : width_(width), height_(height), deflater_(std::make_unique<Deflater>()) {
-  assert(width > 0 && height > 0);
-  out_ = Start(width, height, 8, kRgbColours);
+RowPngEncoder::RowPngEncoder(int width, int height, std::span<const platform::Rgb> palette)
+    : width_(width),
+      height_(height),
+      indexed_(!palette.empty()),
+      packed_(1 + (indexed_ ? (size_t(width) + 1) / 2 : size_t(width) * 3), 0),
+      deflater_(std::make_unique<Deflater>()) {
+  assert(width > 0 && height > 0 && palette.size() <= 16);
+  out_ = Start(width, height, indexed_ ? 4 : 8, indexed_ ? kPaletteColours : kRgbColours);
+  if (indexed_) AppendChunk(out_, "PLTE", PaletteBytes(palette));
+  // zlib's default level: a tall picture at the best one takes several times as long for a
+  // few per cent less; run-length matching alone is faster still but makes files five times
+  // as large.
   deflater_->open = deflateInit(&deflater_->stream, Z_DEFAULT_COMPRESSION) == Z_OK;
   failed_ = !deflater_->open;
 }
 
-RgbPngEncoder::~RgbPngEncoder() = default;
+RowPngEncoder::~RowPngEncoder() = default;
 
-void RgbPngEncoder::Deflate(std::span<const uint8_t> bytes, bool last) {
+void RowPngEncoder::Deflate(std::span<const uint8_t> bytes, bool last) {
   if (failed_) return;
   z_stream& z = deflater_->stream;
   z.next_in = const_cast<Bytef*>(bytes.data());
@@ -132,20 +146,26 @@ void RgbPngEncoder::Deflate(std::span<const uint8_t> bytes, bool last) {
   }
 }
 
-void RgbPngEncoder::AddRow(std::span<const uint8_t> rgb) {
-  assert(rgb.size() == size_t(width_) * 3);
+void RowPngEncoder::AddRow(std::span<const uint8_t> row) {
+  assert(row.size() == size_t(width_) * (indexed_ ? 1 : 3));
   if (rows_ == height_) return;
   ++rows_;
-  const uint8_t filter = 0;
-  Deflate(std::span(&filter, 1), false);
-  Deflate(rgb, false);
+  if (indexed_) {
+    // Two pixels a byte, the left one in the high nibble.
+    std::fill(packed_.begin() + 1, packed_.end(), 0);
+    for (size_t x = 0; x < row.size(); ++x)
+      packed_[1 + x / 2] |= uint8_t((row[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+  } else {
+    std::copy(row.begin(), row.end(), packed_.begin() + 1);
+  }
+  Deflate(packed_, false);
 }
 
-std::string RgbPngEncoder::Finish() {
-  std::vector<uint8_t> blank(size_t(width_) * 3 + 1, 0);
+std::string RowPngEncoder::Finish() {
+  std::fill(packed_.begin(), packed_.end(), 0);
   while (rows_ < height_) {
     ++rows_;
-    Deflate(blank, false);
+    Deflate(packed_, false);
   }
   Deflate({}, true);
   if (failed_) return {};

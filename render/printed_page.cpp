@@ -27,21 +27,27 @@ void AppendGlyphs(std::string& out, const canvas::Page& page, int row) {
 
 }  // namespace
 
-CellLook LookOf(const canvas::Page& page, int row, int column) {
-  const canvas::Palette& palette =
-      page.palette ? *page.palette : canvas::Palette(canvas::kVgaPalette);
-  const uint8_t attribute = page.At(row, column).attribute;
-  const canvas::CellColours own = page.ColoursAt(row, column);
+const canvas::Palette& PaletteOf(const canvas::Page& page) {
+  static const canvas::Palette kVga = canvas::kVgaPalette;
+  return page.palette ? *page.palette : kVga;
+}
+
+AttributeColours AttributeColoursOf(const canvas::Page& page, uint8_t attribute) {
   const bool fiveTwelve = page.font && page.font->glyphCount == 512;
-  CellLook look;
-  look.foreground = canvas::IsTrueColour(own.foreground)
-                        ? canvas::RgbOf(own.foreground)
-                        : palette[attribute & (fiveTwelve ? 0x07 : 0x0F)];
-  look.background = canvas::IsTrueColour(own.background)
-                        ? canvas::RgbOf(own.background)
-                        : palette[(attribute >> 4) & (page.nonBlink ? 0x0F : 0x07)];
-  look.blink = !page.nonBlink && (attribute & 0x80) != 0;
-  return look;
+  return {static_cast<uint8_t>(attribute & (fiveTwelve ? 0x07 : 0x0F)),
+          static_cast<uint8_t>((attribute >> 4) & (page.nonBlink ? 0x0F : 0x07)),
+          !page.nonBlink && (attribute & 0x80) != 0};
+}
+
+CellLook LookOf(const canvas::Page& page, int row, int column) {
+  const canvas::Palette& palette = PaletteOf(page);
+  const AttributeColours colours = AttributeColoursOf(page, page.At(row, column).attribute);
+  const canvas::CellColours own = page.ColoursAt(row, column);
+  return {canvas::IsTrueColour(own.foreground) ? canvas::RgbOf(own.foreground)
+                                               : palette[colours.foreground],
+          canvas::IsTrueColour(own.background) ? canvas::RgbOf(own.background)
+                                               : palette[colours.background],
+          colours.blink};
 }
 
 std::string PrintPageInColour(const canvas::Page& page) {

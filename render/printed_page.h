@@ -13,6 +13,16 @@ namespace render {
 // from the page's palette (the VGA's without one of its own): the foreground of bits 0-3 (0-2
 // where a font of 512 glyphs takes bit 3), the background of bits 4-6, or of bits 4-7 where
 // the page's bit 7 is a bright background; blink where it blinks.
+// The palette of the page: the file's own, else the VGA's.
+const canvas::Palette& PaletteOf(const canvas::Page& page);
+// The palette indices of the colours an attribute shows on the page, and whether it blinks.
+struct AttributeColours {
+  uint8_t foreground = 0;
+  uint8_t background = 0;
+  bool blink = false;
+};
+AttributeColours AttributeColoursOf(const canvas::Page& page, uint8_t attribute);
+
 struct CellLook {
   canvas::Rgb foreground;
   canvas::Rgb background;

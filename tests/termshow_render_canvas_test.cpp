@@ -49,7 +49,7 @@ std::string Le16(int v) {
 
 class RenderCanvas : public testsupport::RenderFixture {
  protected:
-  // The picture the arguments write, decoded.
+  // The picture the arguments write, decoded: a palette image, or one of 24-bit colour.
   testsupport::PngImage Png(std::vector<std::string> args) {
     const std::string png = tree_.Path("out.png");
     args.insert(args.begin(), {"--canvas", "--png", png});
@@ -58,7 +58,10 @@ class RenderCanvas : public testsupport::RenderFixture {
     EXPECT_EQ(r.err, "");
     testsupport::PngImage image;
     std::string error;
-    EXPECT_TRUE(testsupport::DecodeRgbPng(testsupport::ReadFile(png), &image, &error)) << error;
+    const std::string bytes = testsupport::ReadFile(png);
+    if (!testsupport::DecodePalettePng(bytes, &image, &error)) {
+      EXPECT_TRUE(testsupport::DecodeRgbPng(bytes, &image, &error)) << error;
+    }
     return image;
   }
 };
