@@ -147,16 +147,17 @@ void RowPngEncoder::Deflate(std::span<const uint8_t> bytes, bool last) {
 }
 
 void RowPngEncoder::AddRow(std::span<const uint8_t> row) {
-  assert(row.size() == size_t(width_) * (indexed_ ? 1 : 3));
+  const size_t pixels = size_t(width_);
+  assert(row.size() == pixels * (indexed_ ? 1 : 3));
   if (rows_ == height_) return;
   ++rows_;
   if (indexed_) {
     // Two pixels a byte, the left one in the high nibble.
     std::fill(packed_.begin() + 1, packed_.end(), 0);
-    for (size_t x = 0; x < row.size(); ++x)
+    for (size_t x = 0; x < pixels; ++x)
       packed_[1 + x / 2] |= uint8_t((row[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
   } else {
-    std::copy(row.begin(), row.end(), packed_.begin() + 1);
+    std::copy_n(row.begin(), pixels * 3, packed_.begin() + 1);
   }
   Deflate(packed_, false);
 }
