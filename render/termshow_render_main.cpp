@@ -8,12 +8,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/pc.h"
+#include "platform/pc/row_history.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
+#include "render/png_writer.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -28,13 +34,13 @@ namespace {
 using render::Output;
 using render::RenderOptions;
 
-// Writes the bytes to the file at path, or to standard output for "-". False with the reason.
-bool WriteOutput(const std::string& path, const std::string& bytes, std::string& message) {
+// Writes the output through write, given the file at path, or standard output for "-".
+// False with the reason (empty when write said it itself).
+bool WriteOutput(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                 std::string& message) {
   if (path == "-") {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-        std::fflush(stdout) == 0)
-      return true;
-    message = std::strerror(errno);
+    if (write(stdout) && std::fflush(stdout) == 0) return true;
+    if (message.empty()) message = std::strerror(errno);
     return false;
   }
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -42,8 +48,8 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     message = std::strerror(errno);
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (!ok) message = std::strerror(errno);
+  bool ok = write(file);
+  if (!ok && message.empty()) message = std::strerror(errno);
   if (std::fclose(file) != 0 && ok) {
     message = std::strerror(errno);
     ok = false;
@@ -85,31 +91,84 @@ bool LoadFont(const RenderOptions& options, render::Cp437Glyphs& glyphs) {
   return true;
 }
 
-// Writes the screen as a PNG picture to path; false, said on standard error, when it cannot.
-bool WritePicture(const platform::Frame& frame, const render::Cp437Glyphs& glyphs,
-                  const std::string& path) {
-  const std::string png = render::ScreenPng(render::PaintScreen(frame, glyphs));
-  std::string message;
-  if (png.empty()) message = "out of memory";
-  if (png.empty() || !WriteOutput(path, png, message)) {
+// A picture painted as its rows come, 16 pixel rows a row of cells, and written as a PNG.
+class PicturePainter {
+ public:
+  explicit PicturePainter(const render::Cp437Glyphs& glyphs)
+      : glyphs_(glyphs),
+        writer_(platform::kScreenColumns * render::kGlyphWidth, platform::kVgaPalette),
+        pixels_(writer_.RowBytes() * render::kGlyphHeight) {}
+
+  bool Paint(std::span<const uint8_t> cells, bool blink) {
+    render::PaintPackedRow(cells, blink, glyphs_, pixels_);
+    for (size_t at = 0; at < pixels_.size(); at += writer_.RowBytes()) {
+      if (!writer_.AddRow(std::span(pixels_).subspan(at, writer_.RowBytes()))) return false;
+    }
+    return true;
+  }
+  // Writes the picture to path; false, said on standard error, when it cannot.
+  bool Write(const std::string& path) {
+    std::string message = writer_.Error();
+    if (message.empty()) {
+      if (WriteOutput(
+              path,
+              [&](std::FILE* out) {
+                return writer_.Finish([&](std::string_view bytes) {
+                  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+                });
+              },
+              message))
+        return true;
+      if (!writer_.Error().empty()) message = writer_.Error();
+    }
     std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), message.c_str());
     return false;
   }
-  return true;
-}
+  const std::string& Error() const { return writer_.Error(); }
 
-// Prints the screen in one of the printed forms; false, said on standard error, when it
-// cannot.
-bool PrintScreen(const platform::Frame& frame, Output output) {
-  const std::string out = output == Output::kCells  ? render::PrintAsCells(frame)
-                          : output == Output::kText ? render::PrintAsText(frame)
-                                                    : render::PrintInColour(frame);
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+ private:
+  const render::Cp437Glyphs& glyphs_;
+  render::PalettePngWriter writer_;
+  std::vector<uint8_t> pixels_;
+};
+
+// The screen or a whole picture's rows printed in one of the printed forms on standard output,
+// as they come.
+class ScreenPrinter {
+ public:
+  explicit ScreenPrinter(Output output) : output_(output) {
+    row_.rows = 1;
+    row_.columns = platform::kScreenColumns;
+  }
+
+  // Prints one row that comes before the frame's.
+  bool PrintRow(std::span<const uint8_t> cells, bool blink) {
+    row_.cells.assign(cells.begin(), cells.end());
+    row_.blink = blink;
+    std::string out = Printed(row_);
+    if (output_ == Output::kCells) out.resize(out.find('\n') + 1);  // its cursor line goes
+    ++rowsBefore_;
+    return Put(out);
+  }
+  // Prints the frame, its cursor's row counted from the first row printed.
+  bool PrintFrame(const platform::Frame& frame) { return Put(Printed(frame)); }
+
+ private:
+  std::string Printed(const platform::Frame& frame) const {
+    return output_ == Output::kCells  ? render::PrintAsCells(frame, rowsBefore_)
+           : output_ == Output::kText ? render::PrintAsText(frame)
+                                      : render::PrintInColour(frame);
+  }
+  bool Put(const std::string& out) {
+    if (std::fwrite(out.data(), 1, out.size(), stdout) == out.size()) return true;
     std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
     return false;
   }
-  return true;
-}
+
+  Output output_;
+  platform::Frame row_;
+  uint64_t rowsBefore_ = 0;
+};
 
 // Opens FILE for reading, or gives standard input for "-"; null, said on standard error,
 // when it cannot be opened.
@@ -133,39 +192,51 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
 }
 
 // Draws the file and prints the screen or writes the picture; false, said on standard error,
-// when it cannot.
+// when it cannot. A whole picture's rows go out as they leave the history, so that memory
+// stays flat whatever its height.
 bool Render(std::FILE* file, const RenderOptions& options) {
   render::Cp437Glyphs glyphs;
   if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
+  std::optional<PicturePainter> painter;
+  std::optional<ScreenPrinter> printer;
+  render::DrawSettings settings{.rows = static_cast<uint16_t>(options.rows),
+                                .ice = options.ice,
+                                .wholePicture = options.full,
+                                .olderRows = {}};
+  if (options.output == Output::kPng) {
+    painter.emplace(glyphs);
+    settings.olderRows = [&](std::span<const uint8_t> cells, bool blink) {
+      return painter->Paint(cells, blink);
+    };
+  } else {
+    printer.emplace(options.output);
+    settings.olderRows = [&](std::span<const uint8_t> cells, bool blink) {
+      return printer->PrintRow(cells, blink);
+    };
+  }
   platform::Frame frame;
   std::string message;
-  render::DrawSettings settings{.rows = static_cast<uint16_t>(options.rows),
-                                .wholePicture = options.full};
-  std::string input;  // a stream read whole, for its record
-  std::FILE* drawn = file;
-  if (options.ice == sauce::IceChoice::kAuto) {
-    std::optional<sauce::SauceRecord> record;
-    if (!render::ReadFileSauceKeepingBytes(file, record, input, message)) {
+  if (!render::DrawFile(file, settings, frame, message)) {
+    if (!message.empty())
       std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
-      return false;
-    }
-    settings.iceColours = sauce::ShowsIce(options.ice, record);
-    if (!input.empty()) drawn = ::fmemopen(input.data(), input.size(), "rb");
-    if (drawn == nullptr) {
-      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), std::strerror(errno));
-      return false;
-    }
-  } else {
-    settings.iceColours = options.ice == sauce::IceChoice::kOn;
-  }
-  const bool drew = render::DrawFile(drawn, settings, frame, message);
-  if (drawn != file) std::fclose(drawn);
-  if (!drew) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
+    else if (painter && !painter->Error().empty())
+      std::fprintf(stderr, "termshow-render: %s: %s\n", options.pngPath.c_str(),
+                   painter->Error().c_str());
     return false;
   }
-  if (options.output == Output::kPng) return WritePicture(frame, glyphs, options.pngPath);
-  return PrintScreen(frame, options.output);
+  if (printer) {
+    if (!printer->PrintFrame(frame)) return false;
+    if (std::fflush(stdout) == 0) return true;
+    std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
+    return false;
+  }
+  for (int row = 0; row < frame.rows; ++row) {
+    const auto cells = std::span(frame.cells)
+                           .subspan(size_t(row) * platform::RowHistory::kRowBytes,
+                                    platform::RowHistory::kRowBytes);
+    if (!painter->Paint(cells, frame.blink)) break;
+  }
+  return painter->Write(options.pngPath);
 }
 
 }  // namespace

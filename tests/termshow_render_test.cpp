@@ -266,11 +266,13 @@ TEST_F(RenderTool, FullIsTheWholePictureOldestRowFirstThenTheScreen) {
     int first;  // the picture's row printed first
     size_t lines;
   } cases[] = {
-      {10, 25, 0, 25},        // shorter than the screen: the screen alone
-      {24, 25, 0, 25},        // its empty last line is the screen's last
-      {40, 25, 0, 41},        // 16 rows scrolled off
-      {40, 30, 0, 41},        // 11 rows scrolled off a taller screen
-      {10030, 25, 6, 10025},  // the newest 10,000 of the 10,006 that scrolled off
+      {10, 25, 0, 25},  // shorter than the screen: the screen alone
+      {24, 25, 0, 25},  // its empty last line is the screen's last
+      {40, 25, 0, 41},  // 16 rows scrolled off
+      {40, 30, 0, 41},  // 11 rows scrolled off a taller screen
+      // More than the history keeps scroll off: they are printed as they leave it, every row.
+      {10030, 25, 0, 10031},
+      {13926, 25, 0, 13927},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pictureRows);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/console/console_parser.h"
@@ -61,6 +62,10 @@ class ConsoleDevice {
   // RowHistory::kMaxRows at most; ClearHistory starts it again (for the next picture).
   const RowHistory& History() const { return history_; }
   void ClearHistory() { history_.Clear(); }
+  // Where the rows go that the history drops to make room (RowHistory::PassDroppedRowsTo).
+  void PassDroppedRowsTo(RowHistory::DroppedRow dropped) {
+    history_.PassDroppedRowsTo(std::move(dropped));
+  }
 
   // The driver state, for tests and diagnostics.
   const ConsoleState& State() const { return state_; }

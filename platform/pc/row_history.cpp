@@ -16,6 +16,7 @@ void RowHistory::Add(std::span<const uint8_t, kRowBytes> row) {
     if (slot == blocks_.size() * kBlockRows)
       blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockRows * kRowBytes));
   } else {
+    if (dropped_) dropped_(Row(0));
     first_ = (first_ + 1) % kMaxRows;
   }
   std::copy(row.begin(), row.end(),

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -16,6 +18,11 @@ class RowHistory {
  public:
   static constexpr size_t kMaxRows = 10000;
   static constexpr size_t kRowBytes = 80 * 2;
+
+  // Where a row dropped to make room goes first (none at first): a one-shot drawing that
+  // wants every row of a picture passes the oldest on instead of losing it.
+  using DroppedRow = std::function<void(std::span<const uint8_t, kRowBytes>)>;
+  void PassDroppedRowsTo(DroppedRow dropped) { dropped_ = std::move(dropped); }
 
   // Keeps a row (kRowBytes bytes); when kMaxRows are kept already, the oldest is dropped.
   // Memory grows with the rows kept, a block of kBlockRows at a time, up to kMaxRows rows; what
@@ -42,6 +49,7 @@ class RowHistory {
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t first_ = 0;  // the slot of the oldest row
   size_t size_ = 0;
+  DroppedRow dropped_;
 };
 
 // The rows a person sees of a page whose view is moved rowsUp rows up (at most Size()) through
