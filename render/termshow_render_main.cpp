@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/out_of_memory.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/row_history.h"
 #include "render/file_drawing.h"
@@ -239,10 +241,8 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   return painter->Write(options.pngPath);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+// The program, from its arguments (without its name) to its exit status.
+int Run(const std::vector<std::string_view>& arguments) {
   RenderOptions options;
   if (const std::string error = render::ReadRenderOptions(arguments, options); !error.empty()) {
     std::fprintf(stderr, "termshow-render: %s\n%.*s", error.c_str(),
@@ -258,4 +258,17 @@ int main(int argc, char** argv) {
       options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);
   if (file != stdin) std::fclose(file);
   return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// Memory that runs out anywhere ends the program with status 1 and one line.
+int main(int argc, char** argv) {
+  platform::EndOnOutOfMemory("termshow-render", nullptr);
+  try {
+    return Run(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    platform::SayOutOfMemory();
+    return 1;
+  }
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The rows a person sees of a picture's view moved up through its history.
+// The rows a person sees of a picture's view moved up through its history; the rows dropped
+// past its bound, passed on.
 #include "platform/pc/row_history.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -43,6 +45,22 @@ TEST(PictureView, TheViewShowsRowsOfTheWholePictureFromRowsUpAboveThePage) {
       EXPECT_EQ(view[size_t(r + 1) * RowHistory::kRowBytes - 2], c.first + r);
     }
   }
+}
+
+// Past kMaxRows the oldest row is dropped: passed on first, oldest first, when asked for.
+TEST(RowHistory, DroppedRowsArePassedOnOldestFirst) {
+  RowHistory history;
+  std::vector<int> dropped;
+  history.PassDroppedRowsTo(
+      [&](std::span<const uint8_t, RowHistory::kRowBytes> row) { dropped.push_back(row[0]); });
+  constexpr int kMore = 300;
+  for (int n = 0; n < int(RowHistory::kMaxRows) + kMore; ++n)
+    history.Add(Row(n));
+  ASSERT_EQ(dropped.size(), size_t(kMore));
+  for (int n = 0; n < kMore; ++n)
+    EXPECT_EQ(dropped[size_t(n)], n % 256) << n;
+  EXPECT_EQ(history.Size(), RowHistory::kMaxRows);
+  EXPECT_EQ(history.Row(0)[0], kMore % 256);
 }
 
 }  // namespace

@@ -90,13 +90,7 @@ void OnSignal(int signalNumber) {
 
 // The last resort: the program has crashed. Only async-signal-safe calls.
 void OnFatalSignal(int signalNumber) {
-  if (gTaken) {
-    gTaken = 0;
-    if (write(gTtyFd, gRestoreBytes, gRestoreLength) < 0) {
-      // Nothing more can be done for the screen.
-    }
-    tcsetattr(gTtyFd, TCSANOW, &gSaved);
-  }
+  TerminalSession::GiveBackAfterFault();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
@@ -413,6 +407,16 @@ bool TerminalSession::TakeInterrupt() {
 
 int TerminalSession::PendingTermination() {
   return gTerminate;
+}
+
+void TerminalSession::GiveBackAfterFault() {
+  if (gTaken) {
+    gTaken = 0;
+    if (write(gTtyFd, gRestoreBytes, gRestoreLength) < 0) {
+      // Nothing more can be done for the screen.
+    }
+    tcsetattr(gTtyFd, TCSANOW, &gSaved);
+  }
 }
 
 bool TerminalSession::SignalPending() {
