@@ -37,8 +37,8 @@ std::vector<Option> Table(RenderOptions& options) {
                            "auto: when the file's SAUCE record asks for them (default off)",
                            sauce::kIceChoiceWords, options.ice),
       command_line::Flag("--full", "",
-                         "the whole picture: the rows that scrolled off the top of the\n"
-                         "screen (the last 10,000), oldest first, then the screen",
+                         "the whole picture: every row that scrolled off the top of the\n"
+                         "screen, oldest first, then the screen",
                          options.full),
       {"--text", "", "", "the characters only, as UTF-8, trailing spaces removed",
        [choose](std::string_view) { return choose(Output::kText, "--text"); }},
