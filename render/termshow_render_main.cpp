@@ -152,8 +152,9 @@ class ScreenPrinter {
     ++rowsBefore_;
     return Put(out);
   }
-  // Prints the frame, its cursor's row counted from the first row printed.
-  bool PrintFrame(const platform::Frame& frame) { return Put(Printed(frame)); }
+  // Prints the frame, its cursor's row counted from the first row printed, and the rest of
+  // what is printed.
+  bool PrintFrame(const platform::Frame& frame) { return Put(Printed(frame), true); }
 
  private:
   std::string Printed(const platform::Frame& frame) const {
@@ -161,8 +162,10 @@ class ScreenPrinter {
            : output_ == Output::kText ? render::PrintAsText(frame)
                                       : render::PrintInColour(frame);
   }
-  bool Put(const std::string& out) {
-    if (std::fwrite(out.data(), 1, out.size(), stdout) == out.size()) return true;
+  bool Put(const std::string& out, bool last = false) {
+    if (std::fwrite(out.data(), 1, out.size(), stdout) == out.size() &&
+        (!last || std::fflush(stdout) == 0))
+      return true;
     std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
     return false;
   }
@@ -226,12 +229,7 @@ bool Render(std::FILE* file, const RenderOptions& options) {
                    painter->Error().c_str());
     return false;
   }
-  if (printer) {
-    if (!printer->PrintFrame(frame)) return false;
-    if (std::fflush(stdout) == 0) return true;
-    std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
-    return false;
-  }
+  if (printer) return printer->PrintFrame(frame);
   for (int row = 0; row < frame.rows; ++row) {
     const auto cells = std::span(frame.cells)
                            .subspan(size_t(row) * platform::RowHistory::kRowBytes,
