@@ -644,24 +644,28 @@ TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
 
 // ---- memory
 
-// Runs a shell script with the program's path as $1 and the further arguments after it, under
-// a limit of the shell's address space in KiB, as `ulimit -v` gives it. Skipped where the
-// sanitizers reserve address space far beyond any such limit.
-class RenderMemory : public RenderPng {
- protected:
-  void SetUp() override {
+// Whether the sanitizers are built in: they reserve address space far beyond any limit below,
+// so that there a run is not limited (what it does is still checked, not its memory).
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address space limit";
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address space limit";
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
 #endif
+#else
+constexpr bool kSanitized = false;
 #endif
-  }
 
+// Runs a shell script with the program's path as $1, in the test's folder ($2), under a limit
+// of the shell's address space in KiB, as `ulimit -v` gives it (none where sanitized).
+class RenderMemory : public RenderPng {
+ protected:
   Result RunLimited(int limitKb, const std::string& script) {
+    const std::string limit = kSanitized ? "unlimited" : std::to_string(limitKb);
     const std::string limited =
-        "ulimit -v " + std::to_string(limitKb) + " || exit 99\ncd \"$2\" || exit 98\n" + script;
+        "ulimit -v " + limit + " || exit 99\ncd \"$2\" || exit 98\n" + script;
     return testsupport::RunProgram(
         "/bin/sh", {"-c", limited, "sh", TERMSHOW_RENDER_BINARY, tree_.Root()}, tree_.Root());
   }
@@ -724,13 +728,15 @@ TEST_F(RenderMemory, AWholePictureTallerThanTheHistoryIsPaintedWholeInBoundedMem
   struct Case {
     std::string script;
     int background;
+    bool sanitized;  // also tried where sanitized, where decoding the picture takes long
   } cases[] = {
-      {"exec \"$1\" --full --png out.png blink.ans", 1},
-      {"exec \"$1\" --full --ice on --png out.png blink.ans", 9},
-      {"cat ice.ans | \"$1\" --full --ice auto --png out.png -", 9},
-      {"cat blink.ans | \"$1\" --full --ice auto --png out.png -", 1},
+      {"exec \"$1\" --full --png out.png blink.ans", 1, false},
+      {"exec \"$1\" --full --ice on --png out.png blink.ans", 9, false},
+      {"cat ice.ans | \"$1\" --full --ice auto --png out.png -", 9, true},
+      {"cat blink.ans | \"$1\" --full --ice auto --png out.png -", 1, false},
   };
   for (const Case& c : cases) {
+    if (kSanitized && !c.sanitized) continue;
     SCOPED_TRACE(c.script);
     const Result r = RunLimited(kLimitKb, c.script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -753,6 +759,7 @@ TEST_F(RenderMemory, AWholePictureTallerThanTheHistoryIsPaintedWholeInBoundedMem
 // Where memory truly runs out (an address space just large enough for a screen, not for a
 // tall picture's history), the program ends with status 1 and one line that says so.
 TEST_F(RenderMemory, MemoryThatRunsOutEndsWithStatus1AndOneLine) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address limit";
   File("small.ans", "hi\r\n");
   File("tall.ans", NumberedRows(12000));
   const auto drawsTheScreen = [&](int limitKb) {
