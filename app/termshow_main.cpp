@@ -12,7 +12,9 @@
 
 #include "app/termshow.h"
 #include "app/termshow_options.h"
+#include "command_line/shown_name.h"
 #include "platform/dos/dos_start.h"
+#include "platform/dos/standard_descriptors.h"
 #include "platform/out_of_memory.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/terminal/terminal_session.h"
@@ -46,7 +48,8 @@ int Run(const std::vector<std::string_view>& arguments) {
   if (!options.path.empty()) {
     std::string reason;
     if (!platform::FindStartPlace(options.path, start, reason)) {
-      std::fprintf(stderr, "termshow: %s: %s\n", options.path.c_str(), reason.c_str());
+      std::fprintf(stderr, "termshow: %s: %s\n", command_line::ShownName(options.path).c_str(),
+                   reason.c_str());
       return 2;
     }
   }
@@ -59,11 +62,9 @@ int Run(const std::vector<std::string_view>& arguments) {
   platform::MachineConfig config =
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
   config.dos.startDirectory = start.directory;
-  config.scrollBack = options.scroll;
-  config.baud = static_cast<uint32_t>(options.baud);
+  config.viewer = options.viewer;
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
-  run.ice = options.ice;
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
   std::string failure;
   int exitCode = app::RunTermshow(machine, run, &failure);
@@ -81,6 +82,12 @@ int Run(const std::vector<std::string_view>& arguments) {
 // Memory that runs out anywhere ends the program with status 1 and one line; the terminal is
 // given back first, as the stack unwinds or, past a function that may not throw, at once.
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard descriptor would be the number of the next
+  // file the program opens.
+  if (!platform::OpenClosedStandardDescriptors()) {
+    std::fprintf(stderr, "termshow: cannot open /dev/null: %s\n", std::strerror(errno));
+    return 1;
+  }
   platform::EndOnOutOfMemory("termshow", platform::TerminalSession::GiveBackAfterFault);
   try {
     return Run(std::vector<std::string_view>(argv + 1, argv + argc));

@@ -40,6 +40,7 @@ class StreamTail {
 // stream comes at its end): kept in an unnamed temporary file, handed on once it is known.
 class RowSpool {
  public:
+  explicit RowSpool(size_t rowBytes) : rowBytes_(rowBytes) {}
   ~RowSpool() {
     if (file_ != nullptr) std::fclose(file_);
   }
@@ -56,7 +57,7 @@ class RowSpool {
   bool HandOn(const RowSink& sink, bool blink) {
     if (file_ == nullptr) return true;
     std::rewind(file_);
-    std::vector<uint8_t> row(platform::RowHistory::kRowBytes);
+    std::vector<uint8_t> row(rowBytes_);
     while (std::fread(row.data(), 1, row.size(), file_) == row.size()) {
       if (!sink(row, blink)) return false;
     }
@@ -69,6 +70,7 @@ class RowSpool {
   const std::string& Error() const { return error_; }
 
  private:
+  size_t rowBytes_;
   std::FILE* file_ = nullptr;
   std::string error_;
 };
@@ -128,19 +130,21 @@ bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& fr
   }
 
   platform::HeadlessFrontEnd front;
-  platform::Machine machine(front, {.rows = settings.rows, .scrollBack = settings.wholePicture});
+  platform::Machine machine(front,
+                            {.rows = settings.rows, .viewer = {.scroll = settings.wholePicture}});
   if (ice.value_or(false)) TurnBlinkingOff(machine);
-  RowSpool spool;
+  picture::RowHistory& history = machine.Picture().History();
+  RowSpool spool(history.RowBytes());
   bool rowsTaken = true;
   if (settings.wholePicture && settings.olderRows) {
-    machine.Console().PassDroppedRowsTo([&](std::span<const uint8_t> row) {
+    history.PassDroppedRowsTo([&](std::span<const uint8_t> row) {
       if (!rowsTaken) return;
       rowsTaken = ice.has_value() ? settings.olderRows(row, !*ice) : spool.Keep(row);
     });
   }
   const bool read = CopyFile(
       file, machine, ice.has_value() ? nullptr : &tail, [&] { return !rowsTaken; }, message);
-  machine.Console().PassDroppedRowsTo(nullptr);
+  history.PassDroppedRowsTo(nullptr);
   if (!read) return false;
   if (!ice.has_value()) {
     ice = sauce::ShowsIce(settings.ice, tail.Record());

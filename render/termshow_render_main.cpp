@@ -6,6 +6,7 @@
 // drawing and the printed forms are render/'s. Rows and columns in the output are 0-based;
 // the screen is 80 columns by --rows rows.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,11 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/shown_name.h"
+#include "platform/dos/standard_descriptors.h"
 #include "platform/out_of_memory.h"
 #include "platform/pc/pc.h"
-#include "platform/pc/row_history.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
+#include "render/output_file.h"
 #include "render/png_writer.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
@@ -36,29 +39,8 @@ namespace {
 using render::Output;
 using render::RenderOptions;
 
-// Writes the output through write, given the file at path, or standard output for "-".
-// False with the reason (empty when write said it itself).
-bool WriteOutput(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                 std::string& message) {
-  if (path == "-") {
-    if (write(stdout) && std::fflush(stdout) == 0) return true;
-    if (message.empty()) message = std::strerror(errno);
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    message = std::strerror(errno);
-    return false;
-  }
-  bool ok = write(file);
-  if (!ok && message.empty()) message = std::strerror(errno);
-  if (std::fclose(file) != 0 && ok) {
-    message = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) std::remove(path.c_str());  // a cut-short picture is worse than none
-  return ok;
-}
+// The bytes of a row of cells: character and attribute for each of the screen's columns.
+constexpr size_t kRowBytes = size_t{platform::kScreenColumns} * 2;
 
 // Writes text on standard output: 0, or 1 with a line on standard error when it cannot.
 int Answer(const std::string& text) {
@@ -81,14 +63,14 @@ bool LoadFont(const RenderOptions& options, render::Cp437Glyphs& glyphs) {
              "; --font names another)";
     }
     std::fprintf(stderr, "termshow-render: cannot use the font %s: %s%s\n",
-                 options.fontPath.c_str(), error.c_str(), hint.c_str());
+                 command_line::ShownName(options.fontPath).c_str(), error.c_str(), hint.c_str());
     return false;
   }
   if (missing > 0) {
     std::fprintf(stderr,
                  "termshow-render: warning: the font %s has no glyph for %d characters of code "
                  "page 437; its replacement glyph stands for them\n",
-                 options.fontPath.c_str(), missing);
+                 command_line::ShownName(options.fontPath).c_str(), missing);
   }
   return true;
 }
@@ -112,18 +94,13 @@ class PicturePainter {
   bool Write(const std::string& path) {
     std::string message = writer_.Error();
     if (message.empty()) {
-      if (WriteOutput(
-              path,
-              [&](std::FILE* out) {
-                return writer_.Finish([&](std::string_view bytes) {
-                  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-                });
-              },
-              message))
+      if (render::WriteOutputFile(
+              path, [&](const auto& put) { return writer_.Finish(put); }, message))
         return true;
       if (!writer_.Error().empty()) message = writer_.Error();
     }
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), message.c_str());
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 message.c_str());
     return false;
   }
   const std::string& Error() const { return writer_.Error(); }
@@ -181,7 +158,8 @@ std::FILE* OpenInput(const std::string& path) {
   if (path == "-") return stdin;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr)
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 std::strerror(errno));
   return file;
 }
 
@@ -190,7 +168,8 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
   std::optional<sauce::SauceRecord> record;
   std::string message;
   if (!render::ReadFileSauce(file, record, message)) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), message.c_str());
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 message.c_str());
     return false;
   }
   return Answer(render::PrintSauce(record)) == 0;
@@ -222,18 +201,18 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   platform::Frame frame;
   std::string message;
   if (!render::DrawFile(file, settings, frame, message)) {
-    if (!message.empty())
-      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
-    else if (painter && !painter->Error().empty())
-      std::fprintf(stderr, "termshow-render: %s: %s\n", options.pngPath.c_str(),
-                   painter->Error().c_str());
+    if (!message.empty()) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.file).c_str(), message.c_str());
+    } else if (painter && !painter->Error().empty()) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.pngPath).c_str(), painter->Error().c_str());
+    }
     return false;
   }
   if (printer) return printer->PrintFrame(frame);
   for (int row = 0; row < frame.rows; ++row) {
-    const auto cells = std::span(frame.cells)
-                           .subspan(size_t(row) * platform::RowHistory::kRowBytes,
-                                    platform::RowHistory::kRowBytes);
+    const auto cells = std::span(frame.cells).subspan(size_t(row) * kRowBytes, kRowBytes);
     if (!painter->Paint(cells, frame.blink)) break;
   }
   return painter->Write(options.pngPath);
@@ -262,6 +241,15 @@ int Run(const std::vector<std::string_view>& arguments) {
 
 // Memory that runs out anywhere ends the program with status 1 and one line.
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard descriptor would be the number of the next
+  // file the program opens.
+  if (!platform::OpenClosedStandardDescriptors()) {
+    std::fprintf(stderr, "termshow-render: cannot open /dev/null: %s\n", std::strerror(errno));
+    return 1;
+  }
+  // A file that reaches the file size limit (ulimit -f) fails its write, and the program's own
+  // new file is removed, where the signal would end the program before it could tidy.
+  std::signal(SIGXFSZ, SIG_IGN);
   platform::EndOnOutOfMemory("termshow-render", nullptr);
   try {
     return Run(std::vector<std::string_view>(argv + 1, argv + argc));
