@@ -2,8 +2,6 @@
 // Drawing a file on a headless machine: the viewer's copy loop over a host file or a stream.
 #include "render/file_drawing.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/dos/host_input.h"
 #include "platform/machine.h"
 #include "platform/terminal/headless_front_end.h"
 #include "render/printed_sauce.h"
@@ -75,18 +74,6 @@ class RowSpool {
   std::string error_;
 };
 
-bool IsRegularFile(std::FILE* file) {
-  struct stat status {};
-  return ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-void TurnBlinkingOff(platform::Machine& machine) {
-  platform::Registers regs;
-  regs.ax = 0x1003;
-  regs.SetBl(0);
-  machine.Interrupt(0x10, regs);
-}
-
 // Copies the file to standard output of the machine as the viewer does, until the console
 // stops taking it; with a tail, reads on to the end and keeps its last bytes there. stop
 // says when to give up early. False when the file cannot be read; message then says why.
@@ -123,7 +110,7 @@ bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& fr
   StreamTail tail;
   if (settings.ice != sauce::IceChoice::kAuto) {
     ice = settings.ice == sauce::IceChoice::kOn;
-  } else if (IsRegularFile(file)) {
+  } else if (platform::IsRegularFile(file)) {
     std::optional<sauce::SauceRecord> record;
     if (!ReadFileSauce(file, record, message)) return false;
     ice = sauce::ShowsIce(settings.ice, record);
@@ -132,7 +119,7 @@ bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& fr
   platform::HeadlessFrontEnd front;
   platform::Machine machine(front,
                             {.rows = settings.rows, .viewer = {.scroll = settings.wholePicture}});
-  if (ice.value_or(false)) TurnBlinkingOff(machine);
+  if (ice.value_or(false)) platform::SetBlinking(machine, false);
   picture::RowHistory& history = machine.Picture().History();
   RowSpool spool(history.RowBytes());
   bool rowsTaken = true;
@@ -148,7 +135,7 @@ bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& fr
   if (!read) return false;
   if (!ice.has_value()) {
     ice = sauce::ShowsIce(settings.ice, tail.Record());
-    if (*ice) TurnBlinkingOff(machine);
+    if (*ice) platform::SetBlinking(machine, false);
     if (rowsTaken) rowsTaken = spool.HandOn(settings.olderRows, !*ice);
   }
   if (!rowsTaken) {

@@ -22,6 +22,7 @@ namespace render {
 // whether attribute bit 7 blinks (else it gives a bright background); false when it cannot.
 using RowSink = std::function<bool(std::span<const uint8_t> cells, bool blink)>;
 
+// How a file is drawn.
 struct DrawSettings {
   uint16_t rows = 25;  // kMinScreenRows to kMaxScreenRows
   // iCE colours always, never, or as the file's SAUCE record says: read from a regular file's

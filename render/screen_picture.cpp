@@ -7,16 +7,11 @@
 #include <cstring>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/text_screen.h"
 #include "render/png_writer.h"
 
 namespace render {
 namespace {
-
-// The background of an attribute as the picture shows it: bits 4-6 with blinking on, bits 4-7
-// with it off.
-uint8_t Background(uint8_t attribute, bool blink) {
-  return (attribute >> 4) & (blink ? 0x07 : 0x0F);
-}
 
 // For each glyph row byte, the four packed bytes of its eight pixels with 0xF where a bit is
 // set (the leftmost pixel from bit 7, in the first byte's high nibble).
@@ -41,9 +36,10 @@ ScreenPicture PaintScreen(const platform::Frame& frame, const Cp437Glyphs& glyph
   for (int row = 0; row < frame.rows; ++row) {
     for (int column = 0; column < frame.columns; ++column) {
       const GlyphRows& glyph = glyphs[frame.CharAt(row, column)];
-      const uint8_t attribute = frame.AttrAt(row, column);
-      const uint8_t foreground = attribute & 0x0F;
-      const uint8_t background = Background(attribute, frame.blink);
+      const platform::CellColours colours =
+          platform::ColoursOf(frame.AttrAt(row, column), frame.blink);
+      const uint8_t foreground = colours.foreground;
+      const uint8_t background = colours.background;
       for (int y = 0; y < kGlyphHeight; ++y) {
         uint8_t* out = &picture.pixels[size_t(row * kGlyphHeight + y) * size_t(picture.width) +
                                        size_t(column * kGlyphWidth)];
@@ -66,10 +62,10 @@ void PaintPackedRow(std::span<const uint8_t> cells, bool blink, const Cp437Glyph
   assert(out.size() == rowBytes * size_t{kGlyphHeight});
   for (size_t column = 0; column < columns; ++column) {
     const GlyphRows& glyph = glyphs[cells[column * 2]];
-    const uint8_t attribute = cells[column * 2 + 1];
+    const platform::CellColours colours = platform::ColoursOf(cells[column * 2 + 1], blink);
     // Every byte of four pixels of one colour: the colour number in both nibbles.
-    const uint32_t foreground = uint32_t(attribute & 0x0F) * 0x11111111U;
-    const uint32_t background = uint32_t(Background(attribute, blink)) * 0x11111111U;
+    const uint32_t foreground = uint32_t(colours.foreground) * 0x11111111U;
+    const uint32_t background = uint32_t(colours.background) * 0x11111111U;
     uint8_t* at = out.data() + column * (kGlyphWidth / 2);
     for (size_t y = 0; y < size_t{kGlyphHeight}; ++y, at += rowBytes) {
       uint32_t mask = 0;
