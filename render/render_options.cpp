@@ -60,7 +60,7 @@ std::vector<Option> Table(RenderOptions& options) {
       {"--sauce", "", "", "the file's SAUCE record as Name: value lines, not the screen",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
       command_line::Flag("--help", "-h", "this help", options.help),
-      command_line::Flag("--version", "", "the version", options.version),
+      command_line::Flag("--version", "-V", "the version", options.version),
   };
 }
 

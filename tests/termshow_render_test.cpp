@@ -200,6 +200,7 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--rows", "30", "-h"}, "--help takes no other arguments"},
       {{"--version", "--help"}, "--help takes no other arguments"},
       {{"--version", file}, "--version takes no other arguments"},
+      {{"-V", file}, "--version takes no other arguments"},
       {{"--help=1"}, "--help takes no value"},
       {{"--ice", file}, "--ice must be one of off, on, auto, not " + file},
       {{"--ice=yes", file}, "--ice must be one of off, on, auto, not yes"},
@@ -222,18 +223,20 @@ TEST_F(RenderTool, HelpIsTheUsageAndEveryOption) {
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
     for (const char* option : {"  --rows N ", "  --ice auto|on|off", "  --text ", "  --cells ",
                                "  --png OUT.png ", "  --font FONT ", "  --sauce ", "  -h, --help ",
-                               "  --version ", render::kDefaultFontPath})
+                               "  -V, --version ", render::kDefaultFontPath})
       EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
 }
 
 TEST_F(RenderTool, VersionIsTheProgramAndItsVersion) {
-  const Result r = Run({"--version"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << r.out;
-  EXPECT_EQ(r.err, "");
+  for (const char* version : {"--version", "-V"}) {
+    const Result r = Run({version});
+    EXPECT_EQ(r.exitCode, 0) << version;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
