@@ -14,6 +14,7 @@
 
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
+#include "render/output_target.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -180,6 +181,13 @@ int main(int argc, char** argv) {
   }
   if (options.help) return Answer(render::RenderHelp());
   if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
+  // A PNG's bytes on a terminal would be taken as controls and text.
+  if (options.output == Output::kPng && render::IsTerminalOutput(options.pngPath)) {
+    std::fprintf(stderr,
+                 "termshow-render: a PNG is not written to a terminal: give --png a file name, "
+                 "or redirect standard output\n");
+    return 1;
+  }
 
   std::FILE* file = OpenInput(options.file);
   if (file == nullptr) return 1;

@@ -4,6 +4,8 @@
 // FILE, the SAUCE record printed, the font of the picture, what each usage error says, and
 // its exit codes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -629,6 +631,44 @@ TEST_F(RenderPng, FontThatCannotBeUsedIsOneLineAndExitCode1WithoutAPicture) {
     EXPECT_NE(r.err.find(font), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(png));
   }
+}
+
+// Runs termshow-render with the arguments on a new pseudo-terminal, its standard output and
+// error that terminal; what it wrote there and its exit code.
+Result RunOnTerminal(const std::vector<std::string>& args, const std::string& directory) {
+  std::vector<std::string> argv = {TERMSHOW_RENDER_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int master = -1;
+  const pid_t pid = testsupport::StartOnTerminal(argv, directory, {}, 80, 25, &master);
+  Result result;
+  if (pid < 0) return result;
+  testsupport::ReadToEnd(master, &result.out);  // to the end of the terminal's other side
+  ::close(master);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+TEST_F(RenderPng, APictureIsNeverWrittenToATerminal) {
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  const std::string file = File("a.ans", Bytes("^[[32m\xdb"));
+  for (const char* output : {"-", "/dev/stdout", "/dev/tty"}) {
+    SCOPED_TRACE(output);
+    const Result r = RunOnTerminal({"--png", output, "--font", font, file}, tree_.Root());
+    EXPECT_EQ(r.exitCode, 1);
+    // One line, as the terminal shows it, and not a byte of the picture.
+    EXPECT_EQ(r.out,
+              "termshow-render: a PNG is not written to a terminal: give --png a file name, or "
+              "redirect standard output\r\n");
+  }
+  // From the same terminal, a file takes the picture.
+  const std::string png = tree_.Path("out.png");
+  const Result r = RunOnTerminal({"--png", png, "--font", font, file}, tree_.Root());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(png).substr(0, 4), "\x89PNG");
 }
 
 TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
