@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -82,10 +83,14 @@ bool WritePicture(const platform::Frame& frame, const render::Cp437Glyphs& glyph
 
 // Prints the screen in one of the printed forms; false, said on standard error, when it
 // cannot.
-bool PrintScreen(const platform::Frame& frame, Output output) {
-  const std::string out = output == Output::kCells  ? render::PrintAsCells(frame)
-                          : output == Output::kText ? render::PrintAsText(frame)
-                                                    : render::PrintInColour(frame);
+bool PrintScreen(const platform::Frame& frame, const RenderOptions& options) {
+  const std::string out =
+      options.output == Output::kCells ? render::PrintAsCells(frame)
+      : options.output == Output::kText
+          ? render::PrintAsText(frame)
+          : render::PrintInColour(frame,
+                                  render::PrintedColours(options.colours, std::getenv("TERM"),
+                                                         std::getenv("COLORTERM")));
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
     return false;
@@ -152,7 +157,7 @@ bool Render(std::FILE* file, const RenderOptions& options) {
     return false;
   }
   if (options.output == Output::kPng) return WritePicture(frame, glyphs, options.pngPath);
-  return PrintScreen(frame, options.output);
+  return PrintScreen(frame, options);
 }
 
 }  // namespace
