@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -24,7 +25,9 @@
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
 #include "render/output_file.h"
+#include "render/output_target.h"
 #include "render/png_writer.h"
+#include "render/printed_colours.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -115,7 +118,9 @@ class PicturePainter {
 // as they come.
 class ScreenPrinter {
  public:
-  explicit ScreenPrinter(Output output) : output_(output) {
+  // codes: the colours of the colour form.
+  ScreenPrinter(Output output, const platform::ColourCodes& codes)
+      : output_(output), codes_(codes) {
     row_.rows = 1;
     row_.columns = platform::kScreenColumns;
   }
@@ -137,7 +142,7 @@ class ScreenPrinter {
   std::string Printed(const platform::Frame& frame) const {
     return output_ == Output::kCells  ? render::PrintAsCells(frame, rowsBefore_)
            : output_ == Output::kText ? render::PrintAsText(frame)
-                                      : render::PrintInColour(frame);
+                                      : render::PrintInColour(frame, codes_);
   }
   bool Put(const std::string& out, bool last = false) {
     if (std::fwrite(out.data(), 1, out.size(), stdout) == out.size() &&
@@ -148,6 +153,7 @@ class ScreenPrinter {
   }
 
   Output output_;
+  platform::ColourCodes codes_;
   platform::Frame row_;
   uint64_t rowsBefore_ = 0;
 };
@@ -193,7 +199,8 @@ bool Render(std::FILE* file, const RenderOptions& options) {
       return painter->Paint(cells, blink);
     };
   } else {
-    printer.emplace(options.output);
+    printer.emplace(options.output, render::PrintedColours(options.colours, std::getenv("TERM"),
+                                                           std::getenv("COLORTERM")));
     settings.olderRows = [&](std::span<const uint8_t> cells, bool blink) {
       return printer->PrintRow(cells, blink);
     };
@@ -228,6 +235,13 @@ int Run(const std::vector<std::string_view>& arguments) {
   }
   if (options.help) return Answer(render::RenderHelp());
   if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
+  // A PNG's bytes on a terminal would be taken as controls and text.
+  if (options.output == Output::kPng && render::IsTerminalOutput(options.pngPath)) {
+    std::fprintf(stderr,
+                 "termshow-render: a PNG is not written to a terminal: give --png a file name, "
+                 "or redirect standard output\n");
+    return 1;
+  }
 
   std::FILE* file = OpenInput(options.file);
   if (file == nullptr) return 1;
