@@ -13,7 +13,6 @@
 #include "platform/console/page_device.h"
 #include "platform/dos/host_input.h"
 #include "platform/pc/cp437.h"
-#include "render/printed_sauce.h"
 
 namespace render {
 namespace {
@@ -38,18 +37,28 @@ canvas::Page DrawnByTheDriver(const formats::FileFacts& facts, int width,
 
 bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& settings,
               PageDrawing& drawing, std::string& message) {
-  std::string bytes;                         // a stream, read whole
-  std::optional<sauce::SauceRecord> record;  // read again with the kind
-  if (!ReadFileSauceKeepingBytes(file, record, bytes, message)) return false;
-  uint64_t size = bytes.size();
-  sauce::ReadAtFunction readAt =
-      formats::ReaderOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  std::string bytes;  // a stream, read whole: its record, at its end, says how it is laid out
+  uint64_t size = 0;
+  sauce::ReadAtFunction readAt;
   if (const std::optional<platform::RegularFileRest> rest = platform::RestOfRegularFile(file)) {
     size = rest->bytes;
     readAt = [rest = *rest](uint64_t offset, std::span<uint8_t> buffer) {
       int error = 0;
       return platform::ReadRestAt(rest, offset, buffer, &error);
     };
+  } else {
+    char block[65536];
+    for (;;) {
+      const size_t n = std::fread(block, 1, sizeof block, file);
+      bytes.append(block, n);
+      if (n < sizeof block) break;
+    }
+    if (std::ferror(file)) {
+      message = std::strerror(errno);
+      return false;
+    }
+    size = bytes.size();
+    readAt = formats::ReaderOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   }
 
   formats::FileFacts facts = formats::Recognise(name == "-" ? "" : name, size, readAt);

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "render/output_file.h"
 #include "render/png_writer.h"
 #include "render/printed_page.h"
 
@@ -29,21 +30,31 @@ PictureSize PagePictureSize(const canvas::Page& page, bool ninePixels) {
   return size;
 }
 
-std::string PagePng(const canvas::Page& page, const Cp437Glyphs& vgaGlyphs, bool ninePixels) {
+bool WritePagePng(const canvas::Page& page, const Cp437Glyphs& vgaGlyphs, bool ninePixels,
+                  const std::string& path, std::string& message) {
   const PictureSize size = PagePictureSize(page, ninePixels);
   // A page of the 16 colours alone is stored as a palette image, a sixth of the bytes.
   const bool indexed = !page.HasColours();
+  PngRowWriter png(size.width, indexed ? std::span<const canvas::Rgb>(PaletteOf(page))
+                                       : std::span<const canvas::Rgb>());
   const size_t pixelBytes = indexed ? 1 : 3;
-  RowPngEncoder png(
-      size.width, size.height,
-      indexed ? std::span<const canvas::Rgb>(PaletteOf(page)) : std::span<const canvas::Rgb>());
   const size_t rowBytes = size_t(size.width) * pixelBytes;
   std::vector<uint8_t> pixels(rowBytes * size_t(size.glyphHeight));
+  std::vector<uint8_t> packed(png.RowBytes());
+  // Adds a row of pixels as the writer stores it.
+  const auto add = [&](std::span<const uint8_t> row) {
+    if (!indexed) return png.AddRow(row);
+    std::fill(packed.begin(), packed.end(), 0);
+    for (size_t x = 0; x < row.size(); ++x)
+      packed[x / 2] |= uint8_t((row[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+    return png.AddRow(packed);
+  };
   const canvas::Font* font = page.font ? &*page.font : nullptr;
-  for (int row = 0; row < page.Rows(); ++row) {
+  bool written = true;
+  for (int row = 0; row < page.Rows() && written; ++row) {
     for (int column = 0; column < page.Width(); ++column) {
       const canvas::Cell cell = page.At(row, column);
-      // The foreground's and the background's pixel, as stored.
+      // The background's and the foreground's pixel, as stored.
       uint8_t shades[2][3] = {};
       if (indexed) {
         const AttributeColours colours = AttributeColoursOf(page, cell.attribute);
@@ -71,10 +82,19 @@ std::string PagePng(const canvas::Page& page, const Cp437Glyphs& vgaGlyphs, bool
         }
       }
     }
-    for (int y = 0; y < size.glyphHeight; ++y)
-      png.AddRow(std::span(pixels).subspan(size_t(y) * rowBytes, rowBytes));
+    for (int y = 0; y < size.glyphHeight && written; ++y)
+      written = add(std::span(pixels).subspan(size_t(y) * rowBytes, rowBytes));
   }
-  return png.Finish();
+  if (page.Rows() == 0) {
+    std::fill(pixels.begin(), pixels.end(), 0);
+    for (int y = 0; y < size.glyphHeight && written; ++y)
+      written = add(std::span(pixels).subspan(size_t(y) * rowBytes, rowBytes));
+  }
+  if (written && WriteOutputFile(
+                     path, [&](const auto& put) { return png.Finish(put); }, message))
+    return true;
+  if (!png.Error().empty()) message = png.Error();
+  return false;
 }
 
 }  // namespace render

@@ -24,9 +24,11 @@ struct PictureSize {
 };
 PictureSize PagePictureSize(const canvas::Page& page, bool ninePixels);
 
-// The page as a PNG file, made a row of cells at a time: a palette image of the page's 16
+// Paints the page a row of cells at a time into a PNG (a palette image of the page's 16
 // colours, or of 24-bit colour where cells have colours of their own; a page without rows is
-// one blank row. Empty when zlib finds no memory.
-std::string PagePng(const canvas::Page& page, const Cp437Glyphs& vgaGlyphs, bool ninePixels);
+// one blank row) and writes it to path as render/output_file writes (- for standard output).
+// False with the reason in message when it cannot.
+bool WritePagePng(const canvas::Page& page, const Cp437Glyphs& vgaGlyphs, bool ninePixels,
+                  const std::string& path, std::string& message);
 
 }  // namespace render

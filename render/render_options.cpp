@@ -51,9 +51,13 @@ std::vector<Option> Table(RenderOptions& options) {
           "with --canvas, auto: as the record or the header says)",
           sauce::kIceChoiceWords, options.ice)),
       drawing(command_line::Flag("--full", "",
-                                 "the whole picture: the rows that scrolled off the top of the\n"
-                                 "screen (the last 10,000), oldest first, then the screen",
+                                 "the whole picture: every row that scrolled off the top of the\n"
+                                 "screen, oldest first, then the screen",
                                  options.full)),
+      command_line::Choice("--colours", "24bit|256|16|8|mono",
+                           "the colours of the printed screen (default: those termshow uses\n"
+                           "on the terminal of TERM and COLORTERM; 24bit without TERM)",
+                           kColourChoiceWords, options.colours),
       command_line::Flag("--canvas", "",
                          "the picture as an art editor lays it out: a page as wide as the\n"
                          "file says (SAUCE, or its header; 80 when nothing says), growing\n"
@@ -72,8 +76,8 @@ std::vector<Option> Table(RenderOptions& options) {
        [choose](std::string_view) { return choose(Output::kCells, "--cells"); }},
       {"--png", "", "OUT.png",
        "the screen as a PNG picture, 640 pixels wide and 16 a row, in\nthe file OUT.png (- for "
-       "standard output); with --canvas\nthe page, in the file's own palette and font, 9 "
-       "pixels a\ncell where SAUCE asks",
+       "standard output), never to a terminal; with --canvas the page,\nin the file's own "
+       "palette and font, 9 pixels a cell where SAUCE\nasks",
        [&options, choose](std::string_view value) {
          options.pngPath = value;
          return choose(Output::kPng, "--png");
@@ -89,7 +93,7 @@ std::vector<Option> Table(RenderOptions& options) {
        "format, page and font found",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
       command_line::Flag("--help", "-h", "this help", options.help),
-      command_line::Flag("--version", "", "the version", options.version),
+      command_line::Flag("--version", "-V", "the version", options.version),
   };
 }
 
@@ -111,6 +115,8 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   // The record is printed, not the screen: an option of the drawing would do nothing.
   if (options.output == Output::kSauce && !options.drawingOptions.empty())
     return options.drawingOptions.front() + " cannot be given with --sauce";
+  if (options.colours != ColourChoice::kAsTerminal && options.output != Output::kColour)
+    return "--colours cannot be given with " + options.outputOption;
   if (options.columns != 0 && !options.canvas) return "--columns needs --canvas";
   const auto given = [&options](std::string_view name) {
     return std::find(options.drawingOptions.begin(), options.drawingOptions.end(), name) !=
@@ -120,6 +126,8 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   for (const std::string_view name : {"--full", "--rows"})
     if (options.canvas && given(name)) return std::string(name) + " cannot be given with --canvas";
   if (options.canvas && !given("--ice")) options.ice = sauce::IceChoice::kAuto;
+  if (options.canvas && options.colours != ColourChoice::kAsTerminal)
+    return "--colours cannot be given with --canvas";
   return {};
 }
 
@@ -129,9 +137,9 @@ std::string RenderHelp() {
          "Writes FILE (- for standard input) to the console device as the viewer does and\n"
          "prints the screen.\n" +
          command_line::OptionHelp(Table(unused)) +
-         "Without --text, --cells, --png or --sauce the screen is printed in 24-bit colour.\n"
-         "With --canvas the page is printed, pictured or (--sauce) named instead of the\n"
-         "screen.\n"
+         "Without --text, --cells, --png or --sauce the screen is printed in colour.\n"
+         "With --canvas the page is printed (in 24-bit colour), pictured or (--sauce) named\n"
+         "instead of the screen.\n"
          "See termshow-render(1).\n";
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace testsupport {
 
 class RenderFixture : public ::testing::Test {
  protected:
+  // Without TERM the colour output is in 24-bit colour, as the tests expect unless they name
+  // a terminal (RunWith).
+  void SetUp() override {
+    ::unsetenv("TERM");
+    ::unsetenv("COLORTERM");
+  }
+
   // A file in the test's folder holding the bytes.
   std::string File(const std::string& name, const std::string& bytes) {
     tree_.File(name, bytes);
@@ -24,6 +32,14 @@ class RenderFixture : public ::testing::Test {
   // Runs the command with the arguments; standard output and error go to files.
   ProgramResult Run(const std::vector<std::string>& args) {
     return RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
+  }
+  // Runs it with the environment changed by the assignments ("TERM=xterm").
+  ProgramResult RunWith(const std::vector<std::string>& environment,
+                        const std::vector<std::string>& args) {
+    std::vector<std::string> command = environment;
+    command.push_back(TERMSHOW_RENDER_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/env", command, tree_.Root());
   }
   // Runs it with the options and "-", standard input coming from the file at path.
   ProgramResult RunOnInput(std::vector<std::string> options, const std::string& path) {

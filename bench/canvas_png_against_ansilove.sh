@@ -3,7 +3,7 @@
 # termshow-render --canvas --png against ansilove -S on the same files, timed as whole processes
 # by farm-bench (medians, the ratio pair by pair): a 160-column picture of 5,000 rows made here
 # (a colour change every few cells, SAUCE TInfo1 160), and the corpus's BIN, XBin and wide ANSI
-# files. Usage: bench/canvas-png-vs-ansilove BUILD_DIR [CORPUS_DIR]
+# files. Usage: bench/canvas_png_against_ansilove.sh BUILD_DIR [CORPUS_DIR]
 set -eu
 build=${1:?usage: $0 BUILD_DIR [CORPUS_DIR]}
 corpus=${2:-$(dirname "$0")/../../shared/corpus}
