@@ -212,6 +212,7 @@ TEST_F(RenderCanvas, UsageErrorsOfTheNewOptions) {
        "--columns must be a number from 1 to 4096, not 4097"},
       {{"--canvas", "--full", file}, "--full cannot be given with --canvas"},
       {{"--canvas", "--rows", "30", file}, "--rows cannot be given with --canvas"},
+      {{"--canvas", "--colours", "256", file}, "--colours cannot be given with --canvas"},
   };
   for (const auto& [args, message] : bad) {
     const Result r = Run(args);
