@@ -4,19 +4,40 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/pc/cp437.h"
 
 namespace render {
 namespace {
 
-void AppendSgr(std::string& out, const CellLook& look) {
-  char text[64];
-  const int length =
-      std::snprintf(text, sizeof text, "\x1b[0;38;2;%u;%u;%u;48;2;%u;%u;%u%sm", look.foreground.r,
-                    look.foreground.g, look.foreground.b, look.background.r, look.background.g,
-                    look.background.b, look.blink ? ";5" : "");
-  out.append(text, static_cast<size_t>(length));
+// The SGR parameters of a colour at the codes' depth; empty without colour.
+std::string Colour(const platform::ColourCodes& codes, canvas::Rgb rgb, bool background) {
+  switch (codes.Depth()) {
+    case platform::ColourDepth::kDirect:
+      return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb.r) + ";" +
+             std::to_string(rgb.g) + ";" + std::to_string(rgb.b);
+    case platform::ColourDepth::k256:
+      return std::string(background ? "48;5;" : "38;5;") +
+             std::to_string(platform::NearestXterm256(rgb));
+    case platform::ColourDepth::k16:
+    case platform::ColourDepth::k8: {
+      const uint8_t pc = canvas::NearestVgaColour(rgb);
+      if (!background) return codes.Foreground(pc) + (codes.BoldFor(pc) ? ";1" : "");
+      return codes.Background(pc);
+    }
+    case platform::ColourDepth::kNone:
+      break;
+  }
+  return {};
+}
+
+void AppendSgr(std::string& out, const CellLook& look, const platform::ColourCodes& codes) {
+  out += "\x1b[0";
+  for (const std::string& colour :
+       {Colour(codes, look.foreground, false), Colour(codes, look.background, true)})
+    if (!colour.empty()) out += ";" + colour;
+  out += look.blink ? ";5m" : "m";
 }
 
 // The row's glyphs as UTF-8 appended to out.
@@ -50,13 +71,13 @@ CellLook LookOf(const canvas::Page& page, int row, int column) {
           colours.blink};
 }
 
-std::string PrintPageInColour(const canvas::Page& page) {
+std::string PrintPageInColour(const canvas::Page& page, const platform::ColourCodes& codes) {
   std::string out;
   for (int row = 0; row < page.Rows(); ++row) {
     std::optional<CellLook> current;
     for (int column = 0; column < page.Width(); ++column) {
       const CellLook look = LookOf(page, row, column);
-      if (look != current) AppendSgr(out, look);
+      if (look != current) AppendSgr(out, look, codes);
       current = look;
       out += platform::Cp437Utf8(page.At(row, column).character);
     }

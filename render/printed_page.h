@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/page.h"
+#include "platform/terminal/terminal_colours.h"
 
 namespace render {
 
@@ -32,8 +33,12 @@ struct CellLook {
 CellLook LookOf(const canvas::Page& page, int row, int column);
 
 // Each row's glyphs as UTF-8, each run of cells that look alike after an SGR sequence that
-// resets and sets their colours in 24-bit form, and blink (5); each row ends with ESC [ 0 m.
-std::string PrintPageInColour(const canvas::Page& page);
+// resets and sets their colours, and blink (5); each row ends with ESC [ 0 m. The colours at
+// the codes' depth: exact in 24-bit form, the nearest of the xterm palette's cube and greys at
+// 256, the nearest of the 16 PC colours as the codes set them at 16 and 8 (a bright
+// foreground as bold at 8), none at all without colour.
+std::string PrintPageInColour(const canvas::Page& page, const platform::ColourCodes& codes = {
+                                                            platform::ColourDepth::kDirect, true});
 
 // Each row's glyphs as UTF-8, trailing spaces removed.
 std::string PrintPageAsText(const canvas::Page& page);

@@ -126,8 +126,6 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   for (const std::string_view name : {"--full", "--rows"})
     if (options.canvas && given(name)) return std::string(name) + " cannot be given with --canvas";
   if (options.canvas && !given("--ice")) options.ice = sauce::IceChoice::kAuto;
-  if (options.canvas && options.colours != ColourChoice::kAsTerminal)
-    return "--colours cannot be given with --canvas";
   return {};
 }
 
@@ -138,8 +136,8 @@ std::string RenderHelp() {
          "prints the screen.\n" +
          command_line::OptionHelp(Table(unused)) +
          "Without --text, --cells, --png or --sauce the screen is printed in colour.\n"
-         "With --canvas the page is printed (in 24-bit colour), pictured or (--sauce) named\n"
-         "instead of the screen.\n"
+         "With --canvas the page is printed, pictured or (--sauce) named instead of the\n"
+         "screen.\n"
          "See termshow-render(1).\n";
 }
 

@@ -45,7 +45,8 @@ inline constexpr std::string_view kRenderUsage =
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
     "       termshow-render --canvas [--columns N] [--ice auto|on|off]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
+    "                        --sauce] FILE\n"
     "       termshow-render --sauce FILE\n"
     "       termshow-render --help | --version\n";
 

@@ -223,7 +223,9 @@ bool RenderPage(std::FILE* file, const RenderOptions& options) {
     case Output::kColour:
       break;
   }
-  return Answer(render::PrintPageInColour(page)) == 0;
+  return Answer(render::PrintPageInColour(
+             page, render::PrintedColours(options.colours, std::getenv("TERM"),
+                                          std::getenv("COLORTERM")))) == 0;
 }
 
 // Draws the file and prints the screen or writes the picture; false, said on standard error,

@@ -143,6 +143,30 @@ TEST_F(RenderCanvas, ColourIsTheFilesPaletteAndItsCellsOwnColours) {
   EXPECT_EQ(Lines(Run({ansi}).out)[0].substr(0, 32), "\x1b[0;38;2;255;85;85;48;2;0;0;0mAB");
 }
 
+TEST_F(RenderCanvas, TheColoursOfThePageAreTheNearestAtEachDepth) {
+  // A foreground of (250, 10, 20) and a background of (1, 2, 3), both the cells' own, and a
+  // blinking cell of the VGA's bright blue on red.
+  const std::string ansi = File("d.ans", "\x1b[1;250;10;20t\x1b[0;1;2;3tA\x1b[0;1;5;34;41mB");
+  const auto line = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--canvas", "--columns", "2"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back(ansi);
+    return Run(all).out;
+  };
+  EXPECT_EQ(line({}),
+            "\x1b[0;38;2;250;10;20;48;2;1;2;3mA\x1b[0;38;2;85;85;255;48;2;170;0;0;5mB"
+            "\x1b[0m\n");
+  EXPECT_EQ(line({"--colours", "256"}),
+            "\x1b[0;38;5;196;48;5;16mA\x1b[0;38;5;63;48;5;124;5mB\x1b[0m\n");
+  // (250, 10, 20) is nearer the VGA's red (170, 0, 0) than its light red (255, 85, 85).
+  EXPECT_EQ(line({"--colours", "16"}), "\x1b[0;31;40mA\x1b[0;94;41;5mB\x1b[0m\n");
+  EXPECT_EQ(line({"--colours", "8"}), "\x1b[0;31;40mA\x1b[0;34;1;41;5mB\x1b[0m\n");
+  EXPECT_EQ(line({"--colours", "mono"}), "\x1b[0mA\x1b[0;5mB\x1b[0m\n");
+  // As termshow would on the terminal of TERM: 256 colours for xterm-256color.
+  EXPECT_EQ(RunWith({"TERM=xterm-256color"}, {"--canvas", "--columns", "2", ansi}).out,
+            line({"--colours", "256"}));
+}
+
 TEST_F(RenderCanvas, IceColoursAreAsTheFileSaysUnlessIceSaysOtherwise) {
   const std::string ice = File("i.bin", Tagged("a\xc7", 5, 1, 0, 0x01));
   const std::string blink = File("b.bin", Tagged("a\xc7", 5, 1, 0, 0x00));
@@ -212,7 +236,7 @@ TEST_F(RenderCanvas, UsageErrorsOfTheNewOptions) {
        "--columns must be a number from 1 to 4096, not 4097"},
       {{"--canvas", "--full", file}, "--full cannot be given with --canvas"},
       {{"--canvas", "--rows", "30", file}, "--rows cannot be given with --canvas"},
-      {{"--canvas", "--colours", "256", file}, "--colours cannot be given with --canvas"},
+      {{"--canvas", "--colours", "256", "--text", file}, "--colours cannot be given with --text"},
   };
   for (const auto& [args, message] : bad) {
     const Result r = Run(args);
