@@ -11,6 +11,7 @@
 
 #include "app/termshow.h"
 #include "app/termshow_options.h"
+#include "platform/dos/dos_archive.h"
 #include "platform/dos/dos_start.h"
 #include "platform/terminal/terminal_front_end.h"
 
@@ -49,6 +50,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // An archive FILE is started in, when it can be read as one.
+  const bool inArchive = options.archives && platform::IsArchiveName(start.entry);
+  if (std::string reason; inArchive && !platform::CheckArchive(options.path, reason)) {
+    std::fprintf(stderr, "termshow: %s: %s\n", options.path.c_str(), reason.c_str());
+    return 2;
+  }
   std::string error;
   auto terminal = platform::TerminalFrontEnd::Open(&error);
   if (!terminal) {
@@ -58,12 +65,14 @@ int main(int argc, char** argv) {
   platform::MachineConfig config =
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
   config.dos.startDirectory = start.directory;
+  config.dos.archives = options.archives;
   config.scrollBack = options.scroll;
   config.baud = static_cast<uint32_t>(options.baud);
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
   run.ice = options.ice;
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
+  if (inArchive && machine.Dos().ChangeDirectory(run.startEntry).Ok()) run.startEntry.clear();
   std::string failure;
   int exitCode = app::RunTermshow(machine, run, &failure);
   terminal->Restore();

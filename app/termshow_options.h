@@ -17,6 +17,8 @@ struct TermshowOptions {
   // The DIR to start in, or the FILE whose directory to start in with the file highlighted;
   // empty for the working directory.
   std::string path;
+  // Archives are shown as folders, entered and viewed from; a FILE that is one is started in.
+  bool archives = false;
   // iCE colours for a viewed picture: attribute bit 7 a bright background instead of blink.
   sauce::IceChoice ice = sauce::IceChoice::kOff;
   // Once a picture is drawn, the scroll keys move the view through the whole picture.
@@ -26,7 +28,7 @@ struct TermshowOptions {
 };
 
 inline constexpr std::string_view kTermshowUsage =
-    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
+    "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

@@ -21,6 +21,7 @@ struct RenderOptions {
   Output output = Output::kColour;
   std::string outputOption;                 // the option that chose the output; empty for colour
   std::string file;                         // the FILE to draw; "-" for standard input
+  bool archives = false;                    // FILE may be PACK.ZIP/NAME, a file of an archive
   std::string pngPath;                      // "-" for standard output
   std::string fontPath = kDefaultFontPath;  // the font of the picture
   bool fontChosen = false;                  // given by --font, not the default
@@ -31,7 +32,7 @@ struct RenderOptions {
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 

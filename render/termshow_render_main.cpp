@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_archive.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
 #include "render/printed_sauce.h"
@@ -111,11 +112,22 @@ bool PrintScreen(const platform::Frame& frame, Output output) {
   return true;
 }
 
-// Opens FILE for reading, or gives standard input for "-"; null, said on standard error,
-// when it cannot be opened.
-std::FILE* OpenInput(const std::string& path) {
+// Opens FILE for reading, or gives standard input for "-"; with archives, a path through an
+// archive gives the file of it, read into member. Null, said on standard error, when it cannot
+// be opened.
+std::FILE* OpenInput(const std::string& path, bool archives, std::vector<uint8_t>& member) {
   if (path == "-") return stdin;
   std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr && errno == ENOTDIR && archives) {
+    std::string reason;
+    if (!platform::ReadArchiveMemberAtPath(path, member, reason)) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), reason.c_str());
+      return nullptr;
+    }
+    // An empty file of an archive reads as an empty stream: fmemopen takes no empty buffer.
+    file = member.empty() ? std::fopen("/dev/null", "rb")
+                          : ::fmemopen(member.data(), member.size(), "rb");
+  }
   if (file == nullptr)
     std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), std::strerror(errno));
   return file;
@@ -181,7 +193,8 @@ int main(int argc, char** argv) {
   if (options.help) return Answer(render::RenderHelp());
   if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
 
-  std::FILE* file = OpenInput(options.file);
+  std::vector<uint8_t> member;  // a file of an archive, read whole
+  std::FILE* file = OpenInput(options.file, options.archives, member);
   if (file == nullptr) return 1;
   const bool ok =
       options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
+    "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {
