@@ -172,7 +172,8 @@ TEST_F(RenderTool, ArchivesReadAFileOfAnArchiveAsTheSameBytesFromDisk) {
   } cases[] = {
       {{member}, "Not a directory"},
       {{"--archives", tree_.Path("pack.zip/art/none.ans")}, "no such file in the archive"},
-      {{"--archives", tree_.Path("pack.zip/locked.ans")}, "it expands as only an archive bomb does"},
+      {{"--archives", tree_.Path("pack.zip/locked.ans")},
+       "it expands as only an archive bomb does"},
       {{"--archives", tree_.Path("locked.zip/secret.ans")}, "encrypted"},
       {{"--archives", onDisk + "/a.ans"}, "the archive cannot be read: "},
   };
