@@ -95,8 +95,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TERMSHOW_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The run-time libraries (libc6, libstdc++6, libgcc-s1, libtinfo6, libarchive13, zlib1g) are
-# found by dpkg-shlibdeps from what the binaries link; the font of termshow-render --png is data.
+# The run-time libraries (libc6, libstdc++6, libgcc-s1, libtinfo6, zlib1g) are found by
+# dpkg-shlibdeps from what the binaries link; libarchive13, which --archives loads when it
+# reads the first archive (3.4 on has rar5 and the encryption flags it asks for), is named here and
+# dpkg-shlibdeps adds what it finds; the font of termshow-render --png is data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.4)")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-data)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for ANSI art as the DOS screen showed it")

@@ -6,6 +6,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,74 @@
 
 namespace platform {
 namespace {
+
+// libarchive's functions, loaded the first time an archive is read: a run that reads none never
+// loads the library nor what it brings (libxml2, ICU, the shared C++ run-time), which would add
+// about 2 ms to every start of the programs.
+constexpr const char* kArchiveLibraryName = "libarchive.so.13";
+#define TERMSHOW_ARCHIVE_FUNCTIONS(X) \
+  X(archive_read_new) \
+  X(archive_read_free) \
+  X(archive_read_support_format_zip) \
+  X(archive_read_support_format_7zip) \
+  X(archive_read_support_format_rar) \
+  X(archive_read_support_format_rar5) \
+  X(archive_read_support_format_lha) \
+  X(archive_read_support_format_tar) \
+  X(archive_read_support_format_cpio) \
+  X(archive_read_support_filter_gzip) \
+  X(archive_read_support_filter_bzip2) \
+  X(archive_read_support_filter_xz) \
+  X(archive_read_support_filter_lzma) \
+  X(archive_read_support_filter_zstd) \
+  X(archive_read_support_filter_compress) \
+  X(archive_read_set_read_callback) \
+  X(archive_read_set_seek_callback) \
+  X(archive_read_set_skip_callback) \
+  X(archive_read_set_callback_data) \
+  X(archive_read_open1) \
+  X(archive_set_error) \
+  X(archive_read_next_header) \
+  X(archive_read_has_encrypted_entries) \
+  X(archive_filter_count) \
+  X(archive_filter_bytes) \
+  X(archive_read_data) \
+  X(archive_read_data_block) \
+  X(archive_entry_pathname) \
+  X(archive_entry_pathname_utf8) \
+  X(archive_entry_filetype) \
+  X(archive_entry_hardlink) \
+  X(archive_entry_mtime_is_set) \
+  X(archive_entry_mtime) \
+  X(archive_entry_size_is_set) \
+  X(archive_entry_size) \
+  X(archive_entry_is_encrypted)
+
+struct ArchiveLibrary {
+#define TERMSHOW_ARCHIVE_FUNCTION(name) decltype(&::name) name = nullptr;
+  TERMSHOW_ARCHIVE_FUNCTIONS(TERMSHOW_ARCHIVE_FUNCTION)
+#undef TERMSHOW_ARCHIVE_FUNCTION
+  bool loaded = false;
+};
+
+ArchiveLibrary LoadArchiveLibrary() {
+  ArchiveLibrary library;
+  void* handle = ::dlopen(kArchiveLibraryName, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return library;
+  bool all = true;
+#define TERMSHOW_ARCHIVE_FUNCTION(name)                                          \
+  library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
+  all = all && library.name != nullptr;
+  TERMSHOW_ARCHIVE_FUNCTIONS(TERMSHOW_ARCHIVE_FUNCTION)
+#undef TERMSHOW_ARCHIVE_FUNCTION
+  library.loaded = all;  // the handle stays open for the rest of the run
+  return library;
+}
+
+const ArchiveLibrary& Lib() {
+  static const ArchiveLibrary library = LoadArchiveLibrary();
+  return library;
+}
 
 constexpr size_t kBlockBytes = 64 * 1024;
 
@@ -43,7 +112,7 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** buffer) {
     n = ::pread(source.fd, source.block.data(), source.block.size(), source.offset);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    archive_set_error(a, EIO, "read error");
+    Lib().archive_set_error(a, EIO, "read error");
     return -1;
   }
   source.offset += n;
@@ -69,38 +138,41 @@ la_int64_t SkipOver(struct archive*, void* data, la_int64_t request) {
 }
 
 struct ArchiveCloser {
-  void operator()(struct archive* a) const { archive_read_free(a); }
+  void operator()(struct archive* a) const { Lib().archive_read_free(a); }
 };
 using ArchiveReader = std::unique_ptr<struct archive, ArchiveCloser>;
 
 // A reader of the archive file from its start: the formats of the art scene's packs and the
 // compressions of tar and cpio, each built into libarchive (none that would start a program).
 ArchiveReader OpenReader(Source& source) {
-  ArchiveReader a(archive_read_new());
+  const ArchiveLibrary& lib = Lib();
+  if (!lib.loaded) return {};
+  ArchiveReader a(lib.archive_read_new());
   if (!a) return a;
-  for (auto support : {archive_read_support_format_zip, archive_read_support_format_7zip,
-                       archive_read_support_format_rar, archive_read_support_format_rar5,
-                       archive_read_support_format_lha, archive_read_support_format_tar,
-                       archive_read_support_format_cpio, archive_read_support_filter_gzip,
-                       archive_read_support_filter_bzip2, archive_read_support_filter_xz,
-                       archive_read_support_filter_lzma, archive_read_support_filter_zstd,
-                       archive_read_support_filter_compress})
+  for (auto support :
+       {lib.archive_read_support_format_zip, lib.archive_read_support_format_7zip,
+        lib.archive_read_support_format_rar, lib.archive_read_support_format_rar5,
+        lib.archive_read_support_format_lha, lib.archive_read_support_format_tar,
+        lib.archive_read_support_format_cpio, lib.archive_read_support_filter_gzip,
+        lib.archive_read_support_filter_bzip2, lib.archive_read_support_filter_xz,
+        lib.archive_read_support_filter_lzma, lib.archive_read_support_filter_zstd,
+        lib.archive_read_support_filter_compress})
     support(a.get());
   struct stat status {};
   source.size = ::fstat(source.fd, &status) == 0 ? status.st_size : 0;
-  archive_read_set_read_callback(a.get(), ReadBlock);
-  archive_read_set_seek_callback(a.get(), SeekTo);
-  archive_read_set_skip_callback(a.get(), SkipOver);
-  archive_read_set_callback_data(a.get(), &source);
-  if (archive_read_open1(a.get()) != ARCHIVE_OK) a.reset();
+  lib.archive_read_set_read_callback(a.get(), ReadBlock);
+  lib.archive_read_set_seek_callback(a.get(), SeekTo);
+  lib.archive_read_set_skip_callback(a.get(), SkipOver);
+  lib.archive_read_set_callback_data(a.get(), &source);
+  if (lib.archive_read_open1(a.get()) != ARCHIVE_OK) a.reset();
   return a;
 }
 
 // The entry's path as the archive holds it: its own bytes where the host can have them, else
 // as UTF-8; empty when it has neither.
 std::string_view EntryPath(struct archive_entry* entry) {
-  const char* path = archive_entry_pathname(entry);
-  if (path == nullptr) path = archive_entry_pathname_utf8(entry);
+  const char* path = Lib().archive_entry_pathname(entry);
+  if (path == nullptr) path = Lib().archive_entry_pathname_utf8(entry);
   return path == nullptr ? std::string_view{} : std::string_view(path);
 }
 
@@ -128,13 +200,13 @@ bool ExpandsLikeABomb(uint64_t given, uint64_t read) {
 // bounds.
 ArchiveFailure WalkThroughData(struct archive* a, const Source& source) {
   for (;;) {
-    const auto walked = static_cast<uint64_t>(archive_filter_bytes(a, 0));
+    const auto walked = static_cast<uint64_t>(Lib().archive_filter_bytes(a, 0));
     if (walked > kMaxArchiveWalkBytes) return ArchiveFailure::kTooLarge;
     if (ExpandsLikeABomb(walked, source.consumed)) return ArchiveFailure::kBomb;
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
-    const int result = archive_read_data_block(a, &block, &size, &offset);
+    const int result = Lib().archive_read_data_block(a, &block, &size, &offset);
     if (result == ARCHIVE_EOF) return ArchiveFailure::kNone;
     if (result < ARCHIVE_WARN) return ArchiveFailure::kDamaged;
   }
@@ -165,6 +237,8 @@ std::string_view ArchiveFailureText(ArchiveFailure failure) {
       return "it expands as only an archive bomb does";
     case ArchiveFailure::kNotFound:
       return "no such file in the archive";
+    case ArchiveFailure::kNoLibrary:
+      return "libarchive (libarchive.so.13) cannot be loaded";
   }
   return {};
 }
@@ -183,7 +257,7 @@ ArchiveFailure ArchiveCatalog::Read(int fd, int64_t fileMtime) {
   archiveTime_ = fileMtime;
   Source source{.fd = fd};
   ArchiveReader a = OpenReader(source);
-  if (!a) return ArchiveFailure::kDamaged;
+  if (!a) return Lib().loaded ? ArchiveFailure::kDamaged : ArchiveFailure::kNoLibrary;
 
   // The folders' entries by name while the catalogue is made.
   std::vector<std::unordered_map<std::string, uint32_t>> byName(1);
@@ -211,15 +285,15 @@ ArchiveFailure ArchiveCatalog::Read(int fd, int64_t fileMtime) {
   std::vector<std::string> names;
   for (uint32_t header = 0;; ++header) {
     struct archive_entry* entry = nullptr;
-    const int result = archive_read_next_header(a.get(), &entry);
+    const int result = Lib().archive_read_next_header(a.get(), &entry);
     if (result == ARCHIVE_EOF) break;
     if (result < ARCHIVE_WARN) {
-      return archive_read_has_encrypted_entries(a.get()) > 0 ? ArchiveFailure::kEncrypted
+      return Lib().archive_read_has_encrypted_entries(a.get()) > 0 ? ArchiveFailure::kEncrypted
                                                              : ArchiveFailure::kDamaged;
     }
     // A compressed stream is walked through a block at a time, not skipped over whole, so
     // that one that expands like a bomb is stopped on the way.
-    if (archive_filter_count(a.get()) > 1) {
+    if (Lib().archive_filter_count(a.get()) > 1) {
       if (const ArchiveFailure failure = WalkThroughData(a.get(), source);
           failure != ArchiveFailure::kNone) {
         return failure;
@@ -228,9 +302,9 @@ ArchiveFailure ArchiveCatalog::Read(int fd, int64_t fileMtime) {
     if (items_.size() >= kMaxArchiveItems || nameBytes > kMaxArchiveNameBytes) {
       return ArchiveFailure::kTooLarge;
     }
-    const mode_t type = archive_entry_filetype(entry);
+    const mode_t type = Lib().archive_entry_filetype(entry);
     const bool isFolder = type == AE_IFDIR;
-    if ((!isFolder && type != AE_IFREG) || archive_entry_hardlink(entry) != nullptr) continue;
+    if ((!isFolder && type != AE_IFREG) || Lib().archive_entry_hardlink(entry) != nullptr) continue;
     if (!SplitPath(EntryPath(entry), names) || names.empty()) continue;
     uint32_t folder = kTop;
     bool placed = true;
@@ -244,12 +318,12 @@ ArchiveFailure ArchiveCatalog::Read(int fd, int64_t fileMtime) {
     const uint32_t index = childOf(folder, names.back(), isFolder);
     Item& item = items_[index];
     if (item.folder != isFolder || (known && !isFolder)) continue;  // the first of a name wins
-    if (archive_entry_mtime_is_set(entry)) item.mtime = archive_entry_mtime(entry);
+    if (Lib().archive_entry_mtime_is_set(entry)) item.mtime = Lib().archive_entry_mtime(entry);
     if (!isFolder) {
       item.header = header;
-      const int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+      const int64_t size = Lib().archive_entry_size_is_set(entry) ? Lib().archive_entry_size(entry) : 0;
       item.size = static_cast<uint32_t>(std::clamp<int64_t>(size, 0, 0xFFFFFFFF));
-      item.encrypted = archive_entry_is_encrypted(entry) != 0;
+      item.encrypted = Lib().archive_entry_is_encrypted(entry) != 0;
     }
   }
 
@@ -308,23 +382,23 @@ ArchiveFailure ReadArchiveMember(int fd, const ArchiveCatalog& catalog, uint32_t
   if (wanted.size > kMaxArchiveMemberBytes) return ArchiveFailure::kTooLarge;
   Source source{.fd = fd};
   ArchiveReader a = OpenReader(source);
-  if (!a) return ArchiveFailure::kDamaged;
+  if (!a) return Lib().loaded ? ArchiveFailure::kDamaged : ArchiveFailure::kNoLibrary;
   struct archive_entry* entry = nullptr;
   for (uint32_t header = 0; header <= wanted.header; ++header) {
-    if (archive_read_next_header(a.get(), &entry) < ARCHIVE_WARN) return ArchiveFailure::kDamaged;
-    if (archive_filter_count(a.get()) > 1 &&
-        static_cast<uint64_t>(archive_filter_bytes(a.get(), 0)) > kMaxArchiveWalkBytes) {
+    if (Lib().archive_read_next_header(a.get(), &entry) < ARCHIVE_WARN) return ArchiveFailure::kDamaged;
+    if (Lib().archive_filter_count(a.get()) > 1 &&
+        static_cast<uint64_t>(Lib().archive_filter_bytes(a.get(), 0)) > kMaxArchiveWalkBytes) {
       return ArchiveFailure::kTooLarge;
     }
   }
-  if (archive_entry_is_encrypted(entry) != 0) return ArchiveFailure::kEncrypted;
+  if (Lib().archive_entry_is_encrypted(entry) != 0) return ArchiveFailure::kEncrypted;
   std::vector<uint8_t> block(kBlockBytes);
   for (;;) {
-    const la_ssize_t n = archive_read_data(a.get(), block.data(), block.size());
+    const la_ssize_t n = Lib().archive_read_data(a.get(), block.data(), block.size());
     if (n == 0) break;
     if (n < 0) {
       bytes.clear();
-      return archive_read_has_encrypted_entries(a.get()) > 0 ? ArchiveFailure::kEncrypted
+      return Lib().archive_read_has_encrypted_entries(a.get()) > 0 ? ArchiveFailure::kEncrypted
                                                              : ArchiveFailure::kDamaged;
     }
     if (bytes.size() + static_cast<size_t>(n) > kMaxArchiveMemberBytes) {

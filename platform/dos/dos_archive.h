@@ -3,7 +3,8 @@
 // a catalogue of its folders and files, and one file of it read into memory, within bounds.
 // Member paths are split at '/' and '\'; the names are the archive's own bytes, given DOS names
 // by the rules of a host directory (DosNameMap). Folder 0 is the archive's top. Nothing is ever
-// written to disk, and no program is ever started to read a format.
+// written to disk, and no program is ever started to read a format. libarchive is loaded the
+// first time an archive is read.
 #pragma once
 
 #include <sys/types.h>
@@ -44,6 +45,7 @@ enum class ArchiveFailure {
   kTooLarge,   // beyond a bound: the file's size, the catalogue's, the stream walked
   kBomb,       // expands beyond kArchiveBombRatio
   kNotFound,   // no such file in the archive
+  kNoLibrary,  // libarchive cannot be loaded
 };
 
 // A few words on a failure for a message (plain ASCII).
