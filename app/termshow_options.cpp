@@ -18,7 +18,7 @@ constexpr int kMaxBaud = 115200;
 std::vector<Option> Table(TermshowOptions& options) {
   return {
       command_line::Flag("--archives", "",
-                         "ZIP, LHA/LZH, RAR, 7z, tar and cpio files shown as folders (<arc>),\n"
+                         "ZIP, LHA/LZH, RAR, 7z and tar files shown as folders (<arc>),\n"
                          "entered with Enter and viewed from as a directory's files, never\n"
                          "unpacked to disk; an archive FILE is started in",
                          options.archives),

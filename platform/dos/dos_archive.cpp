@@ -24,42 +24,41 @@ namespace {
 // loads the library nor what it brings (libxml2, ICU, the shared C++ run-time), which would add
 // about 2 ms to every start of the programs.
 constexpr const char* kArchiveLibraryName = "libarchive.so.13";
-#define TERMSHOW_ARCHIVE_FUNCTIONS(X) \
-  X(archive_read_new) \
-  X(archive_read_free) \
-  X(archive_read_support_format_zip) \
-  X(archive_read_support_format_7zip) \
-  X(archive_read_support_format_rar) \
-  X(archive_read_support_format_rar5) \
-  X(archive_read_support_format_lha) \
-  X(archive_read_support_format_tar) \
-  X(archive_read_support_format_cpio) \
-  X(archive_read_support_filter_gzip) \
-  X(archive_read_support_filter_bzip2) \
-  X(archive_read_support_filter_xz) \
-  X(archive_read_support_filter_lzma) \
-  X(archive_read_support_filter_zstd) \
+#define TERMSHOW_ARCHIVE_FUNCTIONS(X)     \
+  X(archive_read_new)                     \
+  X(archive_read_free)                    \
+  X(archive_read_support_format_zip)      \
+  X(archive_read_support_format_7zip)     \
+  X(archive_read_support_format_rar)      \
+  X(archive_read_support_format_rar5)     \
+  X(archive_read_support_format_lha)      \
+  X(archive_read_support_format_tar)      \
+  X(archive_read_support_filter_gzip)     \
+  X(archive_read_support_filter_bzip2)    \
+  X(archive_read_support_filter_xz)       \
+  X(archive_read_support_filter_lzma)     \
+  X(archive_read_support_filter_zstd)     \
   X(archive_read_support_filter_compress) \
-  X(archive_read_set_read_callback) \
-  X(archive_read_set_seek_callback) \
-  X(archive_read_set_skip_callback) \
-  X(archive_read_set_callback_data) \
-  X(archive_read_open1) \
-  X(archive_set_error) \
-  X(archive_read_next_header) \
-  X(archive_read_has_encrypted_entries) \
-  X(archive_filter_count) \
-  X(archive_filter_bytes) \
-  X(archive_read_data) \
-  X(archive_read_data_block) \
-  X(archive_entry_pathname) \
-  X(archive_entry_pathname_utf8) \
-  X(archive_entry_filetype) \
-  X(archive_entry_hardlink) \
-  X(archive_entry_mtime_is_set) \
-  X(archive_entry_mtime) \
-  X(archive_entry_size_is_set) \
-  X(archive_entry_size) \
+  X(archive_read_set_read_callback)       \
+  X(archive_read_set_seek_callback)       \
+  X(archive_read_set_skip_callback)       \
+  X(archive_read_set_callback_data)       \
+  X(archive_read_open1)                   \
+  X(archive_set_error)                    \
+  X(archive_read_next_header)             \
+  X(archive_read_has_encrypted_entries)   \
+  X(archive_filter_count)                 \
+  X(archive_filter_bytes)                 \
+  X(archive_read_data)                    \
+  X(archive_read_data_block)              \
+  X(archive_entry_pathname)               \
+  X(archive_entry_pathname_utf8)          \
+  X(archive_entry_filetype)               \
+  X(archive_entry_hardlink)               \
+  X(archive_entry_mtime_is_set)           \
+  X(archive_entry_mtime)                  \
+  X(archive_entry_size_is_set)            \
+  X(archive_entry_size)                   \
   X(archive_entry_is_encrypted)
 
 struct ArchiveLibrary {
@@ -74,7 +73,7 @@ ArchiveLibrary LoadArchiveLibrary() {
   void* handle = ::dlopen(kArchiveLibraryName, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return library;
   bool all = true;
-#define TERMSHOW_ARCHIVE_FUNCTION(name)                                          \
+#define TERMSHOW_ARCHIVE_FUNCTION(name)                                       \
   library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
   all = all && library.name != nullptr;
   TERMSHOW_ARCHIVE_FUNCTIONS(TERMSHOW_ARCHIVE_FUNCTION)
@@ -143,7 +142,7 @@ struct ArchiveCloser {
 using ArchiveReader = std::unique_ptr<struct archive, ArchiveCloser>;
 
 // A reader of the archive file from its start: the formats of the art scene's packs and the
-// compressions of tar and cpio, each built into libarchive (none that would start a program).
+// compressions of tar, each built into libarchive (none that would start a program).
 ArchiveReader OpenReader(Source& source) {
   const ArchiveLibrary& lib = Lib();
   if (!lib.loaded) return {};
@@ -153,10 +152,9 @@ ArchiveReader OpenReader(Source& source) {
        {lib.archive_read_support_format_zip, lib.archive_read_support_format_7zip,
         lib.archive_read_support_format_rar, lib.archive_read_support_format_rar5,
         lib.archive_read_support_format_lha, lib.archive_read_support_format_tar,
-        lib.archive_read_support_format_cpio, lib.archive_read_support_filter_gzip,
-        lib.archive_read_support_filter_bzip2, lib.archive_read_support_filter_xz,
-        lib.archive_read_support_filter_lzma, lib.archive_read_support_filter_zstd,
-        lib.archive_read_support_filter_compress})
+        lib.archive_read_support_filter_gzip, lib.archive_read_support_filter_bzip2,
+        lib.archive_read_support_filter_xz, lib.archive_read_support_filter_lzma,
+        lib.archive_read_support_filter_zstd, lib.archive_read_support_filter_compress})
     support(a.get());
   struct stat status {};
   source.size = ::fstat(source.fd, &status) == 0 ? status.st_size : 0;
@@ -215,9 +213,9 @@ ArchiveFailure WalkThroughData(struct archive* a, const Source& source) {
 }  // namespace
 
 bool IsArchiveName(std::string_view hostName) {
-  static constexpr std::array<std::string_view, 15> kEndings = {
-      ".ZIP",  ".LZH", ".LHA",  ".RAR",    ".7Z",      ".TAR",    ".TGZ",    ".TBZ",
-      ".TBZ2", ".TXZ", ".CPIO", ".TAR.GZ", ".TAR.BZ2", ".TAR.XZ", ".TAR.ZST"};
+  static constexpr std::array<std::string_view, 14> kEndings = {
+      ".ZIP", ".LZH",  ".LHA", ".RAR",    ".7Z",      ".TAR",    ".TGZ",
+      ".TBZ", ".TBZ2", ".TXZ", ".TAR.GZ", ".TAR.BZ2", ".TAR.XZ", ".TAR.ZST"};
   return std::any_of(kEndings.begin(), kEndings.end(), [&](std::string_view ending) {
     return hostName.size() > ending.size() && EndsWithNoCase(hostName, ending);
   });
@@ -289,7 +287,7 @@ ArchiveFailure ArchiveCatalog::Read(int fd, int64_t fileMtime) {
     if (result == ARCHIVE_EOF) break;
     if (result < ARCHIVE_WARN) {
       return Lib().archive_read_has_encrypted_entries(a.get()) > 0 ? ArchiveFailure::kEncrypted
-                                                             : ArchiveFailure::kDamaged;
+                                                                   : ArchiveFailure::kDamaged;
     }
     // A compressed stream is walked through a block at a time, not skipped over whole, so
     // that one that expands like a bomb is stopped on the way.
@@ -321,7 +319,8 @@ ArchiveFailure ArchiveCatalog::Read(int fd, int64_t fileMtime) {
     if (Lib().archive_entry_mtime_is_set(entry)) item.mtime = Lib().archive_entry_mtime(entry);
     if (!isFolder) {
       item.header = header;
-      const int64_t size = Lib().archive_entry_size_is_set(entry) ? Lib().archive_entry_size(entry) : 0;
+      const int64_t size =
+          Lib().archive_entry_size_is_set(entry) ? Lib().archive_entry_size(entry) : 0;
       item.size = static_cast<uint32_t>(std::clamp<int64_t>(size, 0, 0xFFFFFFFF));
       item.encrypted = Lib().archive_entry_is_encrypted(entry) != 0;
     }
@@ -385,7 +384,8 @@ ArchiveFailure ReadArchiveMember(int fd, const ArchiveCatalog& catalog, uint32_t
   if (!a) return Lib().loaded ? ArchiveFailure::kDamaged : ArchiveFailure::kNoLibrary;
   struct archive_entry* entry = nullptr;
   for (uint32_t header = 0; header <= wanted.header; ++header) {
-    if (Lib().archive_read_next_header(a.get(), &entry) < ARCHIVE_WARN) return ArchiveFailure::kDamaged;
+    if (Lib().archive_read_next_header(a.get(), &entry) < ARCHIVE_WARN)
+      return ArchiveFailure::kDamaged;
     if (Lib().archive_filter_count(a.get()) > 1 &&
         static_cast<uint64_t>(Lib().archive_filter_bytes(a.get(), 0)) > kMaxArchiveWalkBytes) {
       return ArchiveFailure::kTooLarge;
@@ -399,7 +399,7 @@ ArchiveFailure ReadArchiveMember(int fd, const ArchiveCatalog& catalog, uint32_t
     if (n < 0) {
       bytes.clear();
       return Lib().archive_read_has_encrypted_entries(a.get()) > 0 ? ArchiveFailure::kEncrypted
-                                                             : ArchiveFailure::kDamaged;
+                                                                   : ArchiveFailure::kDamaged;
     }
     if (bytes.size() + static_cast<size_t>(n) > kMaxArchiveMemberBytes) {
       bytes.clear();

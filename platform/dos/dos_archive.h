@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Archives seen as folders: a ZIP, LHA/LZH, RAR, 7z, tar or cpio file read with libarchive into
+// Archives seen as folders: a ZIP, LHA/LZH, RAR, 7z or tar file read with libarchive into
 // a catalogue of its folders and files, and one file of it read into memory, within bounds.
 // Member paths are split at '/' and '\'; the names are the archive's own bytes, given DOS names
 // by the rules of a host directory (DosNameMap). Folder 0 is the archive's top. Nothing is ever
@@ -34,7 +34,9 @@ constexpr size_t kMaxArchiveItems = 65536;
 constexpr size_t kMaxArchiveNameBytes = 16u << 20;
 
 // Whether a host name is an archive's by its extension, in any case: .ZIP, .LZH, .LHA, .RAR,
-// .7Z, .TAR, .TGZ, .TBZ, .TBZ2, .TXZ, .CPIO, and .TAR followed by .GZ, .BZ2, .XZ or .ZST.
+// .7Z, .TAR, .TGZ, .TBZ, .TBZ2, .TXZ, and .TAR followed by .GZ, .BZ2, .XZ or .ZST. (cpio, which
+// libarchive reads too, is left out: no art pack comes so, and its reader takes a header's
+// sizes for allocations of gigabytes.)
 bool IsArchiveName(std::string_view hostName);
 
 // Why an archive or a file of it cannot be read.

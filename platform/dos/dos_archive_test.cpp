@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Archives seen as folders through the DOS services, on archives made in the test (zip, tar.gz,
-// 7z, cpio): what find-first shows of an archive and in it, nested folders and long names with
+// 7z, tar): what find-first shows of an archive and in it, nested folders and long names with
 // their aliases, entering and leaving, the same bytes read as from disk, and the bounds (a
 // damaged archive, an encrypted file, a file too large, a bomb); without archives shown, the
 // archive is the file it is. Also the catalogue's rules on awkward paths and a file of an
@@ -154,7 +154,7 @@ TEST_P(ArchiveKinds, FoldersAreEnteredAndLeftAsDirectoriesAndFilesSeekAsOnDisk) 
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveKinds,
                          ::testing::Values(ArchiveKind::kZip, ArchiveKind::kTarGz,
-                                           ArchiveKind::kSevenZip, ArchiveKind::kCpio),
+                                           ArchiveKind::kSevenZip, ArchiveKind::kTar),
                          [](const auto& kind) {
                            switch (kind.param) {
                              case ArchiveKind::kZip:
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveKinds,
                              case ArchiveKind::kSevenZip:
                                return "SevenZip";
                              default:
-                               return "Cpio";
+                               return "Tar";
                            }
                          });
 
@@ -305,9 +305,10 @@ TEST(ArchiveCatalogue, AwkwardPathsAreTakenApartAndWhatNamesNothingIsLeftOut) {
 TEST(ArchiveNames, OnlyArchiveEndingsInAnyCaseAreArchives) {
   for (const char* name :
        {"PACK.ZIP", "pack.zip", "a.LzH", "a.lha", "a.rar", "a.7z", "a.tar", "a.tgz", "a.tar.gz",
-        "a.TAR.BZ2", "a.tar.xz", "a.tar.zst", "a.cpio", "a.tbz2", "a.txz"})
+        "a.TAR.BZ2", "a.tar.xz", "a.tar.zst", "a.tbz2", "a.txz"})
     EXPECT_TRUE(IsArchiveName(name)) << name;
-  for (const char* name : {"zip", ".zip", "a.ans", "a.gz", "a.zipx", "a.arj", "a.zip.ans", ""})
+  for (const char* name :
+       {"zip", ".zip", "a.ans", "a.gz", "a.zipx", "a.arj", "a.cpio", "a.zip.ans", ""})
     EXPECT_FALSE(IsArchiveName(name)) << name;
 }
 

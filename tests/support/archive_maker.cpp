@@ -37,8 +37,8 @@ std::string ArchiveEnding(ArchiveKind kind) {
       return ".tar.gz";
     case ArchiveKind::kSevenZip:
       return ".7z";
-    case ArchiveKind::kCpio:
-      return ".cpio";
+    case ArchiveKind::kTar:
+      return ".tar";
   }
   return {};
 }
@@ -63,8 +63,8 @@ std::string MakeArchive(ArchiveKind kind, const std::vector<ArchiveMember>& memb
     case ArchiveKind::kSevenZip:
       Check(a, archive_write_set_format_7zip(a));
       break;
-    case ArchiveKind::kCpio:
-      Check(a, archive_write_set_format_cpio_newc(a));
+    case ArchiveKind::kTar:
+      Check(a, archive_write_set_format_ustar(a));
       break;
   }
   std::string out;

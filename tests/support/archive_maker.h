@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Test support: archives made in memory with libarchive's writer, of the kinds the drive reads
-// (zip, zip with traditional encryption, tar.gz, 7z, cpio), from a list of members, and a
+// (zip, zip with traditional encryption, tar, tar.gz, 7z), from a list of members, and a
 // picture file that is a picture's bytes with a SAUCE record. Member paths use '/'; a path
 // ending in '/' is a folder entry.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace platform::testing {
 
-enum class ArchiveKind { kZip, kEncryptedZip, kTarGz, kSevenZip, kCpio };
+enum class ArchiveKind { kZip, kEncryptedZip, kTarGz, kSevenZip, kTar };
 
 struct ArchiveMember {
   std::string path;
@@ -22,7 +22,7 @@ struct ArchiveMember {
 // The archive's bytes; a failure of the writer throws with its message.
 std::string MakeArchive(ArchiveKind kind, const std::vector<ArchiveMember>& members);
 
-// The file name ending of a kind (".zip", ".tar.gz", ".7z", ".cpio").
+// The file name ending of a kind (".zip", ".tar.gz", ".7z", ".tar").
 std::string ArchiveEnding(ArchiveKind kind);
 
 }  // namespace platform::testing
