@@ -142,7 +142,7 @@ TEST_F(ArchivesInTheList, WithoutArchivesShownAnArchiveIsAFileAsBefore) {
   p.Press(kEsc).Capture(list).Press(kEsc);
   EXPECT_EQ(p.Run(), 0);
   EXPECT_EQ(Row(list, 8, 20, 9), " pack.zip");
-  EXPECT_EQ(Row(list, 8, 29, 13).find("<"), std::string::npos) << Row(list, 8, 20, 40);
+  EXPECT_EQ(Row(list, 8, 29, 13).find('<'), std::string::npos) << Row(list, 8, 20, 40);
   EXPECT_EQ(list.AttrAt(7, 20), 0x07);  // a file's colour
 }
 

@@ -62,6 +62,7 @@ constexpr const char* kArchiveLibraryName = "libarchive.so.13";
   X(archive_entry_is_encrypted)
 
 struct ArchiveLibrary {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): name is a declarator, which parentheses would end
 #define TERMSHOW_ARCHIVE_FUNCTION(name) decltype(&::name) name = nullptr;
   TERMSHOW_ARCHIVE_FUNCTIONS(TERMSHOW_ARCHIVE_FUNCTION)
 #undef TERMSHOW_ARCHIVE_FUNCTION
