@@ -36,9 +36,9 @@ int RunTermshow(platform::Machine& machine, const RunOptions& options, std::stri
     while (!screen.KeyReady()) {
     }
     screen.EraseWindow();
-    FlushKeyboard(screen);
+    screen.FlushKeyboard();
 
-    MainCommandLoop(screen, choices, ending, options.startEntry, options.ice);
+    MainCommandLoop(screen, choices, ending, options.startEntry, machine.Config().viewer.ice);
 
     screen.EraseWindow();
     screen.UseThinCursor();

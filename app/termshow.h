@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "sauce/ice_choice.h"
 
 namespace app {
 
@@ -15,8 +14,6 @@ struct RunOptions {
   // The DOS name of the entry of the start directory that the list starts on; empty for the
   // list's own first highlight.
   std::string startEntry;
-  // iCE colours for the pictures viewed.
-  sauce::IceChoice ice = sauce::IceChoice::kOff;
 };
 
 // When an error of the directory list ended the program (exit code 1), *failure is the line

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sauce/ice_choice.h"
+#include "picture/viewer_options.h"
 
 namespace app {
 
@@ -19,12 +19,8 @@ struct TermshowOptions {
   std::string path;
   // Archives are shown as folders, entered and viewed from; a FILE that is one is started in.
   bool archives = false;
-  // iCE colours for a viewed picture: attribute bit 7 a bright background instead of blink.
-  sauce::IceChoice ice = sauce::IceChoice::kOff;
-  // Once a picture is drawn, the scroll keys move the view through the whole picture.
-  bool scroll = false;
-  // The speed of the modem a picture comes at, in bits per second (10 a byte); 0: at once.
-  int baud = 0;
+  // How pictures are seen (--ice, --scroll, --baud): handed to the machine as they are.
+  picture::ViewerOptions viewer;
 };
 
 inline constexpr std::string_view kTermshowUsage =

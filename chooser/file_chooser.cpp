@@ -6,7 +6,6 @@
 
 #include "chooser/chooser_errors.h"
 #include "input/commands.h"
-#include "input/key_mapper.h"
 #include "screen/strings.h"
 
 namespace chooser {
@@ -95,7 +94,7 @@ void FileChooser::CommandLoop() {
       EnterDrive(chosen.Name[0]);
     } else if (chosen.IsArchive() && !ArchiveOpens(e.ChosenIndex)) {
       // A damaged or unreadable archive is not entered: the tone, and the list stays.
-      input::ErrorTone(TheScreen());
+      TheScreen().ErrorTone();
     } else if (chosen.IsDirectory()) {
       EnterDirectory(chosen.Name);
     } else {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "render/font_lookup.h"
 #include "sauce/ice_choice.h"
@@ -29,11 +30,14 @@ struct RenderOptions {
   sauce::IceChoice ice = sauce::IceChoice::kOff;
   // The whole picture: the rows that scrolled off the top, oldest first, then the screen.
   bool full = false;
+  // The options given that concern drawing the screen (--rows, --ice, --full), as named.
+  std::vector<std::string> drawingOptions;
 };
 
 inline constexpr std::string_view kRenderUsage =
     "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render [--archives] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

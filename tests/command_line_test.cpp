@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/archive_maker.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
@@ -118,6 +119,27 @@ TEST_F(CommandLine, WithArchivesAnArchiveFileIsStartedInAndOneThatCannotBeReadIs
     const auto r = Run(args);
     EXPECT_EQ(r.exitCode, 1) << testing::PrintToString(args);
     EXPECT_EQ(r.err.rfind("termshow: no controlling terminal", 0), 0u) << r.err;
+  }
+}
+
+TEST_F(CommandLine, EveryLineThatNamesAPathOrAnArgumentShowsItEscaped) {
+  for (const auto& [what, name, shown] : testsupport::HostileNames()) {
+    SCOPED_TRACE(what);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{tree_.Path(name)}, "termshow: " + tree_.Path(shown) + ": No such file or directory\n"},
+        {{"--bogus" + name}, "termshow: unknown option --bogus" + shown + "\n" + kUsage},
+        {{"--baud", name},
+         "termshow: --baud must be a number from 300 to 115200, not " + shown + "\n" + kUsage},
+        {{"--ice=" + name},
+         "termshow: --ice must be one of off, on, auto, not " + shown + "\n" + kUsage},
+        {{".", name}, "termshow: a second DIR or FILE: " + shown + "\n" + kUsage},
+    };
+    for (const auto& [args, err] : refused) {
+      const auto r = Run(args);
+      EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, err);
+    }
   }
 }
 
