@@ -25,6 +25,16 @@ bool PassesAttributeFilter(uint8_t entry, uint8_t search) {
   return (entry & kSearchableBits & ~search) == 0;
 }
 
+// Whether a search with the attribute, in a directory of a DOS path so long (0 for the root),
+// finds an entry whose name matches its pattern: its attributes pass the filter, and a
+// subdirectory whose DOS path would be too long for DOS is not there for DOS.
+bool FoundBySearch(uint8_t search, size_t pathLength, const DosEntryInfo& info,
+                   std::string_view dosName) {
+  if (!PassesAttributeFilter(info.attributes, search)) return false;
+  return (info.attributes & dos_attr::kDirectory) == 0 ||
+         pathLength + 1 + dosName.size() <= kDosMaxDirectoryPath;
+}
+
 void PutWord(std::array<uint8_t, FindRecord::kBytes>& bytes, size_t at, uint16_t value) {
   bytes[at] = static_cast<uint8_t>(value);
   bytes[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -439,12 +449,7 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
     if (type == DT_DIR && !directoriesWanted) continue;
     DosEntryInfo info;
     if (!DescribeHostEntry(search.directory, search.names.names[i], type, info)) continue;
-    if (!PassesAttributeFilter(info.attributes, search.attributes)) continue;
-    // A subdirectory whose DOS path would be too long for DOS is not there for DOS.
-    if ((info.attributes & dos_attr::kDirectory) != 0 &&
-        search.pathLength + 1 + dosName.size() > kDosMaxDirectoryPath) {
-      continue;
-    }
+    if (!FoundBySearch(search.attributes, search.pathLength, info, dosName)) continue;
     FillRecord(record, info, dosName);
     return true;
   }
@@ -459,11 +464,7 @@ bool DosFileSystem::NextArchiveMatch(Search& search, FindRecord& record) {
     const std::string& dosName = folder.names.DosName(i);
     if (dosName.empty() || !FieldNameMatches(search.pattern, ToFieldName(dosName))) continue;
     const DosEntryInfo info = DescribeItem(catalog.ItemAt(folder.items[i]));
-    if (!PassesAttributeFilter(info.attributes, search.attributes)) continue;
-    if ((info.attributes & dos_attr::kDirectory) != 0 &&
-        search.pathLength + 1 + dosName.size() > kDosMaxDirectoryPath) {
-      continue;
-    }
+    if (!FoundBySearch(search.attributes, search.pathLength, info, dosName)) continue;
     FillRecord(record, info, dosName);
     return true;
   }
