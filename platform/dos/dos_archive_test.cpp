@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Archives seen as folders through the DOS services, on archives made in the test (zip, tar.gz,
-// 7z, tar): what find-first shows of an archive and in it, nested folders and long names with
+// 7z, tar, LHA): what find-first shows of an archive and in it, nested folders and long names with
 // their aliases, entering and leaving, the same bytes read as from disk, and the bounds (a
 // damaged archive, an encrypted file, a file too large, a bomb); without archives shown, the
 // archive is the file it is. Also the catalogue's rules on awkward paths and a file of an
@@ -154,7 +154,8 @@ TEST_P(ArchiveKinds, FoldersAreEnteredAndLeftAsDirectoriesAndFilesSeekAsOnDisk) 
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveKinds,
                          ::testing::Values(ArchiveKind::kZip, ArchiveKind::kTarGz,
-                                           ArchiveKind::kSevenZip, ArchiveKind::kTar),
+                                           ArchiveKind::kSevenZip, ArchiveKind::kTar,
+                                           ArchiveKind::kLha),
                          [](const auto& kind) {
                            switch (kind.param) {
                              case ArchiveKind::kZip:
@@ -163,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveKinds,
                                return "TarGz";
                              case ArchiveKind::kSevenZip:
                                return "SevenZip";
+                             case ArchiveKind::kLha:
+                               return "Lha";
                              default:
                                return "Tar";
                            }

@@ -26,6 +26,54 @@ void Check(struct archive* a, int result) {
   }
 }
 
+// The CRC-16 of LHA (polynomial 0xA001, reflected, from 0).
+uint16_t Crc16(const std::string& bytes) {
+  uint16_t crc = 0;
+  for (const char c : bytes) {
+    crc ^= static_cast<uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = static_cast<uint16_t>((crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+  }
+  return crc;
+}
+
+void PutLittle(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out += static_cast<char>(value >> (8 * i));
+}
+
+// An LHA archive of level-0 headers, as the DOS packers of the 1990s wrote them: files stored
+// (-lh0-) under their paths with backslashes, folders as -lhd-, local time 1 January 1994 noon.
+std::string MakeLha(const std::vector<ArchiveMember>& members) {
+  constexpr uint32_t kDosTime = (12u << 11) | (((1994u - 1980u) << 9 | 1u << 5 | 1u) << 16);
+  std::string out;
+  for (const ArchiveMember& member : members) {
+    const bool folder = !member.path.empty() && member.path.back() == '/';
+    std::string name = member.path;
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    std::string header = folder ? "-lhd-" : "-lh0-";
+    const auto size = static_cast<uint32_t>(folder ? 0 : member.bytes.size());
+    PutLittle(header, size, 4);  // packed
+    PutLittle(header, size, 4);  // original
+    PutLittle(header, kDosTime, 4);
+    header += static_cast<char>(folder ? 0x10 : 0x20);
+    header += '\0';  // level 0
+    header += static_cast<char>(name.size());
+    header += name;
+    PutLittle(header, folder ? 0 : Crc16(member.bytes), 2);
+    uint8_t sum = 0;
+    for (const char c : header)
+      sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+    out += static_cast<char>(header.size());
+    out += static_cast<char>(sum);
+    out += header;
+    if (!folder) out += member.bytes;
+  }
+  out += '\0';
+  return out;
+}
+
 }  // namespace
 
 std::string ArchiveEnding(ArchiveKind kind) {
@@ -39,11 +87,14 @@ std::string ArchiveEnding(ArchiveKind kind) {
       return ".7z";
     case ArchiveKind::kTar:
       return ".tar";
+    case ArchiveKind::kLha:
+      return ".lzh";
   }
   return {};
 }
 
 std::string MakeArchive(ArchiveKind kind, const std::vector<ArchiveMember>& members) {
+  if (kind == ArchiveKind::kLha) return MakeLha(members);
   std::unique_ptr<struct archive, decltype(&archive_write_free)> writer(archive_write_new(),
                                                                         archive_write_free);
   struct archive* a = writer.get();
@@ -65,6 +116,8 @@ std::string MakeArchive(ArchiveKind kind, const std::vector<ArchiveMember>& memb
       break;
     case ArchiveKind::kTar:
       Check(a, archive_write_set_format_ustar(a));
+      break;
+    case ArchiveKind::kLha:
       break;
   }
   std::string out;

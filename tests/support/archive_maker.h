@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Test support: archives made in memory with libarchive's writer, of the kinds the drive reads
-// (zip, zip with traditional encryption, tar, tar.gz, 7z), from a list of members, and a
-// picture file that is a picture's bytes with a SAUCE record. Member paths use '/'; a path
-// ending in '/' is a folder entry.
+// Test support: archives made in memory from a list of members: with libarchive's writer zip,
+// zip with traditional encryption, tar, tar.gz and 7z; LHA (.lzh), which libarchive does not
+// write, byte by byte as its DOS packers wrote it. Member paths use '/'; a path ending in '/'
+// is a folder entry.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace platform::testing {
 
-enum class ArchiveKind { kZip, kEncryptedZip, kTarGz, kSevenZip, kTar };
+enum class ArchiveKind { kZip, kEncryptedZip, kTarGz, kSevenZip, kTar, kLha };
 
 struct ArchiveMember {
   std::string path;
@@ -22,7 +22,7 @@ struct ArchiveMember {
 // The archive's bytes; a failure of the writer throws with its message.
 std::string MakeArchive(ArchiveKind kind, const std::vector<ArchiveMember>& members);
 
-// The file name ending of a kind (".zip", ".tar.gz", ".7z", ".tar").
+// The file name ending of a kind (".zip", ".tar.gz", ".7z", ".tar", ".lzh").
 std::string ArchiveEnding(ArchiveKind kind);
 
 }  // namespace platform::testing
