@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // End-to-end test of the real program in tmux with --archives: a zip in the list with its own
 // marker, entered, a picture of it viewed as the same bytes from disk are (the pane compared
-// with termshow-render's screen of them), the list back as it was, ".." out of the zip; and the
-// program started in the zip.
+// with termshow-render's screen of them), the list back as it was, ".." out of the zip, libarchive
+// loaded only then; and the program started in the zip.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/support/archive_maker.h"
+#include "tests/support/process_facts.h"
 #include "tests/support/program_in_pane.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
@@ -39,8 +40,11 @@ TEST_F(ArchivesInPane, AZipIsEnteredAPictureOfItViewedAsFromDiskAndTheListComesB
   // "..", pack.zip, same.bin: the highlight starts on same.bin; Up reaches the zip.
   const std::string first = Text();
   ASSERT_NE(first.find(" pack.zip         <arc>"), std::string::npos) << first;
+  // libarchive is loaded when the first archive is read, not before.
+  EXPECT_FALSE(testsupport::MapsFile(pid_, "libarchive.so"));
   PressAndSettle("Up");
   PressAndSettle("Enter");
+  EXPECT_TRUE(testsupport::MapsFile(pid_, "libarchive.so"));
   const std::string inPack = Text();
   ASSERT_NE(inPack.find("\\PACK.ZIP\\*.*"), std::string::npos) << inPack;
   ASSERT_NE(inPack.find(" art              <dir>"), std::string::npos) << inPack;
