@@ -129,20 +129,20 @@ TEST_P(ArchiveKinds, FoldersAreEnteredAndLeftAsDirectoriesAndFilesSeekAsOnDisk) 
   EXPECT_EQ(m.Dos().ChangeDirectory("NOWHERE").error, dos_error::kPathNotFound);
   // A file of an archive is no folder, and nothing of an archive is opened for writing.
   EXPECT_EQ(m.Dos().ChangeDirectory("..\\README").error, dos_error::kPathNotFound);
-  EXPECT_EQ(m.Dos().Open("DEEPPI~1.ANS", 2).error, dos_error::kAccessDenied);
-  EXPECT_EQ(m.Dos().Open("..", 0).error, dos_error::kAccessDenied);
+  EXPECT_EQ(m.Dos().Open("DEEPPI~1.ANS", dos_mode::kReadWrite).error, dos_error::kAccessDenied);
+  EXPECT_EQ(m.Dos().Open("..", dos_mode::kRead).error, dos_error::kAccessDenied);
 
   // Seeks from the start, the position and the end, as a viewer reads a SAUCE record.
-  auto opened = m.Dos().Open("DEEPPI~1.ANS", 0);
+  auto opened = m.Dos().Open("DEEPPI~1.ANS", dos_mode::kRead);
   ASSERT_TRUE(opened.Ok());
   const std::string& bytes = PackMembers()[3].bytes;
-  EXPECT_EQ(m.Dos().Seek(opened.value, 2, -128).value, bytes.size() - 128);
+  EXPECT_EQ(m.Dos().Seek(opened.value, dos_mode::kFromEnd, -128).value, bytes.size() - 128);
   std::vector<uint8_t> tail(200);
   auto read = m.Dos().Read(opened.value, tail);
   ASSERT_TRUE(read.Ok());
   EXPECT_EQ(std::string(tail.begin(), tail.begin() + read.value), bytes.substr(bytes.size() - 128));
-  EXPECT_EQ(m.Dos().Seek(opened.value, 0, 2).value, 2u);
-  EXPECT_EQ(m.Dos().Seek(opened.value, 1, 1).value, 3u);
+  EXPECT_EQ(m.Dos().Seek(opened.value, dos_mode::kFromStart, 2).value, 2u);
+  EXPECT_EQ(m.Dos().Seek(opened.value, dos_mode::kFromPosition, 1).value, 3u);
   read = m.Dos().Read(opened.value, std::span(tail).first(3));
   EXPECT_EQ(std::string(tail.begin(), tail.begin() + read.value), bytes.substr(3, 3));
   EXPECT_TRUE(m.Dos().Close(opened.value).Ok());
@@ -184,7 +184,8 @@ TEST(Archives, WithoutTheOptionAnArchiveIsTheFileItIs) {
   uint16_t error = 0;
   ListAll(m.Dos(), "C:\\PACK.ZIP\\*.*", kEverything, &error);
   EXPECT_EQ(error, dos_error::kPathNotFound);
-  EXPECT_EQ(m.Dos().Open("C:\\PACK.ZIP\\FILE_ID.DIZ", 0).error, dos_error::kPathNotFound);
+  EXPECT_EQ(m.Dos().Open("C:\\PACK.ZIP\\FILE_ID.DIZ", dos_mode::kRead).error,
+            dos_error::kPathNotFound);
 }
 
 // ---- the bounds
@@ -244,7 +245,7 @@ TEST(ArchiveBounds, EncryptedLargeAndBombLikeFilesAreListedButNotRead) {
     const std::string file = c.path.substr(c.path.rfind('\\') + 1);
     ASSERT_EQ(listed.count(file), 1u);
     EXPECT_EQ(listed.at(file).size, c.listedSize);
-    EXPECT_EQ(m.Dos().Open(c.path, 0).error, dos_error::kAccessDenied);
+    EXPECT_EQ(m.Dos().Open(c.path, dos_mode::kRead).error, dos_error::kAccessDenied);
     if (listed.count("FINE.ANS") != 0) {
       EXPECT_EQ(ReadWhole(m.Dos(), folder + "\\FINE.ANS"), Picture("FINE"));
     }
