@@ -21,8 +21,8 @@ namespace platform {
 namespace {
 
 // libarchive's functions, loaded the first time an archive is read: a run that reads none never
-// loads the library nor what it brings (libxml2, ICU, the shared C++ run-time), which would add
-// about 2 ms to every start of the programs.
+// loads the library nor the dozen it brings (libxml2 and ICU among them), whose loading showed
+// in the processor time of every start (bench/RESULTS.md).
 constexpr const char* kArchiveLibraryName = "libarchive.so.13";
 #define TERMSHOW_ARCHIVE_FUNCTIONS(X)     \
   X(archive_read_new)                     \
