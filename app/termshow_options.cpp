@@ -17,6 +17,11 @@ constexpr int kMaxBaud = 115200;
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
   return {
+      command_line::Flag("--archives", "",
+                         "ZIP, LHA/LZH, RAR, 7z and tar files shown as folders (<arc>),\n"
+                         "entered with Enter and viewed from as a directory's files, never\n"
+                         "unpacked to disk; an archive FILE is started in",
+                         options.archives),
       command_line::Choice("--ice", "auto|on|off",
                            "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
                            "auto: for a picture whose SAUCE record asks for them (default off)",

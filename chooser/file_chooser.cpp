@@ -92,12 +92,21 @@ void FileChooser::CommandLoop() {
     const DirEntry chosen = e.Entry(e.ChosenIndex);
     if (chosen.IsDriveItem() && e.Has(kListDrives)) {
       EnterDrive(chosen.Name[0]);
+    } else if (chosen.IsArchive() && !ArchiveOpens(e.ChosenIndex)) {
+      // A damaged or unreadable archive is not entered: the tone, and the list stays.
+      TheScreen().ErrorTone();
     } else if (chosen.IsDirectory()) {
       EnterDirectory(chosen.Name);
     } else {
       return;  // a file: the caller gets CmdSelect
     }
   } while (QueryLastCommand() != input::CmdError);
+}
+
+bool FileChooser::ArchiveOpens(uint16_t n) {
+  screen::String255 folder = entries_.EntryPath(n);
+  folder += '\\';
+  return TheScreen().Machine().Dos().GetAttributes(folder).Ok();
 }
 
 void FileChooser::MarkItem(uint16_t item, bool marked) {

@@ -130,6 +130,8 @@ class FileChooser : public choice::ChoiceList {
 
   // The item to highlight after a read: the start entry once, else the usual first highlight.
   uint16_t TakeFirstHighlight();
+  // Whether the archive of entry n can be read as a folder (DOS finds it as a directory).
+  bool ArchiveOpens(uint16_t n);
 
   Link link_;
   EntryList entries_;
