@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "picture/row_history.h"
@@ -30,6 +31,11 @@ class ViewedPicture {
     kPaced,    // drawing, its bytes at the baud rate, until a key draws the rest at once
     kViewed,   // with scroll: drawn, its view moved by the view's keys until another key
   };
+  // With scroll, a key of another picture (ViewKey::kStep) typed while the picture is viewed,
+  // or while it draws before any key that ends it, is taken and asks the program for that
+  // picture (TakeStep). The view stays (or begins once drawn) until the program ends it for
+  // the other picture (EndView); meanwhile the same key again is taken and nothing more, and
+  // any other key is the program's, stored to be read after the step.
 
   // Pictures of rows of columns cells.
   ViewedPicture(size_t columns, const ViewerOptions& options,
@@ -63,6 +69,16 @@ class ViewedPicture {
   };
   KeyAnswer Key(uint16_t keyWord);
 
+  // The other picture asked for and not yet taken; taking it clears it. A program that cannot
+  // show that picture lets the view go on.
+  std::optional<ViewStep> TakeStep() {
+    const std::optional<ViewStep> step = step_;
+    step_.reset();
+    return step;
+  }
+  // The program ends the view for another picture.
+  void EndView();
+
   // ---- pacing (State::kPaced): byte n of the picture is due n * 10 bits after its start.
   // The bytes due at nowMs and not yet drawn, at most most.
   size_t BytesDue(uint64_t nowMs, size_t most) const;
@@ -82,6 +98,10 @@ class ViewedPicture {
 
  private:
   void Move(ViewMove move);
+  // What the keys held so far ask of the view; other keys without a lookup.
+  ViewKey Lookup() const;
+  // The other picture keyWord typed alone asks for (with scroll only).
+  std::optional<ViewStep> StepOf(uint16_t keyWord) const;
 
   ViewerOptions options_;
   RowHistory history_;
@@ -94,6 +114,8 @@ class ViewedPicture {
   // The keys of a view's sequence typed so far (Ctrl-Q of Ctrl-Q R).
   std::array<uint16_t, 6> held_{};
   size_t heldCount_ = 0;
+  std::optional<ViewStep> step_;  // asked for, not yet taken by the program
+  bool keyPassed_ = false;        // a key reached the program while the picture drew
 };
 
 }  // namespace picture
