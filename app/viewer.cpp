@@ -81,25 +81,24 @@ std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_vi
 }
 
 // Waits for the key that ends the viewing and throws it away, with the keys typed with it; or
-// for a key of another picture the list has (hasStep), which is returned. One it has not gets
-// the tone and the view goes on.
+// for a key of another picture the list has (hasStep), whose way is returned. A key of one it
+// has not is read, gets the tone, and the view goes on.
 std::optional<picture::ViewStep> AwaitEnd(
     screen::Screen& screen, const std::function<bool(picture::ViewStep)>& hasStep) {
   picture::ViewedPicture& picture = screen.Machine().Picture();
   std::optional<picture::ViewStep> step;
   for (;;) {
-    step = picture.TakeStep();
-    if (step.has_value()) {
-      if (!hasStep) {
-        step.reset();  // a key like any other
-        break;
-      }
-      if (hasStep(*step)) break;
-      screen.ErrorTone();
-      step.reset();
-      continue;
+    while (!screen.KeyReady()) {
     }
-    if (screen.KeyReady()) break;
+    step = picture.TakeStep();
+    if (!step.has_value() || !hasStep) {
+      step.reset();  // a key like any other
+      break;
+    }
+    if (hasStep(*step)) break;
+    screen.ReadKeyCode();
+    step.reset();
+    screen.ErrorTone();
   }
   picture.EndView();
   screen.FlushKeyboard();

@@ -62,7 +62,7 @@ ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
     // before it ends the picture.
     if (!keyPassed_) step_ = StepOf(keyWord);
     keyPassed_ = !step_.has_value();
-    return {.taken = step_.has_value(), .heldBefore = {}};
+    return {};
   }
   if (state_ != State::kViewed) return {};
   if (keys_ != nullptr && heldCount_ < held_.size()) {
@@ -75,9 +75,10 @@ ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
       return {.taken = true, .heldBefore = {}};
     }
     if (key.kind == ViewKey::Kind::kStep) {
+      // The program's, to read as that step; the view stays until it acts on it.
       heldCount_ = 0;
       step_ = key.step;
-      return {.taken = true, .heldBefore = {}};
+      return {};
     }
     --heldCount_;  // this one reaches the program after those held
   }

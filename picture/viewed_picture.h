@@ -32,10 +32,11 @@ class ViewedPicture {
     kViewed,   // with scroll: drawn, its view moved by the view's keys until another key
   };
   // With scroll, a key of another picture (ViewKey::kStep) typed while the picture is viewed,
-  // or while it draws before any key that ends it, is taken and asks the program for that
-  // picture (TakeStep). The view stays (or begins once drawn) until the program ends it for
-  // the other picture (EndView); meanwhile the same key again is taken and nothing more, and
-  // any other key is the program's, stored to be read after the step.
+  // or while it draws before any key that ends it, reaches the program as the first of its
+  // keys and asks it for that picture (TakeStep). The view stays (or begins once drawn) until
+  // the program ends it for that picture (EndView) or reads the key and lets the view go on;
+  // meanwhile the same key again is taken and nothing more, and any other key is stored after
+  // it for the program.
 
   // Pictures of rows of columns cells.
   ViewedPicture(size_t columns, const ViewerOptions& options,
@@ -69,8 +70,8 @@ class ViewedPicture {
   };
   KeyAnswer Key(uint16_t keyWord);
 
-  // The other picture asked for and not yet taken; taking it clears it. A program that cannot
-  // show that picture lets the view go on.
+  // The other picture the program's first key asks for, not yet taken; taking it clears it. A
+  // program that cannot show that picture reads the key and the view goes on.
   std::optional<ViewStep> TakeStep() {
     const std::optional<ViewStep> step = step_;
     step_.reset();

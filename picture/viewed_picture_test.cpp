@@ -110,8 +110,8 @@ TEST(ViewedPicture, KeysHeldForASequenceReachTheProgramBeforeTheKeyThatEndsIt) {
 }
 
 // A key of another picture while the picture is viewed, or while it draws before any key that
-// ends it: taken, asked once, the view kept (or begun once drawn) until the program ends it;
-// meanwhile the same key is taken again and any other key is the program's. Without scroll,
+// ends it: the program's, asked once, the view kept (or begun once drawn) until the program
+// ends it; meanwhile the same key is taken and nothing more, any other key is the program's. Without scroll,
 // or after a key that ends the picture, it is a key like any other.
 TEST(ViewedPicture, AKeyOfAnotherPictureAsksTheProgramAndKeepsTheViewUntilItEndsIt) {
   struct Case {
@@ -124,17 +124,18 @@ TEST(ViewedPicture, AKeyOfAnotherPictureAsksTheProgramAndKeepsTheViewUntilItEnds
     State after;  // once drawn, before the program takes the step
     int rowsUp;
   } cases[] = {
-      {"viewed: next", true, true, {kUp, kNext}, {true, true}, ViewStep::kNext, State::kViewed, 1},
-      {"viewed: previous", true, true, {kPrevious}, {true}, ViewStep::kPrevious, State::kViewed, 0},
+      {"viewed: next", true, true, {kUp, kNext}, {true, false}, ViewStep::kNext, State::kViewed, 1},
+      {"viewed: previous", true, true, {kPrevious}, {false}, ViewStep::kPrevious, State::kViewed,
+       0},
       {"viewed: the key again, then others the program's",
        true,
        true,
        {kNext, kNext, kUp, kPrevious},
-       {true, true, false, true},
+       {false, true, false, true},
        ViewStep::kNext,
        State::kViewed,
        0},
-      {"drawing: asked once drawn", true, false, {kNext, kUp}, {true, false}, ViewStep::kNext,
+      {"drawing: asked once drawn", true, false, {kNext, kUp}, {false, false}, ViewStep::kNext,
        State::kViewed, 0},
       {"drawing: after a key that ends it", true, false, {kX, kNext}, {false, false}, std::nullopt,
        State::kDrawn, 0},
@@ -167,12 +168,12 @@ TEST(ViewedPicture, AStepNotTakenLeavesTheViewAsItWasAndEndViewEndsIt) {
   ViewedPicture picture = Viewed(true);
   picture.Looked(false);
   EXPECT_TRUE(picture.Key(kUp).taken);
-  EXPECT_TRUE(picture.Key(kNext).taken);
+  EXPECT_FALSE(picture.Key(kNext).taken);
   EXPECT_EQ(picture.TakeStep(), ViewStep::kNext);
   EXPECT_EQ(picture.CurrentView().rowsUp, 1);
   EXPECT_TRUE(picture.Key(kUp).taken);
   EXPECT_EQ(picture.CurrentView().rowsUp, 2);
-  EXPECT_TRUE(picture.Key(kPrevious).taken);
+  EXPECT_FALSE(picture.Key(kPrevious).taken);
   EXPECT_EQ(picture.TakeStep(), ViewStep::kPrevious);
   picture.EndView();
   EXPECT_EQ(picture.CurrentState(), State::kDrawn);
