@@ -70,7 +70,8 @@ void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list, sau
     if (!screen::SaveRegion(screen, 1, 1, columns, rows, true, screenCopy)) {
       platform::FlushText(screen.Output);
     }
-    const std::optional<picture::ViewStep> step = ViewFile(screen, list.SelectedPath(), ice, hasStep);
+    const std::optional<picture::ViewStep> step =
+        ViewFile(screen, list.SelectedPath(), ice, hasStep);
     if (screenCopy != nullptr) screen::RestoreRegion(screen, 1, 1, columns, rows, true, screenCopy);
     if (!step.has_value()) return;
     const uint16_t oldTop = list.TopRow, oldChoice = list.Choice, oldRow = list.CurrentRow,

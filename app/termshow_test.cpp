@@ -570,9 +570,9 @@ TEST(NextPicture, SpaceAndBackspaceShowTheNextAndPreviousFileAndTheListFollows) 
   const uint16_t kNo = KeyWordForChar('n');
   struct Case {
     const char* name;
-    char from;                  // the file Enter viewed first
+    char from;                   // the file Enter viewed first
     std::vector<uint16_t> keys;  // typed on the pictures
-    std::string shown;  // the first row's text then; empty: the question; "list": the list
+    std::string shown;           // the first row's text then; empty: the question; "list": the list
     int tones;
     char last;  // the file the list comes back on
   } cases[] = {
@@ -581,7 +581,11 @@ TEST(NextPicture, SpaceAndBackspaceShowTheNextAndPreviousFileAndTheListFollows) 
       {"and back", 'A', {kSpace, kSpace, kBackspace}, "picture B", 0, 'B'},
       {"Ctrl-H is Backspace", 'B', {CtrlKey('h')}, "picture A", 0, 'A'},
       {"the first: the tone, the picture stays", 'A', {kBackspace}, "picture A", 1, 'A'},
-      {"the last: the tone, the picture stays", 'D', {kSpace, kYes, kSpace, kSpace}, "picture F", 2,
+      {"the last: the tone, the picture stays",
+       'D',
+       {kSpace, kYes, kSpace, kSpace},
+       "picture F",
+       2,
        'F'},
       {"no ESC: the question", 'D', {kSpace}, "", 1, 'E'},
       {"no ESC: answered no", 'D', {kSpace, kNo}, "list", 1, 'E'},
@@ -654,7 +658,9 @@ TEST(NextPicture, AListThatScrollsFollowsAsDownAndUpWouldMoveIt) {
        std::vector<uint16_t>(18, kDown),
        {kSpace, kHome, kSpace, kSpace, kSpace},
        std::vector<uint16_t>(5, kDown)},
-      {"back past the top", {kEnd}, std::vector<uint16_t>(25, kBackspace),
+      {"back past the top",
+       {kEnd},
+       std::vector<uint16_t>(25, kBackspace),
        std::vector<uint16_t>(26, kUp)},
   };
   for (const Case& c : cases) {

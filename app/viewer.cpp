@@ -83,8 +83,8 @@ std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_vi
 // Waits for the key that ends the viewing and throws it away, with the keys typed with it; or
 // for a key of another picture the list has (hasStep), whose way is returned. A key of one it
 // has not is read, gets the tone, and the view goes on.
-std::optional<picture::ViewStep> AwaitEnd(
-    screen::Screen& screen, const std::function<bool(picture::ViewStep)>& hasStep) {
+std::optional<picture::ViewStep> AwaitEnd(screen::Screen& screen,
+                                          const std::function<bool(picture::ViewStep)>& hasStep) {
   picture::ViewedPicture& picture = screen.Machine().Picture();
   std::optional<picture::ViewStep> step;
   for (;;) {

@@ -2,7 +2,8 @@
 // Viewing a chosen file: the test for a leading escape character, the question asked when
 // there is none, the copy of the file's bytes unchanged to DOS standard output in blocks of
 // 4096 bytes (where the console device paints them), and the key that ends the viewing,
-// which is thrown away, or the other picture a key asked for. Paths are DOS paths of at most 79 characters.
+// which is thrown away, or the other picture a key asked for. Paths are DOS paths of at most 79
+// characters.
 #pragma once
 
 #include <cstdint>

@@ -111,13 +111,13 @@ TEST(ViewedPicture, KeysHeldForASequenceReachTheProgramBeforeTheKeyThatEndsIt) {
 
 // A key of another picture while the picture is viewed, or while it draws before any key that
 // ends it: the program's, asked once, the view kept (or begun once drawn) until the program
-// ends it; meanwhile the same key is taken and nothing more, any other key is the program's. Without scroll,
-// or after a key that ends the picture, it is a key like any other.
+// ends it; meanwhile the same key is taken and nothing more, any other key is the program's.
+// Without scroll, or after a key that ends the picture, it is a key like any other.
 TEST(ViewedPicture, AKeyOfAnotherPictureAsksTheProgramAndKeepsTheViewUntilItEndsIt) {
   struct Case {
     const char* name;
     bool scroll;
-    bool looked;                // the step keys come once the picture is drawn
+    bool looked;  // the step keys come once the picture is drawn
     std::vector<uint16_t> keys;
     std::vector<bool> taken;
     std::optional<ViewStep> asked;
@@ -125,7 +125,13 @@ TEST(ViewedPicture, AKeyOfAnotherPictureAsksTheProgramAndKeepsTheViewUntilItEnds
     int rowsUp;
   } cases[] = {
       {"viewed: next", true, true, {kUp, kNext}, {true, false}, ViewStep::kNext, State::kViewed, 1},
-      {"viewed: previous", true, true, {kPrevious}, {false}, ViewStep::kPrevious, State::kViewed,
+      {"viewed: previous",
+       true,
+       true,
+       {kPrevious},
+       {false},
+       ViewStep::kPrevious,
+       State::kViewed,
        0},
       {"viewed: the key again, then others the program's",
        true,
@@ -135,12 +141,30 @@ TEST(ViewedPicture, AKeyOfAnotherPictureAsksTheProgramAndKeepsTheViewUntilItEnds
        ViewStep::kNext,
        State::kViewed,
        0},
-      {"drawing: asked once drawn", true, false, {kNext, kUp}, {false, false}, ViewStep::kNext,
-       State::kViewed, 0},
-      {"drawing: after a key that ends it", true, false, {kX, kNext}, {false, false}, std::nullopt,
-       State::kDrawn, 0},
-      {"held sequence: not a step", true, true, {kPrefix, kNext}, {true, false}, std::nullopt,
-       State::kDrawn, 0},
+      {"drawing: asked once drawn",
+       true,
+       false,
+       {kNext, kUp},
+       {false, false},
+       ViewStep::kNext,
+       State::kViewed,
+       0},
+      {"drawing: after a key that ends it",
+       true,
+       false,
+       {kX, kNext},
+       {false, false},
+       std::nullopt,
+       State::kDrawn,
+       0},
+      {"held sequence: not a step",
+       true,
+       true,
+       {kPrefix, kNext},
+       {true, false},
+       std::nullopt,
+       State::kDrawn,
+       0},
       {"without scroll", false, false, {kNext}, {false}, std::nullopt, State::kDrawn, 0},
   };
   for (const Case& c : cases) {
