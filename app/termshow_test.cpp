@@ -640,6 +640,27 @@ TEST(NextPicture, SpaceAndBackspaceShowTheNextAndPreviousFileAndTheListFollows) 
   }
 }
 
+// A file gone from the folder since the list was read: the step to it gives the tone and the
+// list back on it, as Enter on it by hand does.
+TEST(NextPicture, AFileGoneSinceTheListWasReadGivesTheToneAndTheListOnIt) {
+  TempTree tree;
+  MakePack(tree);
+  const auto gone = [&tree](platform::Pc&) { std::filesystem::remove(tree.Path("pack/b.ans")); };
+  Program p(tree, {.viewer = {.scroll = true}});
+  Frame back;
+  p.Press({kEsc, kEnter}).Press(kEnter).Then(gone).Press(kSpace).Capture(back).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(p.machine->BellCount(), 1);
+
+  tree.File("pack/b.ans", "\x1b[2J\x1b[1;33mpicture B");
+  Program hand(tree, {.viewer = {.scroll = true}});
+  Frame byHand;
+  hand.Press({kEsc, kEnter}).Then(gone).Press({kDown, kEnter}).Capture(byHand).Press(kEsc);
+  EXPECT_EQ(hand.Run(), 0);
+  EXPECT_EQ(byHand.AttrAt(4 + PackItem('B') - 1, 20), 0x70);
+  EXPECT_EQ(back.cells, byHand.cells);
+}
+
 // In a list longer than its window, stepping past its last visible row scrolls it and past
 // its first row scrolls it back, as Down and Up do by hand; the view of each picture moves
 // with the list's keys and starts at its page.
