@@ -6,13 +6,13 @@
 
 namespace picture {
 
-void ViewedPicture::Start(uint64_t nowMs, size_t pageRows) {
+void ViewedPicture::Start(uint64_t nowMs, size_t pageRows, bool keyWaiting) {
   state_ = options_.baud > 0 ? State::kPaced : State::kDrawing;
   pageRows_ = pageRows;
   rowsUp_ = 0;
   heldCount_ = 0;
   step_.reset();
-  keyPassed_ = false;
+  keyPassed_ = keyWaiting;
   history_.Clear();
   pacingStartMs_ = nowMs;
   pacedBytes_ = 0;

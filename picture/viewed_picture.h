@@ -56,7 +56,9 @@ class ViewedPicture {
   // ---- what happens to the picture
   bool Drawing() const { return state_ == State::kDrawing || state_ == State::kPaced; }
   // Its first write, at nowMs, on a page of pageRows rows: its history, view and pacing start.
-  void Start(uint64_t nowMs, size_t pageRows);
+  // keyWaiting: a key typed before it waits for the program, and ends it once it is drawn; no
+  // key of another picture typed after it asks for one.
+  void Start(uint64_t nowMs, size_t pageRows, bool keyWaiting = false);
   // The program looks at the keyboard: what it wrote has ended, the picture is drawn and its
   // view (with scroll) begins, unless a key typed while it drew waits for the program
   // (keyWaiting), which ends the picture as it would without scroll.

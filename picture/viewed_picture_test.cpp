@@ -97,6 +97,18 @@ TEST(ViewedPicture, AKeyWaitingWhenThePictureIsDrawnEndsItWithoutAView) {
   EXPECT_EQ(picture.CurrentView().history, nullptr);
 }
 
+// A key that waited for the program when the picture began (typed with the key that chose it)
+// ends it once drawn: a key of another picture typed while it draws asks for none.
+TEST(ViewedPicture, AKeyWaitingWhenThePictureBeginsComesBeforeAStepTypedWhileItDraws) {
+  ViewedPicture picture(80, {.scroll = true});
+  picture.SetKeys(TestKeys);
+  picture.Start(0, 25, true);
+  EXPECT_FALSE(picture.Key(kNext).taken);
+  picture.Looked(true);
+  EXPECT_EQ(picture.CurrentState(), State::kDrawn);
+  EXPECT_EQ(picture.TakeStep(), std::nullopt);
+}
+
 // Ctrl-Q then a key that makes no view key: both reach the program, Ctrl-Q first.
 TEST(ViewedPicture, KeysHeldForASequenceReachTheProgramBeforeTheKeyThatEndsIt) {
   ViewedPicture picture = Viewed(true);
