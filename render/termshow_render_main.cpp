@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
 #include "render/output_file.h"
+#include "render/output_target.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -81,10 +83,14 @@ bool WritePicture(const platform::Frame& frame, const render::Cp437Glyphs& glyph
 
 // Prints the screen in one of the printed forms; false, said on standard error, when it
 // cannot.
-bool PrintScreen(const platform::Frame& frame, Output output) {
-  const std::string out = output == Output::kCells  ? render::PrintAsCells(frame)
-                          : output == Output::kText ? render::PrintAsText(frame)
-                                                    : render::PrintInColour(frame);
+bool PrintScreen(const platform::Frame& frame, const RenderOptions& options) {
+  const std::string out =
+      options.output == Output::kCells ? render::PrintAsCells(frame)
+      : options.output == Output::kText
+          ? render::PrintAsText(frame)
+          : render::PrintInColour(frame,
+                                  render::PrintedColours(options.colours, std::getenv("TERM"),
+                                                         std::getenv("COLORTERM")));
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
     return false;
@@ -151,7 +157,7 @@ bool Render(std::FILE* file, const RenderOptions& options) {
     return false;
   }
   if (options.output == Output::kPng) return WritePicture(frame, glyphs, options.pngPath);
-  return PrintScreen(frame, options.output);
+  return PrintScreen(frame, options);
 }
 
 }  // namespace
@@ -175,6 +181,13 @@ int main(int argc, char** argv) {
   }
   if (options.help) return Answer(render::RenderHelp());
   if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
+  // A PNG's bytes on a terminal would be taken as controls and text.
+  if (options.output == Output::kPng && render::IsTerminalOutput(options.pngPath)) {
+    std::fprintf(stderr,
+                 "termshow-render: a PNG is not written to a terminal: give --png a file name, "
+                 "or redirect standard output\n");
+    return 1;
+  }
 
   std::FILE* file = OpenInput(options.file);
   if (file == nullptr) return 1;

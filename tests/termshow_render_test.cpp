@@ -4,6 +4,8 @@
 // FILE, the SAUCE record printed, the font of the picture, what each usage error says, and
 // its exit codes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -48,6 +50,13 @@ bool IsCellsLine(const std::string& line) {
 
 class RenderTool : public testing::Test {
  protected:
+  // Without TERM the colour output is in 24-bit colour, as the tests expect unless they name
+  // a terminal (RunWith).
+  void SetUp() override {
+    ::unsetenv("TERM");
+    ::unsetenv("COLORTERM");
+  }
+
   // A file in the test's folder holding the bytes.
   std::string File(const std::string& name, const std::string& bytes) {
     tree_.File(name, bytes);
@@ -61,6 +70,14 @@ class RenderTool : public testing::Test {
   // Runs it with an option and "-", standard input coming from the file at path.
   Result RunOnInput(const std::string& option, const std::string& path) {
     return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {option, "-"}, tree_.Root(), {}, path);
+  }
+  // Runs it with the environment changed by the assignments ("TERM=xterm").
+  Result RunWith(const std::vector<std::string>& environment,
+                 const std::vector<std::string>& args) {
+    std::vector<std::string> command = environment;
+    command.push_back(TERMSHOW_RENDER_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
+    return testsupport::RunProgram("/usr/bin/env", command, tree_.Root());
   }
   // The same with standard input a pipe that the file at path is copied into.
   Result RunOnPipe(const std::string& option, const std::string& path) {
@@ -129,6 +146,47 @@ TEST_F(RenderTool, ColourIsTrueColourFromTheVgaPaletteWithBlink) {
     EXPECT_EQ(lines[i], grey + std::string(80, ' ') + "\x1b[0m") << "line " << i;
 }
 
+TEST_F(RenderTool, ColoursAreTheTerminalsAsTermshowDecidesThemOrThoseOfColours) {
+  const std::string file = File("a.ans", Bytes("^[[1;5;34;47mX^[[0;33;41mYZ"));
+  const std::string direct =
+      "\x1b[0;38;2;85;85;255;48;2;170;170;170;5mX\x1b[0;38;2;170;85;0;48;2;170;0;0mYZ";
+  const std::string xterm256 = "\x1b[0;38;5;63;48;5;248;5mX\x1b[0;38;5;130;48;5;124mYZ";
+  const std::string sixteen = "\x1b[0;94;47;5mX\x1b[0;33;41mYZ";
+  const std::string eight = "\x1b[0;1;34;47;5mX\x1b[0;33;41mYZ";
+  const std::string mono = "\x1b[0;5mX\x1b[0mYZ";
+  const struct {
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+    const std::string& line;  // how the first line begins
+  } cases[] = {
+      // Nothing known of a terminal: 24-bit colour, as before.
+      {{}, {}, direct},
+      {{"TERM="}, {}, direct},
+      {{"TERM=no-such-terminal"}, {}, direct},
+      // The terminal's, as termshow shows it there.
+      {{"TERM=xterm-256color", "COLORTERM=truecolor"}, {}, direct},
+      {{"TERM=xterm-256color"}, {}, xterm256},
+      {{"TERM=xterm"}, {}, sixteen},
+      {{"TERM=linux"}, {}, eight},
+      {{"TERM=dumb", "COLORTERM=truecolor"}, {}, mono},
+      // --colours before the terminal.
+      {{"TERM=xterm-256color"}, {"--colours", "16"}, sixteen},
+      {{"TERM=dumb"}, {"--colours=24bit"}, direct},
+      {{}, {"--colours", "256"}, xterm256},
+      {{"TERM=xterm"}, {"--colours", "8"}, eight},
+      {{"TERM=xterm-256color"}, {"--colours", "mono"}, mono},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.environment) + testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    args.push_back(file);
+    const Result r = RunWith(c.environment, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, c.line.size()), c.line);
+    EXPECT_EQ(Lines(r.out).size(), 25u);
+  }
+}
+
 TEST_F(RenderTool, CopiesInBlocksAsTheViewerDoes) {
   // A sequence across the first 4096-byte boundary, and a copy that ends at Ctrl-Z.
   std::string bytes(4094, 'a');
@@ -167,7 +225,8 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 
 constexpr const char* kUsage =
     "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
+    "                        --png OUT.png [--font FONT]] FILE\n"
     "       termshow-render --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
@@ -212,12 +271,19 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--rows", "30", "-h"}, "--help takes no other arguments"},
       {{"--version", "--help"}, "--help takes no other arguments"},
       {{"--version", file}, "--version takes no other arguments"},
+      {{"-V", file}, "--version takes no other arguments"},
       {{"--help=1"}, "--help takes no value"},
       {{"--ice", file}, "--ice must be one of off, on, auto, not " + file},
       {{"--ice=yes", file}, "--ice must be one of off, on, auto, not yes"},
       {{"--ice", "on", "--ice=off", file}, "--ice is given twice"},
       {{"--full=yes", file}, "--full takes no value"},
       {{"--full", "--full", file}, "--full is given twice"},
+      {{"--colours", "32", file}, "--colours must be one of 24bit, 256, 16, 8, mono, not 32"},
+      {{"--colours", file}, "--colours must be one of 24bit, 256, 16, 8, mono, not " + file},
+      {{"--colours", "8", "--text", file}, "--colours cannot be given with --text"},
+      {{"--cells", "--colours=mono", file}, "--colours cannot be given with --cells"},
+      {{"--png", "a.png", "--colours", "256", file}, "--colours cannot be given with --png"},
+      {{"--colours", "8", "--colours=16", file}, "--colours is given twice"},
   };
   for (const auto& [args, message] : bad) {
     const Result r = Run(args);
@@ -299,20 +365,23 @@ TEST_F(RenderTool, HelpIsTheUsageAndEveryOption) {
     const Result r = Run({help});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* option : {"  --rows N ", "  --ice auto|on|off", "  --text ", "  --cells ",
-                               "  --png OUT.png ", "  --font FONT ", "  --sauce ", "  -h, --help ",
-                               "  --version ", render::kDefaultFontPath})
+    for (const char* option :
+         {"  --rows N ", "  --ice auto|on|off", "  --text ", "  --cells ", "  --png OUT.png ",
+          "  --font FONT ", "  --sauce ", "  -h, --help ", "  --colours 24bit|256|16|8|mono",
+          "  -V, --version ", render::kDefaultFontPath})
       EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
 }
 
 TEST_F(RenderTool, VersionIsTheProgramAndItsVersion) {
-  const Result r = Run({"--version"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << r.out;
-  EXPECT_EQ(r.err, "");
+  for (const char* version : {"--version", "-V"}) {
+    const Result r = Run({version});
+    EXPECT_EQ(r.exitCode, 0) << version;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
@@ -718,6 +787,44 @@ TEST_F(RenderPng, FontThatCannotBeUsedIsOneLineAndExitCode1WithoutAPicture) {
     EXPECT_NE(r.err.find(font), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(png));
   }
+}
+
+// Runs termshow-render with the arguments on a new pseudo-terminal, its standard output and
+// error that terminal; what it wrote there and its exit code.
+Result RunOnTerminal(const std::vector<std::string>& args, const std::string& directory) {
+  std::vector<std::string> argv = {TERMSHOW_RENDER_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int master = -1;
+  const pid_t pid = testsupport::StartOnTerminal(argv, directory, {}, 80, 25, &master);
+  Result result;
+  if (pid < 0) return result;
+  testsupport::ReadToEnd(master, &result.out);  // to the end of the terminal's other side
+  ::close(master);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+TEST_F(RenderPng, APictureIsNeverWrittenToATerminal) {
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  const std::string file = File("a.ans", Bytes("^[[32m\xdb"));
+  for (const char* output : {"-", "/dev/stdout", "/dev/tty"}) {
+    SCOPED_TRACE(output);
+    const Result r = RunOnTerminal({"--png", output, "--font", font, file}, tree_.Root());
+    EXPECT_EQ(r.exitCode, 1);
+    // One line, as the terminal shows it, and not a byte of the picture.
+    EXPECT_EQ(r.out,
+              "termshow-render: a PNG is not written to a terminal: give --png a file name, or "
+              "redirect standard output\r\n");
+  }
+  // From the same terminal, a file takes the picture.
+  const std::string png = tree_.Path("out.png");
+  const Result r = RunOnTerminal({"--png", png, "--font", font, file}, tree_.Root());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(png).substr(0, 4), "\x89PNG");
 }
 
 TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
