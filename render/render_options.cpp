@@ -48,8 +48,8 @@ std::vector<Option> Table(RenderOptions& options) {
           "auto: when the file's SAUCE record asks for them (default off)",
           sauce::kIceChoiceWords, options.ice)),
       drawing(command_line::Flag("--full", "",
-                                 "the whole picture: the rows that scrolled off the top of the\n"
-                                 "screen (the last 10,000), oldest first, then the screen",
+                                 "the whole picture: every row that scrolled off the top of the\n"
+                                 "screen, oldest first, then the screen",
                                  options.full)),
       command_line::Choice("--colours", "24bit|256|16|8|mono",
                            "the colours of the printed screen (default: those termshow uses\n"
