@@ -30,7 +30,8 @@ std::vector<Option> Table(TermshowOptions& options) {
                          "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
                          "PgUp, PgDn, Home and End (and the list's WordStar keys for them)\n"
                          "move through the whole picture, the rows that scrolled off the\n"
-                         "screen too (the last 10,000); any other key ends it",
+                         "screen too (the last 10,000); Space and Backspace show the next\n"
+                         "and the previous file of the list in its place; any other key ends it",
                          options.viewer.scroll),
       command_line::Number("--baud", "N",
                            "draw a picture as a modem of N bits per second brought it, 300 to\n"
