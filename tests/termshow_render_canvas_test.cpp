@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/font_lookup.h"
+#include "tests/support/archive_maker.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/render_fixture.h"
@@ -207,6 +208,25 @@ TEST_F(RenderCanvas, StandardInputIsReadWholeForItsRecord) {
   EXPECT_EQ(piped.out, std::string(100, 'x') + "\ny\n");
   const Result redirected = RunOnInput(std::vector<std::string>{"--canvas", "--text"}, file);
   EXPECT_EQ(redirected.out, piped.out);
+}
+
+TEST_F(RenderCanvas, AFileOfAnArchiveIsThePageOfTheSameBytesFromDisk) {
+  const std::string xbin = "XBIN\x1A" + Le16(2) + Le16(1) + std::string("\x10\x00", 2) +
+                           "a\x1f"
+                           "b\x2e";
+  const std::string onDisk = File("pic.xb", xbin);
+  File("pack.zip", platform::testing::MakeArchive(platform::testing::ArchiveKind::kZip,
+                                                  {{"art/pic.xb", xbin}}));
+  for (const std::string option : {"--cells", "--sauce"}) {
+    SCOPED_TRACE(option);
+    const Result fromDisk = Run({"--canvas", option, onDisk});
+    ASSERT_EQ(fromDisk.exitCode, 0) << fromDisk.err;
+    const Result fromPack =
+        Run({"--archives", "--canvas", option, tree_.Path("pack.zip/art/pic.xb")});
+    EXPECT_EQ(fromPack.exitCode, 0) << fromPack.err;
+    EXPECT_EQ(fromPack.out, fromDisk.out);
+  }
+  EXPECT_EQ(Run({"--canvas", "--cells", onDisk}).out, "611f 622e\n");
 }
 
 TEST_F(RenderCanvas, RowsBeyondTheBoundAreLeftOutAndSaidOnStandardError) {
