@@ -400,4 +400,8 @@ size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleState& state) 
   return Parse(bytes, state);
 }
 
+size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, PageState& state) {
+  return Parse(bytes, state);
+}
+
 }  // namespace platform
