@@ -17,14 +17,24 @@ constexpr int kStoredBlanks = 16;
 
 void ConsoleScreen::Blank(int first, int last, uint8_t attribute) {
   assert(first >= 0 && first <= last && last <= CellCount());
-  // A few cells as 16-bit stores, then copies of what is filled so far, doubling: a whole
-  // page costs a handful of stores and about fifteen copies, also where every store and copy
-  // is checked (the sanitizer builds, whose executions a store a cell dominated).
+  // Up to a row (a scroll's new row, an erase in the line), four cells a store. More, a few
+  // cells as 16-bit stores, then copies of what is filled so far, doubling: a whole page
+  // costs a handful of stores and about fifteen copies, also where every store and copy is
+  // checked (the sanitizer builds, whose executions a store a cell dominated).
   const uint8_t blankBytes[2] = {' ', attribute};
   uint16_t blank;
   std::memcpy(&blank, blankBytes, sizeof blank);
   uint8_t* const cells = cells_ + first * 2;
   const int count = last - first;
+  if (count <= kColumns) {
+    const uint64_t blanks = uint64_t{blank} * 0x0001000100010001;
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+      std::memcpy(cells + i * 2, &blanks, sizeof blanks);
+    for (; i < count; ++i)
+      std::memcpy(cells + i * 2, &blank, sizeof blank);
+    return;
+  }
   const int head = std::min(count, kStoredBlanks);
   for (int i = 0; i < head; ++i)
     std::memcpy(cells + i * 2, &blank, sizeof blank);
