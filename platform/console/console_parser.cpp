@@ -159,24 +159,21 @@ size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Events&
     pos = GlyphRunEnd(bytes.data(), pos, size);
     if (pos > run) events.Glyphs({bytes.data() + run, pos - run});
     if (pos == size) break;
+    // Not a glyph: an ESC (the commonest), an end of file or a control byte.
     const uint8_t b = bytes[pos];
-    switch (kGroundClasses[b]) {
-      case kControl:
-        events.Control(b);
-        ++pos;
-        break;
-      case kEscapeByte: {
-        const size_t after = WholeSequence(bytes, pos + 1, events);
-        if (after == pos + 1) {
-          state_ = State::kEscape;
-          return after;
-        }
-        pos = after;
-        break;
+    if (b == kEscape) {
+      const size_t after = WholeSequence(bytes, pos + 1, events);
+      if (after == pos + 1) {
+        state_ = State::kEscape;
+        return after;
       }
-      default:  // end of file: left unread
-        state_ = State::kEndOfFile;
-        return pos;
+      pos = after;
+    } else if (b == kEndOfFile) {  // left unread
+      state_ = State::kEndOfFile;
+      return pos;
+    } else {
+      events.Control(b);
+      ++pos;
     }
   }
   return pos;
