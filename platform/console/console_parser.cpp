@@ -155,10 +155,13 @@ template <typename Events>
 size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   while (pos < size) {
-    const size_t run = pos;
-    pos = GlyphRunEnd(bytes.data(), pos, size);
-    if (pos > run) events.Glyphs({bytes.data() + run, pos - run});
-    if (pos == size) break;
+    // Half the time a sequence or control byte comes straight after another: no run to scan.
+    if (kGroundClasses[bytes[pos]] == kGlyph) {
+      const size_t run = pos;
+      pos = GlyphRunEnd(bytes.data(), pos + 1, size);
+      events.Glyphs({bytes.data() + run, pos - run});
+      if (pos == size) break;
+    }
     // Not a glyph: an ESC (the commonest), an end of file or a control byte.
     const uint8_t b = bytes[pos];
     if (b == kEscape) {
