@@ -22,12 +22,12 @@ uint16_t BlankCell(uint8_t attribute) {
 }
 
 // Fills count cells (at most a row) with blank, four cells a store.
-inline void BlankCells(uint8_t* cells, int count, uint16_t blank) {
+inline void BlankCells(uint8_t* cells, size_t count, uint16_t blank) {
   const uint64_t blanks = uint64_t{blank} * 0x0001000100010001;
-  int i = 0;
-  for (; i + 4 <= count; i += 4)
+  const size_t whole = count / 4 * 4;
+  for (size_t i = 0; i < whole; i += 4)
     std::memcpy(cells + i * 2, &blanks, sizeof blanks);
-  for (; i < count; ++i)
+  for (size_t i = whole; i < count; ++i)
     std::memcpy(cells + i * 2, &blank, sizeof blank);
 }
 
@@ -43,7 +43,7 @@ void ConsoleScreen::Blank(int first, int last, uint8_t attribute) {
   uint8_t* const cells = cells_ + first * 2;
   const int count = last - first;
   if (count <= kColumns) {
-    BlankCells(cells, count, blank);
+    BlankCells(cells, static_cast<size_t>(count), blank);
     return;
   }
   const int head = std::min(count, kStoredBlanks);
