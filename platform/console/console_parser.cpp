@@ -203,7 +203,7 @@ size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos, 
     if (q == stop) return pos;  // not ended within these bytes, or longer than the limit
     const uint8_t b = p[q];
     const bool last = b != ';';
-    if (last && kSequenceClasses[b] != kFinal) return pos;  // another shape
+    if (last && static_cast<uint8_t>(b - 0x40) > 0x7E - 0x40) return pos;  // another shape
     // The field that ends here, unless the sequence is bare.
     if (!last || q > first) {
       if (q - fieldStart > 4) value = ClampedNumber(p + fieldStart, p + q);
