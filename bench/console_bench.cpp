@@ -103,7 +103,9 @@ BENCHMARK(BM_ConsoleDevice)->Arg(25)->Arg(255);
 // write, as the device's does.
 class FloorConsole {
  public:
-  size_t Write(const uint8_t* bytes, size_t size) {
+  // Kept out of line at a fixed alignment: inlined, its loop's speed changed by a tenth with
+  // where the rest of the binary put it.
+  [[gnu::noinline, gnu::aligned(64)]] size_t Write(const uint8_t* bytes, size_t size) {
     size_t pos = 0;
     while (pos < size) {
       if (state_ == State::kSequence) {
