@@ -205,6 +205,16 @@ constexpr uint32_t ChangeIndex(uint16_t v) {
 
 template <typename Screen>
 inline void DriverState<Screen>::Control(uint8_t byte) {
+  // The ends of lines, nearly every control byte in art, are told apart first.
+  if (byte == 0x0D) {
+    column_ = 0;
+    return;
+  }
+  if (byte == 0x0A) {
+    column_ = 0;
+    NextRow();
+    return;
+  }
   switch (byte) {
     case 0x07:
       bellRequested_ = true;
@@ -216,13 +226,6 @@ inline void DriverState<Screen>::Control(uint8_t byte) {
       // Up to the next multiple of 8, or the row's end on a page whose width is none.
       Glyphs(std::span(driver_state::kSpaces,
                        static_cast<size_t>(std::min(8 - column_ % 8, Columns() - column_))));
-      break;
-    case 0x0A:
-      column_ = 0;
-      NextRow();
-      break;
-    case 0x0D:
-      column_ = 0;
       break;
     default:
       break;
