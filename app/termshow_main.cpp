@@ -4,6 +4,7 @@
 // highlighted; --help and --version answer instead.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "app/termshow.h"
 #include "app/termshow_options.h"
+#include "command_line/options_file.h"
 #include "platform/dos/dos_start.h"
 #include "platform/terminal/terminal_front_end.h"
 
@@ -40,6 +42,19 @@ int main(int argc, char** argv) {
   }
   if (options.help) return Answer(app::TermshowHelp());
   if (options.version) return Answer(std::string("termshow ") + TERMSHOW_VERSION + "\n");
+  if (!options.noOptions) {
+    // The file's settings first, then the command line's over them: the command line wins.
+    app::TermshowOptions settled;
+    const std::string error = command_line::ReadOptionsFileAt(
+        command_line::OptionsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+        [&settled](std::string_view text) { return app::ReadTermshowOptionsText(text, settled); });
+    if (!error.empty()) {
+      std::fprintf(stderr, "termshow: %s\n", error.c_str());
+      return 2;
+    }
+    app::ReadTermshowOptions(arguments, settled);
+    options = settled;
+  }
   // A path that cannot be used is refused before the terminal is touched.
   platform::StartPlace start;
   if (!options.path.empty()) {

@@ -59,6 +59,7 @@ std::vector<Option> Table(RenderOptions& options) {
        }},
       {"--sauce", "", "", "the file's SAUCE record as Name: value lines, not the screen",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
+      command_line::Flag("--no-options", "", "the options file is not read", options.noOptions),
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "", "the version", options.version),
   };
@@ -82,6 +83,18 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   return {};
 }
 
+command_line::OptionsFileError ReadRenderOptionsText(std::string_view text,
+                                                     RenderOptions& options) {
+  static constexpr std::string_view kNoSettings[] = {
+      "--help", "--version", "--no-options", "--text", "--cells", "--png", "--sauce"};
+  const std::vector<Option> table = Table(options);
+  command_line::OptionsFileError error =
+      command_line::ReadOptionsText(text, command_line::kRenderSection, table, kNoSettings);
+  // Only a --font of the command line asks for --png.
+  options.fontChosen = false;
+  return error;
+}
+
 std::string RenderHelp() {
   RenderOptions unused;
   return std::string(kRenderUsage) +
@@ -89,7 +102,9 @@ std::string RenderHelp() {
          "prints the screen.\n" +
          command_line::OptionHelp(Table(unused)) +
          "Without --text, --cells, --png or --sauce the screen is printed in 24-bit colour.\n"
-         "See termshow-render(1).\n";
+         "Options are read first from the [termshow-render] section of the options file,\n"
+         "$XDG_CONFIG_HOME/termshow/options (~/.config/termshow/options), one a line;\n"
+         "those of the command line win. See termshow-render(1).\n";
 }
 
 }  // namespace render

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line/options_file.h"
 #include "render/font_lookup.h"
 #include "sauce/ice_choice.h"
 
@@ -28,16 +29,23 @@ struct RenderOptions {
   sauce::IceChoice ice = sauce::IceChoice::kOff;
   // The whole picture: the rows that scrolled off the top, oldest first, then the screen.
   bool full = false;
+  // The options file is not read.
+  bool noOptions = false;
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full] [--no-options]\n"
     "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,
 // else the one line that says what is wrong.
 std::string ReadRenderOptions(std::span<const std::string_view> arguments, RenderOptions& options);
+
+// Reads termshow-render's section of the options file's text into options, as if its options
+// were given before the command line's (see command_line/options_file.h). The outputs are no
+// settings; a --font of the file is the font whenever --png is given.
+command_line::OptionsFileError ReadRenderOptionsText(std::string_view text, RenderOptions& options);
 
 // The usage, what the program does and each option.
 std::string RenderHelp();

@@ -7,11 +7,13 @@
 // the screen is 80 columns by --rows rows.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_line/options_file.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
 #include "render/printed_sauce.h"
@@ -180,6 +182,19 @@ int main(int argc, char** argv) {
   }
   if (options.help) return Answer(render::RenderHelp());
   if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
+  if (!options.noOptions) {
+    // The file's settings first, then the command line's over them: the command line wins.
+    RenderOptions settled;
+    const std::string error = command_line::ReadOptionsFileAt(
+        command_line::OptionsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+        [&settled](std::string_view text) { return render::ReadRenderOptionsText(text, settled); });
+    if (!error.empty()) {
+      std::fprintf(stderr, "termshow-render: %s\n", error.c_str());
+      return 2;
+    }
+    render::ReadRenderOptions(arguments, settled);
+    options = settled;
+  }
 
   std::FILE* file = OpenInput(options.file);
   if (file == nullptr) return 1;

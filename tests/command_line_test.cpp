@@ -14,7 +14,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
+    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [--long-names] [--titles]\n"
+    "                [--no-options] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {

@@ -160,7 +160,7 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full] [--no-options]\n"
     "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
     "       termshow-render --help | --version\n";
 
