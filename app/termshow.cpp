@@ -38,7 +38,7 @@ int RunTermshow(platform::Machine& machine, const RunOptions& options, std::stri
     screen.EraseWindow();
     FlushKeyboard(screen);
 
-    MainCommandLoop(screen, choices, ending, options.startEntry, options.ice);
+    MainCommandLoop(screen, choices, ending, options.startEntry, options.ice, options.listing);
 
     screen.EraseWindow();
     screen.UseThinCursor();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "chooser/directory_list.h"
 #include "platform/machine.h"
 #include "sauce/ice_choice.h"
 
@@ -17,6 +18,8 @@ struct RunOptions {
   std::string startEntry;
   // iCE colours for the pictures viewed.
   sauce::IceChoice ice = sauce::IceChoice::kOff;
+  // What the list shows beyond the DOS entries: long names, SAUCE titles.
+  chooser::ListingOptions listing{};
 };
 
 // When an error of the directory list ended the program (exit code 1), *failure is the line

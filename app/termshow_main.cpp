@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
   run.ice = options.ice;
+  run.listing = {.longNames = options.longNames, .titles = options.titles};
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
   std::string failure;
   int exitCode = app::RunTermshow(machine, run, &failure);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/long_names.h"
 
 namespace platform {
 namespace {
@@ -75,6 +76,10 @@ struct DosFileSystem::Search {
   std::vector<Made> made;
   size_t nextMade = 0;
   size_t next = 0;
+  // The index among names of the entry the record was last filled with; kNone for a made-up
+  // entry.
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t found = kNone;
 };
 
 DosFileSystem::DosFileSystem(const DosSetup& setup, StandardOutput standardOutput,
@@ -300,6 +305,7 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
   if (search.nextMade < search.made.size()) {
     const auto& made = search.made[search.nextMade++];
     FillRecord(record, made.info, made.name);
+    search.found = Search::kNone;
     return true;
   }
   if (search.attributes == dos_attr::kVolumeLabel) return false;
@@ -319,9 +325,54 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
       continue;
     }
     FillRecord(record, info, dosName);
+    search.found = i;
     return true;
   }
   return false;
+}
+
+std::string DosFileSystem::FoundLongName(const FindRecord& record) const {
+  const auto found = searches_.find(SearchIdOf(record));
+  if (found == searches_.end() || found->second->found == Search::kNone) return {};
+  return Cp437LongName(found->second->names.names[found->second->found]);
+}
+
+DosValue<uint16_t> DosFileSystem::OpenFound(const FindRecord& record) {
+  logger_(0x716C);
+  const auto found = searches_.find(SearchIdOf(record));
+  if (found == searches_.end() || found->second->found == Search::kNone) {
+    return DosValue<uint16_t>::Failure(dos_error::kFileNotFound);
+  }
+  const Search& search = *found->second;
+  auto free = std::find_if(handles_.begin() + kFirstFileHandle, handles_.end(),
+                           [](const Handle& h) { return !h.file.Valid(); });
+  if (free == handles_.end()) return DosValue<uint16_t>::Failure(dos_error::kTooManyOpenFiles);
+  if (uint16_t error = Drive().OpenFile(search.directory, search.names.names[search.found],
+                                        free->file, &free->bytesLeft)) {
+    return DosValue<uint16_t>::Failure(error);
+  }
+  free->accessMode = 0;
+  free->size = free->bytesLeft;
+  return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
+}
+
+std::string DosFileSystem::LongDirectoryPath(std::string_view directory) const {
+  std::vector<std::string> names;
+  std::string last;
+  if (ParsePath(directory, false, names, last) != dos_error::kNone) return {};
+  const std::string host = Drive().HostPath(names);
+  if (host.empty()) return {};
+  // The host names below the root, one for each DOS name.
+  std::string path = "C:\\";
+  std::string_view below = std::string_view(host).substr(Drive().RootPath().size());
+  while (!below.empty()) {
+    const size_t slash = below.find('/');
+    const std::string_view name = below.substr(0, slash);
+    if (!name.empty()) path.append(Cp437LongName(name)).append("\\");
+    below.remove_prefix(slash == std::string_view::npos ? below.size() : slash + 1);
+  }
+  if (!names.empty() && !directory.ends_with('\\') && !directory.ends_with('/')) path.pop_back();
+  return path;
 }
 
 DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode) {
