@@ -70,8 +70,8 @@ TEST(LongNames, TheListShowsEachEntrysOwnNameAndTheHeaderItsPathInTheSameOrder) 
   tree.File("PLAIN.ANS", "\x1b[0m");
   tree.Directory("Art Packs 1996");
   tree.File("Art Packs 1996/Inner Picture.ans", "\x1b[2JINNER");
-  for (const char* name : {"zO-TheDefinitiveChickDrawingTutorial.ans",
-                           "zO-flyingEagleTutorial.ANS", "PLAIN.ANS", "Art Packs 1996"})
+  for (const char* name : {"zO-TheDefinitiveChickDrawingTutorial.ans", "zO-flyingEagleTutorial.ANS",
+                           "PLAIN.ANS", "Art Packs 1996"})
     tree.SetTime(name, LocalSeconds(1996, 3, 14, 9, 5, 0));
 
   Program p(tree);
@@ -125,22 +125,26 @@ TEST(LongNames, NamesAreShownInCodePage437AndNeverAsControlBytes) {
     std::string host;
     std::string shown;
   } names[] = {
-      {"caf\xc3\xa9.ans", "caf\x82.ans"},                   // é
+      {"caf\xc3\xa9.ans", "caf\x82.ans"},                              // é
       {"\xe2\x96\x88\xe2\x96\x91 blocks.ans", "\xdb\xb0 blocks.ans"},  // █ ░
-      {"bell\x07" "esc\x1b[2J.ans", "bell?esc?[2J.ans"},   // control bytes
-      {"latin1 \xe9t\xe9.ans", "latin1 ?t?.ans"},          // bytes that are not UTF-8
-      {"kanji \xe6\xbc\xa2.ans", "kanji ?.ans"},            // a character the page lacks
-      {"smile \xe2\x98\xba.ans", "smile \x01.ans"},          // ☺, the glyph of byte 1
+      {"bell\x07"
+       "esc\x1b[2J.ans",
+       "bell?esc?[2J.ans"},                          // control bytes
+      {"latin1 \xe9t\xe9.ans", "latin1 ?t?.ans"},    // bytes that are not UTF-8
+      {"kanji \xe6\xbc\xa2.ans", "kanji ?.ans"},     // a character the page lacks
+      {"smile \xe2\x98\xba.ans", "smile \x01.ans"},  // ☺, the glyph of byte 1
   };
   for (const auto& name : names)
     tree.File(name.host, "\x1b[0m");
   const Frame list = ListOf(tree, kLongNames);
   std::vector<std::string> shown;
   const int left = LeftBorder(list);
-  for (int row = 5; row < 5 + 6; ++row) shown.push_back(list.RowText(row - 1).substr(left + 1));
+  for (int row = 5; row < 5 + 6; ++row)
+    shown.push_back(list.RowText(row - 1).substr(left + 1));
   for (const auto& name : names) {
     bool found = false;
-    for (const std::string& row : shown) found = found || row.rfind(name.shown + " ", 0) == 0;
+    for (const std::string& row : shown)
+      found = found || row.rfind(name.shown + " ", 0) == 0;
     EXPECT_TRUE(found) << name.shown;
   }
   // No cell of the screen holds a control byte but the ☺ asked for (byte 1).
@@ -173,14 +177,15 @@ TEST(LongNames, ANameLongerThanTheScreenHoldsIsCutWithAMarkInAWindowWithinTheScr
 
 TEST(Titles, AFileWithASauceRecordShowsItsTitleAndAuthorInPlaceOfItsDateAndTime) {
   TempTree tree;
-  const auto withSauce = [](const std::string& body, testsupport::SauceFields fields) {
+  const auto withSauce = [](const std::string& body, const testsupport::SauceFields& fields) {
     return body + "\x1a" + testsupport::SauceRecordBytes(fields);
   };
   tree.File("aaa.ans", withSauce("\x1b[2JAAA", {.title = "Landscape", .author = "Knocturnal"}));
   // No author: the group. A title in code page 437 beyond ASCII is shown as it is; a control
   // character ends the field.
-  tree.File("bbb.ans",
-            withSauce("\x1b[0m", {.title = "Caf\x82 \xdb\xdb", .author = "", .group = "Blocktronics"}));
+  tree.File(
+      "bbb.ans",
+      withSauce("\x1b[0m", {.title = "Caf\x82 \xdb\xdb", .author = "", .group = "Blocktronics"}));
   tree.File("ccc.ans", withSauce("\x1b[0m", {.title = "Cut\x1b[2Jhere", .author = "Me"}));
   // A record that names nothing, no record, and a file shorter than a record: as without.
   tree.File("ddd.ans", withSauce("\x1b[0m", {.title = "", .author = "", .group = ""}));
@@ -197,13 +202,13 @@ TEST(Titles, AFileWithASauceRecordShowsItsTitleAndAuthorInPlaceOfItsDateAndTime)
   const int left = LeftBorder(list);
   const std::vector<std::string> rows = ListRows(list, 6, left, 46);
   // The title column is as wide as the longest title, the author column the longest author.
-  EXPECT_EQ(rows, (std::vector<std::string>{
-                      "aaa.ans            136 Landscape Knocturnal",
-                      "bbb.ans            133 Caf\x82 \xdb\xdb   Blocktronics",
-                      "ccc.ans            133 Cut       Me",
-                      "ddd.ans            133  1/05/94  9:07p",
-                      "eee.ans            300  1/05/94  9:07p",
-                      "fff.ans              7  1/05/94  9:07p"}));
+  EXPECT_EQ(
+      rows,
+      (std::vector<std::string>{
+          "aaa.ans            136 Landscape Knocturnal",
+          "bbb.ans            133 Caf\x82 \xdb\xdb   Blocktronics",
+          "ccc.ans            133 Cut       Me", "ddd.ans            133  1/05/94  9:07p",
+          "eee.ans            300  1/05/94  9:07p", "fff.ans              7  1/05/94  9:07p"}));
   EXPECT_EQ(Row(picture, 1, 1, 3), "AAA");
   EXPECT_EQ(back.cells, list.cells);
 }
@@ -211,8 +216,8 @@ TEST(Titles, AFileWithASauceRecordShowsItsTitleAndAuthorInPlaceOfItsDateAndTime)
 TEST(Titles, WithLongNamesBothShareTheScreenWidth) {
   TempTree tree;
   tree.File(std::string(70, 'N') + ".ans",
-            "\x1b[0m\x1a" + testsupport::SauceRecordBytes({.title = std::string(35, 'T'),
-                                                           .author = std::string(20, 'A')}));
+            "\x1b[0m\x1a" + testsupport::SauceRecordBytes(
+                                {.title = std::string(35, 'T'), .author = std::string(20, 'A')}));
   const Frame list = ListOf(tree, kBoth);
   EXPECT_EQ(list.CharAt(4, 0), 0xB3);
   EXPECT_EQ(list.CharAt(4, 79), 0xB3);

@@ -143,6 +143,11 @@ void BM_ChooserEnterPack(benchmark::State& state) {
   }
   state.counters["entries"] = c.chooser.Entries().EntryCount;
 }
-BENCHMARK(BM_ChooserEnterPack)->ArgName("listing")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserEnterPack)
+    ->ArgName("listing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

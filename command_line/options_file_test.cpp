@@ -144,7 +144,7 @@ TEST(OptionsFile, ItIsUnderXdgConfigHomeOrElseUnderHome) {
 
 TEST(OptionsFile, AFileThatIsNotThereSaysNothingAndOneThatCannotBeReadIsSaidOnce) {
   platform::testing::TempTree tree;
-  const std::string root = tree.Root();
+  const std::string& root = tree.Root();
   const auto read = [](const std::string& path) {
     return ReadOptionsFileAt(path, [](std::string_view text) { return ReadText(text).error; });
   };

@@ -23,19 +23,28 @@ TEST(DosLongNames, HostNamesBecomeCodePage437WithEveryUnshownCharacterAQuestionM
     std::string shown;
   } cases[] = {
       {"Plain Name.ANS", "Plain Name.ANS"},
-      {"caf\xc3\xa9 na\xc3\xafve", "caf\x82 na\x8b" "ve"},
+      {"caf\xc3\xa9 na\xc3\xafve",
+       "caf\x82 na\x8b"
+       "ve"},
       {"\xe2\x96\x88\xe2\x96\x93\xe2\x96\x92\xe2\x96\x91", "\xdb\xb2\xb1\xb0"},
-      {"\xe2\x98\xba\xe2\x99\xa5", "\x01\x03"},    // the glyphs of bytes 1 and 3
-      {"\xc2\xa0x", "\xffx"},                       // no-break space
-      {"a\x01" "b\x1b" "c\x7f" "d\td", "a?b?c?d?d"},  // control bytes
-      {"\xe9t\xe9", "?t?"},                         // Latin-1, not UTF-8
-      {"\xc3", "?"},                                // cut short
-      {"\xc0\xaf", "??"},                           // overlong
-      {"\xed\xa0\x80", "???"},                      // a surrogate
-      {"\xe6\xbc\xa2\xf0\x9f\x8e\xa8", "??"},       // characters the code page lacks
-      {"\xc2\x9b" "2J", "?2J"},                     // a C1 control
+      {"\xe2\x98\xba\xe2\x99\xa5", "\x01\x03"},  // the glyphs of bytes 1 and 3
+      {"\xc2\xa0x", "\xffx"},                    // no-break space
+      {"a\x01"
+       "b\x1b"
+       "c\x7f"
+       "d\td",
+       "a?b?c?d?d"},                           // control bytes
+      {"\xe9t\xe9", "?t?"},                    // Latin-1, not UTF-8
+      {"\xc3", "?"},                           // cut short
+      {"\xc0\xaf", "??"},                      // overlong
+      {"\xed\xa0\x80", "???"},                 // a surrogate
+      {"\xe6\xbc\xa2\xf0\x9f\x8e\xa8", "??"},  // characters the code page lacks
+      {"\xc2\x9b"
+       "2J",
+       "?2J"},  // a C1 control
   };
-  for (const auto& c : cases) EXPECT_EQ(Cp437LongName(c.host), c.shown) << c.host;
+  for (const auto& c : cases)
+    EXPECT_EQ(Cp437LongName(c.host), c.shown) << c.host;
 }
 
 TEST(DosLongNames, EachFoundEntryHasItsLongNameAndAFoundFileOpensWithoutItsName) {
@@ -55,8 +64,8 @@ TEST(DosLongNames, EachFoundEntryHasItsLongNameAndAFoundFileOpensWithoutItsName)
     longNames[name] = dos.FoundLongName(record);
     if ((record.Attributes() & dos_attr::kDirectory) != 0) {
       // A directory is no file to open; "." and ".." are no host entries at all.
-      const uint16_t expected = name.starts_with(".") ? dos_error::kFileNotFound
-                                                      : dos_error::kAccessDenied;
+      const uint16_t expected =
+          name.starts_with(".") ? dos_error::kFileNotFound : dos_error::kAccessDenied;
       EXPECT_EQ(dos.OpenFound(record).error, expected) << name;
       continue;
     }
@@ -68,13 +77,14 @@ TEST(DosLongNames, EachFoundEntryHasItsLongNameAndAFoundFileOpensWithoutItsName)
     contents[name] = std::string(bytes.begin(), bytes.begin() + read.value);
     EXPECT_TRUE(dos.Close(opened.value).Ok());
   }
-  EXPECT_EQ(longNames, (std::map<std::string, std::string>{{".", ""},
-                                                          {"..", ""},
-                                                          {"PLAIN.ANS", "PLAIN.ANS"},
-                                                          {"SUBFOL~1", "Sub Folder"},
-                                                          {"ZO-FLY~1.ANS", "zO-flyingEagleTutorial.ANS"}}));
+  EXPECT_EQ(longNames,
+            (std::map<std::string, std::string>{{".", ""},
+                                                {"..", ""},
+                                                {"PLAIN.ANS", "PLAIN.ANS"},
+                                                {"SUBFOL~1", "Sub Folder"},
+                                                {"ZO-FLY~1.ANS", "zO-flyingEagleTutorial.ANS"}}));
   EXPECT_EQ(contents, (std::map<std::string, std::string>{{"PLAIN.ANS", "PLAIN"},
-                                                         {"ZO-FLY~1.ANS", "EAGLE"}}));
+                                                          {"ZO-FLY~1.ANS", "EAGLE"}}));
   // A record that no search goes on for names nothing and opens nothing.
   EXPECT_EQ(dos.FoundLongName(record), "");
   EXPECT_EQ(dos.OpenFound(FindRecord{}).error, dos_error::kFileNotFound);
