@@ -4,7 +4,6 @@
 // highlighted; --help and --version answer instead.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -42,18 +41,17 @@ int main(int argc, char** argv) {
   }
   if (options.help) return Answer(app::TermshowHelp());
   if (options.version) return Answer(std::string("termshow ") + TERMSHOW_VERSION + "\n");
-  if (!options.noOptions) {
-    // The file's settings first, then the command line's over them: the command line wins.
-    app::TermshowOptions settled;
-    const std::string error = command_line::ReadOptionsFileAt(
-        command_line::OptionsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
-        [&settled](std::string_view text) { return app::ReadTermshowOptionsText(text, settled); });
-    if (!error.empty()) {
-      std::fprintf(stderr, "termshow: %s\n", error.c_str());
-      return 2;
-    }
-    app::ReadTermshowOptions(arguments, settled);
-    options = settled;
+  // The options file's settings first, then the command line's over them.
+  if (const std::string error =
+          options.noOptions
+              ? std::string()
+              : command_line::SettleOptions(options, app::ReadTermshowOptionsText,
+                                            [&arguments](app::TermshowOptions& settled) {
+                                              app::ReadTermshowOptions(arguments, settled);
+                                            });
+      !error.empty()) {
+    std::fprintf(stderr, "termshow: %s\n", error.c_str());
+    return 2;
   }
   // A path that cannot be used is refused before the terminal is touched.
   platform::StartPlace start;

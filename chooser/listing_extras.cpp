@@ -15,12 +15,10 @@
 namespace chooser {
 namespace {
 
-constexpr std::string_view kBlanks = " \xFF";
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+// A SAUCE text without the blanks its field may begin with (the reader took those at its end).
+std::string WithoutLeadingBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \xFF");
+  return first == std::string::npos ? std::string() : text.substr(first);
 }
 
 // The SAUCE record of the file the find record was last filled with, from its last 128 bytes
@@ -67,9 +65,9 @@ void ListingExtras::Note(platform::DosFileSystem& dos, const platform::FindRecor
   if (titles && !entry.IsDirectory()) {
     if (const auto sauce = RecordOfFound(dos, record)) {
       // The record's text holds no control characters: the reader ends a field at the first.
-      texts.title = Trimmed(sauce->title);
-      texts.author = Trimmed(sauce->author);
-      if (texts.author.empty()) texts.author = Trimmed(sauce->group);
+      texts.title = WithoutLeadingBlanks(sauce->title);
+      texts.author = WithoutLeadingBlanks(sauce->author);
+      if (texts.author.empty()) texts.author = WithoutLeadingBlanks(sauce->group);
     }
   }
   if (texts.longName.empty() && texts.title.empty() && texts.author.empty()) return;

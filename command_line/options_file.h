@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <span>
 #include <string>
@@ -59,6 +60,23 @@ bool ReadOptionsFile(const std::string& path, std::string& text, std::string& re
 // read, "PATH:LINE: reason" for a wrong line, made printable.
 using ReadSection = std::function<OptionsFileError(std::string_view text)>;
 std::string ReadOptionsFileAt(const std::string& path, const ReadSection& readSection);
+
+// The options a program runs with, unless it was told not to read the options file: those of
+// its section of the file at OptionsFilePath of the environment, read by readSection(text,
+// settled) into a fresh set, then the command line's over them, read by
+// readCommandLine(settled) (the command line was read once already and found sound). Answers
+// empty, or the line for standard error (see ReadOptionsFileAt) with options left as they were.
+template <typename Options, typename ReadText, typename ReadCommandLine>
+std::string SettleOptions(Options& options, ReadText readSection, ReadCommandLine readCommandLine) {
+  Options settled;
+  const std::string error = ReadOptionsFileAt(
+      OptionsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+      [&settled, &readSection](std::string_view text) { return readSection(text, settled); });
+  if (!error.empty()) return error;
+  readCommandLine(settled);
+  options = settled;
+  return {};
+}
 
 // A name, path or text for a line on standard error: printable ASCII and well-formed UTF-8
 // that is not a control character kept, every other byte (controls, escape, stray bytes) as

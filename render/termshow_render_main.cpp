@@ -7,7 +7,6 @@
 // the screen is 80 columns by --rows rows.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -182,18 +181,17 @@ int main(int argc, char** argv) {
   }
   if (options.help) return Answer(render::RenderHelp());
   if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
-  if (!options.noOptions) {
-    // The file's settings first, then the command line's over them: the command line wins.
-    RenderOptions settled;
-    const std::string error = command_line::ReadOptionsFileAt(
-        command_line::OptionsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
-        [&settled](std::string_view text) { return render::ReadRenderOptionsText(text, settled); });
-    if (!error.empty()) {
-      std::fprintf(stderr, "termshow-render: %s\n", error.c_str());
-      return 2;
-    }
-    render::ReadRenderOptions(arguments, settled);
-    options = settled;
+  // The options file's settings first, then the command line's over them.
+  if (const std::string error =
+          options.noOptions
+              ? std::string()
+              : command_line::SettleOptions(options, render::ReadRenderOptionsText,
+                                            [&arguments](RenderOptions& settled) {
+                                              render::ReadRenderOptions(arguments, settled);
+                                            });
+      !error.empty()) {
+    std::fprintf(stderr, "termshow-render: %s\n", error.c_str());
+    return 2;
   }
 
   std::FILE* file = OpenInput(options.file);
