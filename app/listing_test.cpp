@@ -6,6 +6,7 @@
 // Rows and columns are 1-based.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,15 @@ TEST(LongNames, TheListShowsEachEntrysOwnNameAndTheHeaderItsPathInTheSameOrder) 
   EXPECT_NE(inside.RowText(3).find(" C:\\Art Packs 1996\\*.* "), std::string::npos)
       << inside.RowText(3);
   EXPECT_EQ(ListRows(inside, 2, LeftBorder(inside), 20)[1], "Inner Picture.ans");
+  // The narrower folder's window is back where the list's window starts, and nothing of the
+  // wider one is left beside it.
+  EXPECT_EQ(LeftBorder(inside), 19);
+  EXPECT_LT(left, 19);
+  for (int row = 4; row <= 9; ++row) {
+    const std::string text = inside.RowText(row - 1);
+    EXPECT_EQ(text.substr(0, 18), std::string(18, ' ')) << row;
+    EXPECT_EQ(text.substr(70), std::string(10, ' ')) << row;
+  }
   EXPECT_NE(up.RowText(3).find(" C:\\*.* "), std::string::npos) << up.RowText(3);
 }
 
@@ -211,6 +221,34 @@ TEST(Titles, AFileWithASauceRecordShowsItsTitleAndAuthorInPlaceOfItsDateAndTime)
           "eee.ans            300  1/05/94  9:07p", "fff.ans              7  1/05/94  9:07p"}));
   EXPECT_EQ(Row(picture, 1, 1, 3), "AAA");
   EXPECT_EQ(back.cells, list.cells);
+}
+
+TEST(Titles, OnlyEachFilesLast128BytesAreReadOnceWhileTheFolderIsRead) {
+  TempTree tree;
+  const std::string record = testsupport::SauceRecordBytes({});
+  for (const char* name : {"a.ans", "b.ans", "c.ans"})
+    tree.File(name, std::string(300000, 'x') + "\x1a" + record);
+  tree.File("short.ans", "x");  // shorter than a record: never opened
+  tree.Directory("folder");
+  for (const bool titles : {false, true}) {
+    SCOPED_TRACE(titles);
+    Program p(tree);
+    p.machine->EnableCallLog(true);
+    p.Press({kEsc, kEsc});
+    EXPECT_EQ(p.Run(Listing(false, titles)), 0);
+    std::map<uint16_t, int> calls;
+    for (const auto& call : p.machine->CallLog())
+      if (call.interrupt == 0x21) ++calls[call.ax];
+    // Each file is opened from its search, moved to 128 bytes before its end, read once (a
+    // read of those 128 bytes) and closed; nothing else is opened or read.
+    const int each = titles ? 3 : 0;
+    EXPECT_EQ(calls[0x716C], each);
+    EXPECT_EQ(calls[0x4202], each);
+    EXPECT_EQ(calls[0x3F00], each);
+    EXPECT_EQ(calls[0x3E00], each);
+    EXPECT_EQ(calls[0x3D00], 0);
+    EXPECT_EQ(calls[0x4200] + calls[0x4201], 0);
+  }
 }
 
 TEST(Titles, WithLongNamesBothShareTheScreenWidth) {

@@ -212,7 +212,13 @@ void FileChooser::PlaceForWidth() {
   const int width = entries_.ListItemWidth;
   const int columns = TheScreen().state.ScreenColumns;
   const int left = std::max(2, std::min<int>(GivenLeft, columns - width));
-  if (left != x1 && !Has(window::WinZoomed)) MoveBy(static_cast<int16_t>(left - x1), 0);
+  const int dx = left - x1;
+  if (dx == 0 || Has(window::WinZoomed)) return;
+  // Moving right, the window is narrowed first, so that it stays on the screen on its way.
+  if (dx > 0 && InteriorWidth() > width) {
+    ResizeBy(static_cast<int16_t>(width - InteriorWidth()), 0);
+  }
+  MoveBy(static_cast<int16_t>(dx), 0);
 }
 
 void FileChooser::RefreshHeader() {

@@ -105,8 +105,14 @@ bool ReadOptionsFile(const std::string& path, std::string& text, std::string& re
   // O_NONBLOCK: a FIFO put where the file should be never holds the program up.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;
-    reason = std::string("cannot be read: ") + std::strerror(errno);
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return true;
+    // A folder on the way that may not be searched (the HOME of another user, for a program
+    // run as nobody) hides whether a file is there at all: none is read. A file that is there
+    // and may not be read is said.
+    struct stat there {};
+    if (error == EACCES && stat(path.c_str(), &there) != 0) return true;
+    reason = std::string("cannot be read: ") + std::strerror(error);
     return false;
   }
   struct stat status {};

@@ -48,7 +48,8 @@ OptionsFileError ReadOptionsText(std::string_view text, std::string_view section
 // The largest options file read.
 constexpr size_t kMaxOptionsFileBytes = 64 * 1024;
 
-// Reads the file at path into text: true when it was read or is not there (text then empty);
+// Reads the file at path into text: true when it was read or is not there, or cannot be
+// reached because a folder on the way may not be searched (text then empty);
 // false with the reason when it is there but cannot be read, is not a regular file or is
 // larger than kMaxOptionsFileBytes. A FIFO or device at the path is never opened for reading
 // in a way that could block.

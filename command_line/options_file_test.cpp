@@ -5,15 +5,16 @@
 #include "command_line/options_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_tree.h"
+#include "tests/support/dos_test_tree.h"
 
 namespace command_line {
 namespace {
+
+using platform::testing::TempTree;
 
 // What a section set: the options taken, in order, with their values.
 struct Read {
@@ -143,7 +144,7 @@ TEST(OptionsFile, ItIsUnderXdgConfigHomeOrElseUnderHome) {
 }
 
 TEST(OptionsFile, AFileThatIsNotThereSaysNothingAndOneThatCannotBeReadIsSaidOnce) {
-  platform::testing::TempTree tree;
+  TempTree tree;
   const std::string& root = tree.Root();
   const auto read = [](const std::string& path) {
     return ReadOptionsFileAt(path, [](std::string_view text) { return ReadText(text).error; });
@@ -164,10 +165,23 @@ TEST(OptionsFile, AFileThatIsNotThereSaysNothingAndOneThatCannotBeReadIsSaidOnce
   EXPECT_EQ(read(root + "/fifo"), root + "/fifo: is not a regular file");
   tree.File("large", std::string(kMaxOptionsFileBytes + 1, '#'));
   EXPECT_EQ(read(root + "/large"), root + "/large: is larger than 64 KiB");
+}
+
+TEST(OptionsFile, BehindAFolderThatMayNotBeSearchedThereIsNoneButAnUnreadableOneIsSaid) {
+  if (!platform::testing::RunningAsRoot()) GTEST_SKIP() << "needs root to run as nobody";
+  TempTree tree;
+  tree.Directory("closed", 0700);  // as another user's HOME is to a program run as nobody
+  tree.File("closed/options", "--bogus\n");
   tree.File("secret", "--scroll\n", 0);
-  if (geteuid() != 0) {
-    EXPECT_EQ(read(root + "/secret"), root + "/secret: cannot be read: Permission denied");
-  }
+  const std::string& root = tree.Root();
+  const std::string answer = platform::testing::RunUnprivileged([root] {
+    const auto read = [](const std::string& path) {
+      return ReadOptionsFileAt(path, [](std::string_view text) { return ReadText(text).error; });
+    };
+    return "closed=[" + read(root + "/closed/options") + "] secret=[" + read(root + "/secret") +
+           "]";
+  });
+  EXPECT_EQ(answer, "closed=[] secret=[" + root + "/secret: cannot be read: Permission denied]");
 }
 
 TEST(OptionsFile, TextForStandardErrorKeepsWhatIsPrintableAndEscapesTheRest) {
