@@ -145,6 +145,18 @@ TEST_F(OptionsFileProgram, AWrongLineIsOneLineNamingTheFileTheLineAndWhyWithExit
   }
 }
 
+TEST_F(OptionsFileProgram, AFontOfTheFileIsThePicturesFontWheneverAPictureIsAskedFor) {
+  tree_.File("a.ans", "x");
+  Options("[termshow-render]\n--font " + tree_.Path("missing.psf") + "\n");
+  // Without --png the font is not used and not asked about; with it, it is the font.
+  EXPECT_EQ(Render({"--text", A}).exitCode, 0);
+  const auto r = Render({"--png", tree_.Path("a.png"), A});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(tree_.Path("missing.psf")), std::string::npos) << r.err;
+  // A --font of the command line still needs --png.
+  EXPECT_EQ(Render({"--font", tree_.Path("missing.psf"), "--text", A}).exitCode, 2);
+}
+
 TEST_F(OptionsFileProgram, AFileThatCannotBeReadIsSaidOnceWithExitCode2) {
   tree_.Directory("config/termshow/options");
   const auto r = Termshow({});
