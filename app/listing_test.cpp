@@ -115,6 +115,29 @@ TEST(LongNames, TheListShowsEachEntrysOwnNameAndTheHeaderItsPathInTheSameOrder) 
   EXPECT_NE(up.RowText(3).find(" C:\\*.* "), std::string::npos) << up.RowText(3);
 }
 
+TEST(LongNames, TheListStartsOnTheFileGivenAndItsRowShowsItsOwnName) {
+  TempTree tree;
+  tree.Directory("Art Pack");
+  for (int i = 0; i < 30; ++i)
+    tree.File("Art Pack/f" + std::to_string(100 + i) + ".ans", "\x1b[0m");
+  tree.File("Art Pack/Zebra Stripes.ans", "\x1b[2JZEBRA");
+  Program p(tree, {.dos = {.driveRoot = tree.Root(), .startDirectory = tree.Path("Art Pack")}});
+  RunOptions options = kLongNames;
+  options.startEntry = p.machine->Dos().DosNameInCurrentDirectory("Zebra Stripes.ans");
+  Frame list, picture;
+  p.Press(kEsc).Capture(list).Press(kEnter).Capture(picture).Press({kSpace, kEsc});
+  EXPECT_EQ(p.Run(options), 0);
+  EXPECT_NE(list.RowText(3).find(" C:\\Art Pack\\*.* "), std::string::npos) << list.RowText(3);
+  int highlighted = 0;
+  for (int row = 5; row <= 23; ++row) {
+    if (list.AttrAt(row - 1, 20) != 0x70) continue;
+    ++highlighted;
+    EXPECT_EQ(Row(list, row, 21, 18), "Zebra Stripes.ans ");
+  }
+  EXPECT_EQ(highlighted, 1);
+  EXPECT_EQ(Row(picture, 1, 1, 5), "ZEBRA");
+}
+
 TEST(LongNames, ADirectoryOfDosNamesLooksExactlyAsWithout) {
   TempTree tree;
   tree.Directory("art");
