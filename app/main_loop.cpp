@@ -6,6 +6,7 @@
 #include "chooser/chooser_errors.h"
 #include "chooser/directory_list.h"
 #include "chooser/file_chooser.h"
+#include "command_line/shown_name.h"
 #include "input/commands.h"
 #include "screen/regions.h"
 #include "screen/strings.h"
@@ -119,7 +120,10 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListE
 
 std::string ListEndingMessage(platform::Machine& machine, const ListEnding& ending) {
   const std::string host = machine.Dos().HostPath(ending.directory);
-  const std::string where = host.empty() ? ending.directory : host + " (" + ending.directory + ")";
+  // The DOS path is made of DOS names, printable by construction; the host path is shown.
+  const std::string where = host.empty()
+                                ? ending.directory
+                                : command_line::ShownName(host) + " (" + ending.directory + ")";
   return where + ": " + ListEndingReason(ending);
 }
 

@@ -36,9 +36,10 @@ int RunTermshow(platform::Machine& machine, const RunOptions& options, std::stri
     while (!screen.KeyReady()) {
     }
     screen.EraseWindow();
-    FlushKeyboard(screen);
+    screen.FlushKeyboard();
 
-    MainCommandLoop(screen, choices, ending, options.startEntry, options.ice, options.listing);
+    MainCommandLoop(screen, choices, ending, options.startEntry, machine.Config().viewer.ice,
+                    options.listing);
 
     screen.EraseWindow();
     screen.UseThinCursor();

@@ -7,7 +7,6 @@
 
 #include "chooser/directory_list.h"
 #include "platform/machine.h"
-#include "sauce/ice_choice.h"
 
 namespace app {
 
@@ -16,8 +15,6 @@ struct RunOptions {
   // The DOS name of the entry of the start directory that the list starts on; empty for the
   // list's own first highlight.
   std::string startEntry;
-  // iCE colours for the pictures viewed.
-  sauce::IceChoice ice = sauce::IceChoice::kOff;
   // What the list shows beyond the DOS entries: long names, SAUCE titles.
   chooser::ListingOptions listing{};
 };

@@ -12,7 +12,9 @@
 #include "app/termshow.h"
 #include "app/termshow_options.h"
 #include "command_line/options_file.h"
+#include "command_line/shown_name.h"
 #include "platform/dos/dos_start.h"
+#include "platform/dos/standard_descriptors.h"
 #include "platform/terminal/terminal_front_end.h"
 
 #ifndef TERMSHOW_VERSION
@@ -32,6 +34,12 @@ int Answer(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard descriptor would be the number of the next
+  // file the program opens.
+  if (!platform::OpenClosedStandardDescriptors()) {
+    std::fprintf(stderr, "termshow: cannot open /dev/null: %s\n", std::strerror(errno));
+    return 1;
+  }
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   app::TermshowOptions options;
   if (const std::string error = app::ReadTermshowOptions(arguments, options); !error.empty()) {
@@ -58,7 +66,8 @@ int main(int argc, char** argv) {
   if (!options.path.empty()) {
     std::string reason;
     if (!platform::FindStartPlace(options.path, start, reason)) {
-      std::fprintf(stderr, "termshow: %s: %s\n", options.path.c_str(), reason.c_str());
+      std::fprintf(stderr, "termshow: %s: %s\n", command_line::ShownName(options.path).c_str(),
+                   reason.c_str());
       return 2;
     }
   }
@@ -71,11 +80,9 @@ int main(int argc, char** argv) {
   platform::MachineConfig config =
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
   config.dos.startDirectory = start.directory;
-  config.scrollBack = options.scroll;
-  config.baud = static_cast<uint32_t>(options.baud);
+  config.viewer = options.viewer;
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
-  run.ice = options.ice;
   run.listing = {.longNames = options.longNames, .titles = options.titles};
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
   std::string failure;

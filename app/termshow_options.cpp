@@ -20,17 +20,17 @@ std::vector<Option> Table(TermshowOptions& options) {
       command_line::Choice("--ice", "auto|on|off",
                            "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
                            "auto: for a picture whose SAUCE record asks for them (default off)",
-                           sauce::kIceChoiceWords, options.ice),
+                           sauce::kIceChoiceWords, options.viewer.ice),
       command_line::Flag("--scroll", "",
                          "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
-                         "PgUp, PgDn, Home and End move through the whole picture, the rows\n"
-                         "that scrolled off the screen too (the last 10,000); any other key\n"
-                         "ends it",
-                         options.scroll),
+                         "PgUp, PgDn, Home and End (and the list's WordStar keys for them)\n"
+                         "move through the whole picture, the rows that scrolled off the\n"
+                         "screen too (the last 10,000); any other key ends it",
+                         options.viewer.scroll),
       command_line::Number("--baud", "N",
                            "draw a picture as a modem of N bits per second brought it, 300 to\n"
                            "115200 (10 bits a byte); a key draws the rest at once",
-                           kMinBaud, kMaxBaud, options.baud),
+                           kMinBaud, kMaxBaud, options.viewer.baud),
       command_line::Flag("--long-names", "",
                          "the list shows each entry's own name, as long as the list can\n"
                          "hold it, and the header the directory's own path, in place of\n"

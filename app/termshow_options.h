@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "command_line/options_file.h"
-#include "sauce/ice_choice.h"
+#include "picture/viewer_options.h"
 
 namespace app {
 
@@ -18,12 +18,8 @@ struct TermshowOptions {
   // The DIR to start in, or the FILE whose directory to start in with the file highlighted;
   // empty for the working directory.
   std::string path;
-  // iCE colours for a viewed picture: attribute bit 7 a bright background instead of blink.
-  sauce::IceChoice ice = sauce::IceChoice::kOff;
-  // Once a picture is drawn, the scroll keys move the view through the whole picture.
-  bool scroll = false;
-  // The speed of the modem a picture comes at, in bits per second (10 a byte); 0: at once.
-  int baud = 0;
+  // How pictures are seen (--ice, --scroll, --baud): handed to the machine as they are.
+  picture::ViewerOptions viewer;
   // The list shows each entry's own name and the header the directory's own path, in place of
   // the DOS names.
   bool longNames = false;

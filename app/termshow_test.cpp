@@ -18,6 +18,7 @@
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
 #include "tests/support/dos_test_tree.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_fixture.h"
 
 namespace app {
@@ -449,6 +450,91 @@ TEST(Viewing, EveryCorpusFileCanBeViewedAndTheListComesBack) {
   }
 }
 
+// A tall picture seen with --scroll: "\x1b[2J" and 80 rows "row 00" to "row 79", each ended
+// by CR LF; the page shows rows 56 to 79 and a blank row, rows 00 to 55 are above it.
+std::string TallPicture() {
+  std::string picture = "\x1b[2J";
+  for (int i = 0; i < 80; ++i)
+    picture += "row " + std::string(1, char('0' + i / 10)) + char('0' + i % 10) + "\r\n";
+  return picture;
+}
+
+// Every binding of the list that moves it up, down, by a page or to its ends moves the view
+// of a picture the same way; any other key, and a sequence of the list that is not a move,
+// ends the view and the list comes back as it was.
+TEST(Viewing, WithScrollTheListsMovesMoveTheViewAndAnyOtherKeyEndsIt) {
+  TempTree tree;
+  tree.File("tall.ans", TallPicture());
+  const uint16_t kQ = CtrlKey('q');
+  struct Case {
+    std::vector<uint16_t> keys;
+    int top;  // the picture's row shown first; -1: the view has ended
+  } cases[] = {
+      {{}, 56},
+      {{kUp}, 55},
+      {{CtrlKey('e')}, 55},
+      {{CtrlKey('w')}, 55},
+      {{kUp, kUp, kDown}, 55},
+      {{kUp, kUp, CtrlKey('x')}, 55},
+      {{kUp, kUp, CtrlKey('z')}, 55},
+      {{kPageUp}, 31},
+      {{CtrlKey('r')}, 31},
+      {{kHome}, 0},
+      {{0x47E0 /* grey Home */}, 0},
+      {{kQ, KeyWordForChar('r')}, 0},
+      {{kQ, CtrlKey('r')}, 0},
+      {{kHome, kPageDown}, 25},
+      {{kHome, CtrlKey('c')}, 25},
+      {{kHome, kEnd}, 56},
+      {{kHome, kQ, KeyWordForChar('c')}, 56},
+      {{kHome, kQ, CtrlKey('c')}, 56},
+      {{kHome, kLeft}, -1},
+      {{kHome, kRight}, -1},
+      {{kHome, kEsc}, -1},
+      {{kHome, kEnter}, -1},
+      {{kHome, KeyWordForChar('a')}, -1},
+      {{kHome, CtrlKey('k')}, -1},
+      {{kHome, kQ, KeyWordForChar('x')}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    Program p(tree, {.viewer = {.scroll = true}});
+    Frame list, view, after;
+    p.Press(kEsc).Capture(list).Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(view);
+    if (c.top >= 0) p.Press(KeyWordForChar('a'));  // ends the view
+    p.Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    if (c.top >= 0) {
+      const std::string top =
+          "row " + std::string(1, char('0' + c.top / 10)) + char('0' + c.top % 10);
+      EXPECT_EQ(Row(view, 1, 1, 6), top);
+    } else {
+      EXPECT_EQ(view.cells, list.cells);
+    }
+    EXPECT_EQ(after.cells, list.cells);
+  }
+}
+
+// With --scroll, a key typed before the picture is drawn (here with the Enter that views it)
+// ends it once it is drawn, as without the option, and the keys after it are the list's.
+TEST(Viewing, WithScrollAKeyTypedBeforeThePictureIsDrawnEndsItAndTheListHasTheNextKeys) {
+  TempTree tree;
+  tree.File("a.ans", TallPicture());
+  tree.File("b.ans", "\x1b[0m");
+  Program p(tree, {.viewer = {.scroll = true}});
+  Frame list, back, moved;
+  p.Press(kEsc).Capture(list).Press(kEnter);
+  p.front.Key(kHome);  // typed with Enter: it comes before the picture is drawn
+  p.Capture(back).Press(kDown).Capture(moved).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(back.cells, list.cells);
+  EXPECT_EQ(moved.AttrAt(4, 20), 0x07);  // the highlight went down from a.ans
+  EXPECT_EQ(moved.AttrAt(5, 20), 0x70);
+}
+
 // ---- the ways the program ends
 
 TEST(Ending, EscLeavesWithCode0TheScreenClearedAndTheNormalCursor) {
@@ -506,21 +592,43 @@ TEST(Ending, MoreEntriesThanTheListCanHoldEndTheProgramWithCode1AndSaySo) {
       tree.Path("full") + " (C:\\FULL\\): it holds more entries than the 1055 the list can hold");
 }
 
+// The exit code and the failure line of a run whose drive C: is rooted at root, left at the
+// title with Esc: "1 /tmp/x (C:\): it holds nothing to list".
+std::string EndAtRoot(const std::string& root) {
+  platform::HeadlessFrontEnd front;
+  MachineConfig config;
+  config.dos.driveRoot = root;
+  Machine machine(front, config);
+  front.Pause().Key(kEsc);
+  std::string failure;
+  const int code = RunTermshow(machine, {}, &failure);
+  return std::to_string(code) + " " + failure;
+}
+
+TEST(Ending, TheFailureLineShowsAStrangersDirectoryNameEscaped) {
+  // Each name is the root (empty: nothing to list), and the first is a root too full to list.
+  TempTree tree;
+  const auto names = testsupport::HostileNames();
+  for (const auto& [what, name, shown] : names) {
+    SCOPED_TRACE(what);
+    tree.Directory(name);
+    EXPECT_EQ(EndAtRoot(tree.Path(name)),
+              "1 " + tree.Root() + "/" + shown + " (C:\\): it holds nothing to list");
+  }
+  const std::string& full = names.front().name;
+  for (int i = 0; i < 1100; ++i)
+    tree.File(full + "/f" + std::to_string(10000 + i), "");
+  EXPECT_EQ(EndAtRoot(tree.Path(full)),
+            "1 " + tree.Root() + "/" + names.front().shown +
+                " (C:\\): it holds more entries than the 1055 the list can hold");
+}
+
 TEST(Ending, AnUnreadableRootEndsTheProgramWithCode1AndSaysSo) {
   TempTree tree;
   tree.File("a.ans", "\x1b[0m");
   ::chmod(tree.Root().c_str(), 0);
   const std::string& root = tree.Root();
-  const std::string answer = platform::testing::RunUnprivileged([root] {
-    platform::HeadlessFrontEnd front;
-    MachineConfig config;
-    config.dos.driveRoot = root;
-    Machine machine(front, config);
-    front.Pause().Key(kEsc);
-    std::string failure;
-    const int code = RunTermshow(machine, {}, &failure);
-    return std::to_string(code) + " " + failure;
-  });
+  const std::string answer = platform::testing::RunUnprivileged([root] { return EndAtRoot(root); });
   ::chmod(tree.Root().c_str(), 0755);
   EXPECT_EQ(answer, "1 " + root + " (C:\\): it may not be read");
 }

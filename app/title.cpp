@@ -45,16 +45,4 @@ void ShowTitleScreen(screen::Screen& screen) {
   }
 }
 
-void FlushKeyboard(screen::Screen& screen) {
-  platform::Machine& machine = screen.Machine();
-  for (;;) {
-    platform::Registers regs;
-    regs.ax = 0x0100;
-    machine.Interrupt(0x16, regs);
-    if (regs.zeroFlag) return;
-    regs.ax = 0x0000;
-    machine.Interrupt(0x16, regs);
-  }
-}
-
 }  // namespace app

@@ -9,7 +9,4 @@ namespace app {
 // Paints the title screen and hides the cursor. It does not wait.
 void ShowTitleScreen(screen::Screen& screen);
 
-// Discards every key waiting in the BIOS keyboard buffer.
-void FlushKeyboard(screen::Screen& screen);
-
 }  // namespace app

@@ -6,8 +6,6 @@
 #include <array>
 #include <optional>
 
-#include "app/title.h"
-#include "input/key_mapper.h"
 #include "sauce/sauce_record.h"
 #include "screen/short_string.h"
 #include "screen/strings.h"
@@ -94,15 +92,11 @@ FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
   return read.value > 0 && block[0] == 27 ? FirstByte::kEscape : FirstByte::kOther;
 }
 
-bool HasEscapeStart(screen::Screen& screen, std::string_view path) {
-  return LookAtFirstByte(screen, path) == FirstByte::kEscape;
-}
-
 void ViewFile(screen::Screen& screen, std::string_view path, sauce::IceChoice ice) {
   switch (LookAtFirstByte(screen, path)) {
     case FirstByte::kUnreadable:
       // Asking whether to show it anyway would say it is no ANSI art, which nobody knows.
-      input::ErrorTone(screen);
+      screen.ErrorTone();
       return;
     case FirstByte::kOther:
       if (!ConfirmView(screen, path)) return;
@@ -116,7 +110,7 @@ void ViewFile(screen::Screen& screen, std::string_view path, sauce::IceChoice ic
   CopyToStandardOutput(screen, path);
   while (!screen.KeyReady()) {
   }
-  FlushKeyboard(screen);
+  screen.FlushKeyboard();
   if (iceColours) SetBlinking(screen.Machine(), true);
 }
 

@@ -18,9 +18,6 @@ namespace app {
 enum class FirstByte : uint8_t { kEscape, kOther, kUnreadable };
 FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path);
 
-// True when the file's first byte is ESC (27); false when it cannot be opened or is empty.
-bool HasEscapeStart(screen::Screen& screen, std::string_view path);
-
 // The whole viewing of one file. The current window is the list's interior: the question, when
 // it is asked, clears it and is centred on its row 16. A file that cannot be opened or read
 // (it has gone, its directory has been renamed, it may not be read) is not a file without

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <set>
 
+#include "command_line/shown_name.h"
+
 namespace command_line {
 namespace {
 
@@ -36,7 +38,7 @@ std::string ReadArguments(std::span<const std::string_view> arguments,
     const size_t equals = argument.find('=');
     const std::string_view spelling = argument.substr(0, equals);
     const Option* option = FindOption(options, spelling);
-    if (option == nullptr) return "unknown option " + std::string(spelling);
+    if (option == nullptr) return "unknown option " + ShownName(spelling);
     const std::string named(spelling);
     if (!given.insert(option).second) return named + " is given twice";
     std::string_view value;
@@ -103,7 +105,7 @@ OperandFunction OneOperand(std::string_view empty, std::string_view secondPrefix
                            std::string& operand) {
   return [empty, secondPrefix, &operand](std::string_view given) {
     if (given.empty()) return std::string(empty);
-    if (!operand.empty()) return std::string(secondPrefix).append(given);
+    if (!operand.empty()) return std::string(secondPrefix).append(ShownName(given));
     operand = given;
     return std::string();
   };
@@ -118,7 +120,7 @@ std::string TakeNumber(std::string_view value, int min, int max, int& number) {
     return {};
   }
   return "must be a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
-         std::string(value);
+         ShownName(value);
 }
 
 std::string TakeWord(std::string_view value, std::span<const std::string_view> words, int& index) {
@@ -130,7 +132,7 @@ std::string TakeWord(std::string_view value, std::span<const std::string_view> w
     }
     list.append(i == 0 ? "" : ", ").append(words[i]);
   }
-  return std::string("must be one of ").append(list).append(", not ").append(value);
+  return std::string("must be one of ").append(list).append(", not ").append(ShownName(value));
 }
 
 }  // namespace command_line

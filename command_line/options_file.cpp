@@ -15,6 +15,8 @@
 #include <set>
 #include <vector>
 
+#include "command_line/shown_name.h"
+
 namespace command_line {
 namespace {
 
@@ -32,7 +34,7 @@ std::string ReadOptionLine(std::string_view line, std::span<const Option> option
                            std::span<const std::string_view> refused,
                            std::set<const Option*>& given) {
   if (!line.starts_with("-") || line == "-" || line == "--") {
-    return "not an option: " + std::string(line) +
+    return "not an option: " + ShownName(line) +
            " (a line holds one option as the command line gives it)";
   }
   const size_t end = std::min(line.find_first_of(kBlanks), line.find('='));
@@ -45,10 +47,10 @@ std::string ReadOptionLine(std::string_view line, std::span<const Option> option
     argument.append("=").append(rest);
   }
   const Option* option = FindOption(options, spelling);
-  if (option == nullptr) return "unknown option " + std::string(spelling);
+  if (option == nullptr) return "unknown option " + ShownName(spelling);
   if (std::find(refused.begin(), refused.end(), option->name) != refused.end())
-    return std::string(spelling) + " is no setting: give it on the command line";
-  if (!given.insert(option).second) return std::string(spelling) + " is given twice";
+    return ShownName(spelling) + " is no setting: give it on the command line";
+  if (!given.insert(option).second) return ShownName(spelling) + " is given twice";
   const std::string_view arguments[] = {argument};
   return ReadArguments(arguments, options, [](std::string_view) { return std::string(); });
 }
@@ -86,7 +88,7 @@ OptionsFileError ReadOptionsText(std::string_view text, std::string_view section
     if (line.empty() || line.starts_with("#")) continue;
     if (std::string_view named; SectionOf(line, named)) {
       if (named != kTermshowSection && named != kRenderSection) {
-        return {number, "unknown section [" + std::string(named) + "]: the sections are [" +
+        return {number, "unknown section [" + ShownName(named) + "]: the sections are [" +
                             std::string(kTermshowSection) + "] and [" +
                             std::string(kRenderSection) + "]"};
       }
@@ -153,66 +155,10 @@ std::string ReadOptionsFileAt(const std::string& path, const ReadSection& readSe
   if (path.empty()) return {};
   std::string text;
   std::string reason;
-  if (!ReadOptionsFile(path, text, reason)) return PrintableText(path) + ": " + reason;
+  if (!ReadOptionsFile(path, text, reason)) return ShownName(path) + ": " + reason;
   const OptionsFileError error = readSection(text);
   if (!error.Failed()) return {};
-  return PrintableText(path) + ":" + std::to_string(error.line) + ": " +
-         PrintableText(error.reason);
-}
-
-std::string PrintableText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string shown;
-  const auto escape = [&shown](uint8_t byte) {
-    shown.append("\\x").push_back(kHex[byte >> 4]);
-    shown.push_back(kHex[byte & 0x0F]);
-  };
-  for (size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<uint8_t>(text[i]);
-    if (byte == '\\') {
-      shown.append("\\\\");
-      ++i;
-      continue;
-    }
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown.push_back(static_cast<char>(byte));
-      ++i;
-      continue;
-    }
-    // A well-formed UTF-8 sequence of a character that is not a control (C1 included) is kept.
-    size_t length = 0;
-    uint32_t code = 0;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      length = 2;
-      code = byte & 0x1Fu;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      length = 3;
-      code = byte & 0x0Fu;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      length = 4;
-      code = byte & 0x07u;
-    }
-    bool whole = length > 0 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<uint8_t>(text[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = code << 6 | (next & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool unsound = code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
-    // Controls, and the format characters that turn or hide the text around them.
-    const bool control = code < 0xA0 || (code >= 0x200B && code <= 0x200F) ||
-                         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x206F) ||
-                         code == 0xFEFF;
-    if (whole && !overlong && !unsound && !control) {
-      shown.append(text.substr(i, length));
-      i += length;
-    } else {
-      escape(byte);
-      ++i;
-    }
-  }
-  return shown;
+  return ShownName(path) + ":" + std::to_string(error.line) + ": " + error.reason;
 }
 
 }  // namespace command_line

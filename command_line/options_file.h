@@ -40,7 +40,7 @@ struct OptionsFileError {
 // has (in any section), and in this section an option the table does not have, one of
 // refused (options that are no settings, such as --help, by their long names), an operand, an
 // option given twice, and whatever the table's reading refuses (a missing value, a value the
-// option does not take).
+// option does not take). What of the line a reason holds is shown as ShownName shows it.
 OptionsFileError ReadOptionsText(std::string_view text, std::string_view section,
                                  std::span<const Option> options,
                                  std::span<const std::string_view> refused);
@@ -58,7 +58,8 @@ bool ReadOptionsFile(const std::string& path, std::string& text, std::string& re
 // Reads a program's section of the options file at path (none when path is empty or nothing is
 // there) through readSection, which reads the text into the program's options. Answers empty
 // when it is sound, else the line for standard error: "PATH: reason" for a file that cannot be
-// read, "PATH:LINE: reason" for a wrong line, made printable.
+// read, "PATH:LINE: reason" for a wrong line, the path and what the line holds shown as
+// ShownName shows them.
 using ReadSection = std::function<OptionsFileError(std::string_view text)>;
 std::string ReadOptionsFileAt(const std::string& path, const ReadSection& readSection);
 
@@ -78,10 +79,5 @@ std::string SettleOptions(Options& options, ReadText readSection, ReadCommandLin
   options = settled;
   return {};
 }
-
-// A name, path or text for a line on standard error: printable ASCII and well-formed UTF-8
-// that is not a control character kept, every other byte (controls, escape, stray bytes) as
-// \xHH, and a backslash as \\, so that no byte a terminal acts on reaches it.
-std::string PrintableText(std::string_view text);
 
 }  // namespace command_line

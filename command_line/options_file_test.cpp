@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The options file: sound files and what they set, each section read by its own program, every
-// way a line can be wrong with its line number, where the file is, files that cannot be read,
-// and text made safe for standard error.
+// way a line can be wrong with its line number (what the line holds shown escaped), where the
+// file is, and files that cannot be read.
 #include "command_line/options_file.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +123,11 @@ TEST(OptionsFile, AWrongLineIsNamedByItsNumberWithTheReason) {
       {"[termshow-render]\n--bogus\n[]\n", 3,
        "unknown section []: the sections are [termshow] and [termshow-render]"},
       {"--scroll\r\n--bogus\r\n", 2, "unknown option --bogus"},
-      {"--sc\x1b[2Jroll", 1, "unknown option --sc\x1b[2Jroll"},
+      {"--sc\x1b[2Jroll", 1, "unknown option --sc\\033[2Jroll"},
+      {"[\x1b]0;x\a]\n", 1,
+       "unknown section [\\033]0;x\\a]: the sections are [termshow] and [termshow-render]"},
+      {"caf\xc3\xa9\x07\n", 1,
+       "not an option: caf\xc3\xa9\\a (a line holds one option as the command line gives it)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
@@ -157,7 +161,7 @@ TEST(OptionsFile, AFileThatIsNotThereSaysNothingAndOneThatCannotBeReadIsSaidOnce
   tree.File("bad", "--scroll\n\n--bogus\n");
   EXPECT_EQ(read(root + "/bad"), root + "/bad:3: unknown option --bogus");
   tree.File("hostile", "--\x1b]0;x\a\n");
-  EXPECT_EQ(read(root + "/hostile"), root + "/hostile:1: unknown option --\\x1b]0;x\\x07");
+  EXPECT_EQ(read(root + "/hostile"), root + "/hostile:1: unknown option --\\033]0;x\\a");
   tree.Directory("folder");
   EXPECT_EQ(read(root + "/folder"), root + "/folder: is not a regular file");
   // A FIFO is refused without waiting for a writer.
@@ -182,33 +186,6 @@ TEST(OptionsFile, BehindAFolderThatMayNotBeSearchedThereIsNoneButAnUnreadableOne
            "]";
   });
   EXPECT_EQ(answer, "closed=[] secret=[" + root + "/secret: cannot be read: Permission denied]");
-}
-
-TEST(OptionsFile, TextForStandardErrorKeepsWhatIsPrintableAndEscapesTheRest) {
-  const struct {
-    std::string_view text;
-    std::string shown;
-  } cases[] = {
-      {"plain /path/x.ans", "plain /path/x.ans"},
-      {"caf\xc3\xa9 \xe2\x96\x88", "caf\xc3\xa9 \xe2\x96\x88"},
-      {"a\x1b[2Jb", "a\\x1b[2Jb"},
-      {"\a\r\n\t\x7f", "\\x07\\x0d\\x0a\\x09\\x7f"},
-      {"back\\slash", "back\\\\slash"},
-      // C1 controls, a stray continuation byte, a cut sequence, an overlong form, a surrogate.
-      {"\xc2\x9b"
-       "2J",
-       "\\xc2\\x9b2J"},
-      {"\x80", "\\x80"},
-      {"\xe2\x96", "\\xe2\\x96"},
-      {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
-      // The right-to-left override, which turns the text after it.
-      {"a\xe2\x80\xae"
-       "b",
-       "a\\xe2\\x80\\xaeb"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
 }
 
 }  // namespace

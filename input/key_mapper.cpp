@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The key mapper, the choice list's binding table and the error tone.
+// The key mapper, the choice list's binding table and its keys of a picture's view, and the
+// default error procedure.
 #include "input/key_mapper.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace input {
 
@@ -51,7 +53,7 @@ const StoredKeyBindings ChoiceListBindings = {
 // clang-format on
 
 MatchResult MatchKeySequence(std::span<const uint8_t> table, std::span<const uint8_t> sequence,
-                             uint8_t& command) {
+                             uint8_t& command, bool (*counts)(uint8_t command)) {
   size_t at = 0;
   while (at < table.size() && table[at] != 0) {
     const size_t length = table[at];
@@ -60,7 +62,8 @@ MatchResult MatchKeySequence(std::span<const uint8_t> table, std::span<const uin
     const size_t keyBytes = length - 1;
     const uint8_t* keys = table.data() + at + 1;
     const size_t common = std::min(keyBytes, sequence.size());
-    if (std::equal(keys, keys + common, sequence.begin())) {
+    if ((counts == nullptr || counts(keys[keyBytes])) &&
+        std::equal(keys, keys + common, sequence.begin())) {
       if (keyBytes != sequence.size()) return PartialMatch;
       command = keys[keyBytes];
       return FullMatch;
@@ -70,15 +73,71 @@ MatchResult MatchKeySequence(std::span<const uint8_t> table, std::span<const uin
   return NoMatch;
 }
 
-void BeepOnError(screen::Screen& screen, uint8_t /*unitCode*/, uint16_t& errorCode,
-                 std::string_view /*message*/) {
-  if (errorCode != 0) ErrorTone(screen);
+namespace {
+
+// Collects a key's bytes at the end of sequence[0, n) (n grows by them): an extended key gives
+// 0 and its scan code, any other key its character, folded with ControlOf after the first key
+// when fold. False, and nothing collected, when they do not fit.
+bool CollectKey(std::span<uint8_t> sequence, size_t& n, KeyWord key, bool fold) {
+  uint8_t b = static_cast<uint8_t>(key);
+  if (n + (b == 0 ? 2 : 1) > sequence.size()) return false;
+  if (b == 0) {
+    sequence[n++] = 0;
+    sequence[n++] = static_cast<uint8_t>(key >> 8);
+  } else {
+    if (n > 0 && fold) b = ControlOf(b);
+    sequence[n++] = b;
+  }
+  return true;
 }
 
-void ErrorTone(screen::Screen& screen) {
-  screen.StartTone(kErrorToneHz);
-  screen.WaitMilliseconds(kErrorToneMs);
-  screen.StopTone();
+// The list's commands that move a picture's view, and how.
+std::optional<picture::ViewMove> ViewMoveOf(uint8_t command) {
+  switch (command) {
+    case CmdUp:
+      return picture::ViewMove::kRowUp;
+    case CmdDown:
+      return picture::ViewMove::kRowDown;
+    case CmdPageUp:
+      return picture::ViewMove::kPageUp;
+    case CmdPageDown:
+      return picture::ViewMove::kPageDown;
+    case CmdHome:
+      return picture::ViewMove::kTop;
+    case CmdEnd:
+      return picture::ViewMove::kBottom;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+picture::ViewKey ChoiceListViewKey(std::span<const uint16_t> keys) {
+  using Kind = picture::ViewKey::Kind;
+  std::array<uint8_t, kMaxKeySequence> sequence{};
+  size_t n = 0;
+  for (KeyWord key : keys) {
+    if ((key & 0xFF) == 0xE0) key &= 0xFF00;  // a grey key, as its counterpart on the pad
+    if (!CollectKey(sequence, n, key, true)) return {};
+  }
+  uint8_t command = 0;
+  const auto moves = [](uint8_t c) { return ViewMoveOf(c).has_value(); };
+  switch (MatchKeySequence(std::span(ChoiceListBindings.area.data(), kChoiceListBindingsSize),
+                           std::span<const uint8_t>(sequence.data(), n), command, moves)) {
+    case PartialMatch:
+      return {.kind = Kind::kPartial};
+    case FullMatch:
+      return {.kind = Kind::kMove, .move = *ViewMoveOf(command)};
+    case NoMatch:
+      break;
+  }
+  return {};
+}
+
+void BeepOnError(screen::Screen& screen, uint8_t /*unitCode*/, uint16_t& errorCode,
+                 std::string_view /*message*/) {
+  if (errorCode != 0) screen.ErrorTone();
 }
 
 KeyWord KeyboardReadKey(screen::Screen& screen) {
@@ -136,21 +195,10 @@ CommandCode KeyMapper::ReadCommand(KeyWord& key) {
   for (;;) {
     const KeyWord k = FetchKey();
     key = k;
-    uint8_t b = static_cast<uint8_t>(k);
-    const size_t adds = b == 0 ? 2 : 1;
     MatchResult match = NoMatch;
     CommandCode result = CmdNone;
-    if (n + adds > sequence.size()) {
-      // The sequence cannot grow further: it and this key are consumed without a command.
-      n += adds;
-    } else {
-      if (b == 0) {
-        sequence[n++] = 0;
-        sequence[n++] = static_cast<uint8_t>(k >> 8);
-      } else {
-        if (n > 0 && (options & FoldFollowingKeys) != 0) b = ControlOf(b);
-        sequence[n++] = b;
-      }
+    // A sequence that cannot grow further: it and this key are consumed without a command.
+    if (CollectKey(sequence, n, k, (options & FoldFollowingKeys) != 0)) {
       uint8_t command = 0;
       match = MatchKeySequence(bindings, std::span<const uint8_t>(sequence.data(), n), command);
       if (match == FullMatch) {
@@ -166,6 +214,7 @@ CommandCode KeyMapper::ReadCommand(KeyWord& key) {
 }
 
 bool InitChoiceListKeys(KeyMapper& keys) {
+  keys.TheScreen().Machine().Picture().SetKeys(ChoiceListViewKey);
   return keys.Init(ChoiceListBindings.area.data(), kChoiceListBindingsSize);
 }
 

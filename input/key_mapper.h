@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "input/commands.h"
+#include "picture/view_keys.h"
 #include "screen/objects.h"
 #include "screen/screen.h"
 
@@ -61,8 +62,15 @@ constexpr uint8_t ControlOf(uint8_t b) {
 // the shorter of the two decides, FullMatch (command set) when they are equally long,
 // PartialMatch when the entry is longer. The end of the table area counts as its terminating
 // 0: nothing past it is read, whatever the bytes.
+// counts: when given, entries whose command it does not count are passed over.
 MatchResult MatchKeySequence(std::span<const uint8_t> table, std::span<const uint8_t> sequence,
-                             uint8_t& command);
+                             uint8_t& command, bool (*counts)(uint8_t command) = nullptr);
+
+// The keys of a picture's view are the list's: a run of key words typed in the view (the
+// grey keys read as those of the numeric pad) collected as the key mapper collects them and
+// looked up in ChoiceListBindings among the list's moves up, down, by a page and to the ends
+// (CmdUp, CmdDown, CmdPageUp, CmdPageDown, CmdHome, CmdEnd), which move the view the same way.
+picture::ViewKey ChoiceListViewKey(std::span<const uint16_t> keys);
 
 class KeyMapper;
 
@@ -79,14 +87,10 @@ using KeyProcedure = void (*)(KeyMapper& mapper, uint8_t matchResult, KeyWord ke
 using ErrorProcedure = void (*)(screen::Screen& screen, uint8_t unitCode, uint16_t& errorCode,
                                 std::string_view message);
 
-// The default error procedure: for a nonzero code, a tone of kErrorToneHz for kErrorToneMs
-// (shown as the terminal bell). Ignores the unit code and the message; leaves the code alone.
-constexpr uint16_t kErrorToneHz = 700;
-constexpr uint16_t kErrorToneMs = 100;
+// The default error procedure: for a nonzero code, the screen's error tone
+// (screen::Screen::ErrorTone). Ignores the unit code and the message; leaves the code alone.
 void BeepOnError(screen::Screen& screen, uint8_t unitCode, uint16_t& errorCode,
                  std::string_view message);
-// The error tone itself: kErrorToneHz for kErrorToneMs.
-void ErrorTone(screen::Screen& screen);
 
 // The keyboard's blocking key read and its key-ready test, as key mapper procedures.
 KeyWord KeyboardReadKey(screen::Screen& screen);
@@ -125,8 +129,9 @@ class KeyMapper : public screen::BaseObject {
   KeyProcedure keyProcedure = nullptr;
 };
 
-// Builds the system's key mapper, ChoiceListKeys, on ChoiceListBindings; the choice-list
-// layer calls it once at its start-up.
+// Builds the system's key mapper, ChoiceListKeys, on ChoiceListBindings, and gives the
+// machine's picture view the same keys (ChoiceListViewKey); the choice-list layer calls it
+// once at its start-up.
 bool InitChoiceListKeys(KeyMapper& keys);
 
 }  // namespace input

@@ -10,15 +10,18 @@
 //
 // A picture, as the machine sees it, is what the console device draws from the first write
 // after a look at the keyboard until the program looks at the keyboard again, and its view
-// lasts until a key ends it. Asked to, the machine keeps the rows a picture scrolls off the
-// top of the screen and lets the scroll keys move the view through the whole picture, and it
-// paces a picture's bytes as a modem of the period would have brought them.
+// lasts until a key ends it. What a viewed picture is (its rows, its view, the keys that move
+// it, the pacing of its bytes, its state) is the picture room's (picture/viewed_picture); the
+// machine tells the room of each write, each look at the keyboard and each key typed, and
+// does what it answers with the PC.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "picture/viewed_picture.h"
+#include "picture/viewer_options.h"
 #include "platform/console/console_device.h"
 #include "platform/dos/dos_file_system.h"
 #include "platform/pc/pc.h"
@@ -40,17 +43,9 @@ struct MachineConfig {
   // Drive C: (host folder of its root, "" for "/") and the folder taken as the working
   // directory at start-up; a test roots the drive at a temporary folder.
   DosSetup dos = {};
-  // A picture's history and its view: the picture is drawn from a blank screen with the cursor
-  // at the top left, as on a screen of its own, the rows it scrolls off the top are kept (the
-  // newest RowHistory::kMaxRows), and once it is drawn Up, Down, PgUp, PgDn, Home and End move the
-  // view through the whole picture instead of reaching the program; any other key ends the
-  // view and reaches the program as it would without.
-  bool scrollBack = false;
-  // The speed of a modem the console takes a picture's bytes at, in bits per second, 10 bits a
-  // byte; 0: at once. The picture is shown as it draws, a frame at most every kFrameMs, and
-  // the program sleeps between frames; a key while it draws draws the rest at once (and is
-  // taken: it does not reach the program), and so does a Ctrl-Break, which the program gets.
-  uint32_t baud = 0;
+  // How a person asked to see pictures (--ice, --scroll, --baud): the one home of the viewer's
+  // options, read by the picture room and the viewer.
+  picture::ViewerOptions viewer = {};
 
   // A PC as a front end sets it up (rows, colour), the rest as by default.
   static MachineConfig ForPc(const PcConfig& pc, bool standardOutputIsTerminal) {
@@ -63,9 +58,6 @@ struct MachineConfig {
 
 class Machine : public Pc {
  public:
-  // The shortest time between two frames of a paced picture: a display's refresh at 60 Hz.
-  static constexpr uint32_t kFrameMs = 17;
-
   Machine(FrontEnd& frontEnd, const MachineConfig& config);
 
   const MachineConfig& Config() const { return config_; }
@@ -90,17 +82,20 @@ class Machine : public Pc {
   ConsoleDevice& Console() { return console_; }
   const ConsoleDevice& Console() const { return console_; }
 
-  // The view of the picture (with scrollBack, while its view lasts).
-  PictureView View() const override;
+  // The picture the console device draws: its rows, view, keys, pacing and state.
+  picture::ViewedPicture& Picture() { return picture_; }
+  const picture::ViewedPicture& Picture() const { return picture_; }
+  // The view of the picture, while it is viewed (with --scroll).
+  PictureView View() const override { return picture_.CurrentView(); }
 
  protected:
   // A look at the keyboard ends a viewed file: a program looks at the keyboard when what it
-  // wrote has ended, so the console device drops a sequence the file left unfinished.
-  void KeyboardLooked() override {
-    console_.EndOfFile();
-    drawing_ = false;
-  }
-  // A key while a paced picture draws, and a scroll key while a picture's view lasts.
+  // wrote has ended, so the console device drops a sequence the file left unfinished, and the
+  // picture is drawn. The keys typed while a picture with a view drew are the program's, as
+  // on any picture: they are taken in before its view begins.
+  void KeyboardLooked() override;
+  // A key the picture acts on (see ViewedPicture::Key); the keys it held before one it does
+  // not act on reach the program first.
   bool KeyTaken(uint16_t keyWord) override;
 
  private:
@@ -108,20 +103,12 @@ class Machine : public Pc {
   void StartPicture();
   // Writes to the console device as fast as the baud rate lets the bytes come.
   uint16_t PacedWrite(std::span<const uint8_t> bytes);
-  // Moves the view by a scroll key; false for any other key.
-  bool ScrollView(uint16_t keyWord);
 
   MachineConfig config_;
   bool dosBreakChecking_ = true;
   DosFileSystem dos_;
-  ConsoleDevice console_{*this};
-  bool drawing_ = false;  // since the picture's first write, until a look at the keyboard
-  bool viewing_ = false;  // with scrollBack: since its first write, until a key ends it
-  size_t rowsUp_ = 0;     // how far the view is moved up into the history
-  uint64_t pacingStartMs_ = 0;
-  uint64_t pacedBytes_ = 0;    // of the picture so far
-  bool waitingPaced_ = false;  // the pacing waits for the next byte's time
-  bool pacingEnded_ = false;   // a key came while the picture drew
+  picture::ViewedPicture picture_;
+  ConsoleDevice console_{*this, picture_.History()};
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "input/key_mapper.h"
 #include "platform/pc/frame.h"
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
@@ -51,10 +52,10 @@ uint16_t ViewPicture(Machine& m, const std::string& picture) {
 }
 
 // 40 rows and an empty line on a screen of 25: rows 00 to 15 scroll off the top.
-// 40 rows and an empty line on a screen of 25: rows 00 to 15 scroll off the top.
 TEST(MachinePicture, ScrollKeysMoveTheViewThroughTheWholePictureAndAnyOtherKeyEndsIt) {
   HeadlessFrontEnd front;
-  Machine m(front, {.scrollBack = true});
+  Machine m(front, {.viewer = {.scroll = true}});
+  m.Picture().SetKeys(input::ChoiceListViewKey);
   struct Step {
     uint16_t key;
     std::string top, bottom;  // the rows shown first and last
@@ -95,7 +96,8 @@ TEST(MachinePicture, ScrollKeysMoveTheViewThroughTheWholePictureAndAnyOtherKeyEn
 
 TEST(MachinePicture, WhileTheViewIsMovedUpTheCursorMovesDownWithThePageOrLeavesTheView) {
   HeadlessFrontEnd front;
-  Machine m(front, {.scrollBack = true});
+  Machine m(front, {.viewer = {.scroll = true}});
+  m.Picture().SetKeys(input::ChoiceListViewKey);
   std::vector<uint16_t> cursors;
   const auto look = [&](Pc& pc) { cursors.push_back(CaptureFrame(pc).cursorPosition); };
   front.Then(look).Key(kUp).Then(look).Key(kHome).Then(look).Key(kEsc);
@@ -135,7 +137,8 @@ TEST(MachinePicture, WithTheOptionAPictureIsDrawnOnABlankPageAndByDefaultOverWha
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.scrollBack) + " " + std::to_string(c.pictureRows));
     HeadlessFrontEnd front;
-    Machine m(front, {.scrollBack = c.scrollBack});
+    Machine m(front, {.viewer = {.scroll = c.scrollBack}});
+    m.Picture().SetKeys(input::ChoiceListViewKey);
     const std::string list = "LIST-TEXT";
     auto page = m.VideoSegment(kColourTextSegment);
     for (int row : {0, 5, 24}) {
@@ -163,7 +166,8 @@ TEST(MachinePicture, WithTheOptionAPictureIsDrawnOnABlankPageAndByDefaultOverWha
 // Each picture has a history of its own, and keys before a picture reach the program.
 TEST(MachinePicture, EachPictureStartsItsHistoryAnewAndKeysOutsideAViewAreThePrograms) {
   HeadlessFrontEnd front;
-  Machine m(front, {.scrollBack = true});
+  Machine m(front, {.viewer = {.scroll = true}});
+  m.Picture().SetKeys(input::ChoiceListViewKey);
   std::string top;
   front.Key(kEsc).Pause().Key(kUp).Pause().Key(kHome).Then(
       [&](Pc& pc) { top = CaptureFrame(pc).RowText(0).substr(0, 6); });
@@ -181,6 +185,24 @@ TEST(MachinePicture, EachPictureStartsItsHistoryAnewAndKeysOutsideAViewAreThePro
   EXPECT_EQ(taken, (std::vector<uint16_t>{kEsc, kUp, kEsc}));
   EXPECT_EQ(m.Console().History().Size(), 3u);
   EXPECT_EQ(top, "row 00");
+}
+
+// Keys typed while a long picture still draws are the program's, as the manual says of any
+// picture: only once it is drawn do the keys of the view move it.
+TEST(MachinePicture, KeysTypedWhileThePictureStillDrawsReachTheProgram) {
+  HeadlessFrontEnd front;
+  front.Keys({kHome, kUp});  // typed ahead, while the picture draws
+  Machine m(front, {.viewer = {.scroll = true}});
+  m.Picture().SetKeys(input::ChoiceListViewKey);
+  std::string top;
+  uint16_t taken = 0;
+  m.Run([&] {
+    taken = ViewPicture(m, Rows(40));
+    top = CaptureFrame(m).RowText(0).substr(0, 6);
+  });
+  EXPECT_EQ(taken, kHome);
+  EXPECT_EQ(m.KeysWaiting(), 1);  // Up, typed ahead
+  EXPECT_EQ(top, "row 16");       // the view never moved: the page as it is
 }
 
 // A picture of the given bytes: rows of 'x', then its last byte 'E'.
@@ -215,7 +237,7 @@ TEST(MachinePicture, APacedPictureComesAtTheBaudRateShownAsItDraws) {
     SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.bytes << " bytes");
     HeadlessFrontEnd front;
     front.Idle(100000).Key(KeyWordForChar('q'));
-    Machine m(front, {.baud = c.baud});
+    Machine m(front, {.viewer = {.baud = int(c.baud)}});
     uint64_t drawnMs = 0;
     m.Run([&] {
       m.Dos().Write(1, Bytes(PictureOf(c.bytes)));
@@ -225,7 +247,7 @@ TEST(MachinePicture, APacedPictureComesAtTheBaudRateShownAsItDraws) {
       m.Interrupt(0x16, r);
     });
     EXPECT_GE(drawnMs, c.ms - 1);
-    EXPECT_LE(drawnMs, c.ms + Machine::kFrameMs);
+    EXPECT_LE(drawnMs, c.ms + picture::ViewedPicture::kFrameMs);
     // Every wait but the last, for the key, is a frame's at least; there are no more of them
     // than frames fit in the time.
     std::vector<int> waits = front.Waits();
@@ -233,8 +255,8 @@ TEST(MachinePicture, APacedPictureComesAtTheBaudRateShownAsItDraws) {
     while (!waits.empty() && waits.back() == -1)
       waits.pop_back();  // those for the key
     for (int wait : waits)
-      EXPECT_GE(wait, int(Machine::kFrameMs) - 1);
-    EXPECT_LE(waits.size(), c.ms / (Machine::kFrameMs - 1) + 1);
+      EXPECT_GE(wait, int(picture::ViewedPicture::kFrameMs) - 1);
+    EXPECT_LE(waits.size(), c.ms / (picture::ViewedPicture::kFrameMs - 1) + 1);
     EXPECT_GE(front.PresentCount(), int(c.ms / 1000 * 30));  // shown as it draws
     EXPECT_TRUE(LastByteDrawn(m, c.bytes));
   }
@@ -252,7 +274,7 @@ TEST(MachinePicture, AKeyWhileThePictureComesDrawsTheRestAtOnce) {
     } else {
       front.Key(KeyWordForChar('x')).Pause().Key(KeyWordForChar('q'));
     }
-    Machine m(front, {.baud = 9600});
+    Machine m(front, {.viewer = {.baud = 9600}});
     uint64_t drawnMs = 0;
     uint16_t taken = 0;
     m.Run([&] {
@@ -264,7 +286,7 @@ TEST(MachinePicture, AKeyWhileThePictureComesDrawsTheRestAtOnce) {
       taken = r.ax;
     });
     EXPECT_GE(drawnMs, 300u);
-    EXPECT_LE(drawnMs, 300u + Machine::kFrameMs);
+    EXPECT_LE(drawnMs, 300u + picture::ViewedPicture::kFrameMs);
     EXPECT_EQ(taken, KeyWordForChar('q'));
     EXPECT_TRUE(LastByteDrawn(m, 64000));
     EXPECT_EQ(m.KeysWaiting(), 0);
@@ -275,14 +297,14 @@ TEST(MachinePicture, AKeyWhileThePictureComesDrawsTheRestAtOnce) {
 TEST(MachinePicture, ACtrlBreakWhileThePictureComesDrawsTheRestAndReachesTheProgram) {
   HeadlessFrontEnd front;
   front.Idle(500).CtrlBreak();
-  Machine m(front, {.baud = 2400});
+  Machine m(front, {.viewer = {.baud = 2400}});
   uint64_t drawnMs = 0;
   m.Run([&] {
     m.Dos().Write(1, Bytes(PictureOf(64000)));
     drawnMs = front.NowMs();
   });
   EXPECT_GE(drawnMs, 500u);
-  EXPECT_LE(drawnMs, 500u + Machine::kFrameMs);
+  EXPECT_LE(drawnMs, 500u + picture::ViewedPicture::kFrameMs);
   EXPECT_TRUE(LastByteDrawn(m, 64000));
   EXPECT_EQ(m.KeysWaiting(), 1);
 }

@@ -40,7 +40,8 @@ bool CopyFile(std::FILE* file, platform::Machine& machine, std::string& message)
 bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& frame,
               std::string& message) {
   platform::HeadlessFrontEnd front;
-  platform::Machine machine(front, {.rows = settings.rows, .scrollBack = settings.wholePicture});
+  platform::Machine machine(front,
+                            {.rows = settings.rows, .viewer = {.scroll = settings.wholePicture}});
   if (settings.iceColours) {
     platform::Registers regs;
     regs.ax = 0x1003;

@@ -29,17 +29,28 @@ std::vector<Option> Table(RenderOptions& options) {
     options.outputOption = option;
     return {};
   };
+  // --rows, --ice and --full say how the screen is drawn: each is noted as given.
+  const auto drawing = [&options](Option option) {
+    option.take = [&options, take = option.take, name = option.name](std::string_view value) {
+      std::string error = take(value);
+      if (error.empty()) options.drawingOptions.emplace_back(name);
+      return error;
+    };
+    return option;
+  };
   return {
-      command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
-                           platform::kMinScreenRows, platform::kMaxScreenRows, options.rows),
-      command_line::Choice("--ice", "auto|on|off",
-                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-                           "auto: when the file's SAUCE record asks for them (default off)",
-                           sauce::kIceChoiceWords, options.ice),
-      command_line::Flag("--full", "",
-                         "the whole picture: the rows that scrolled off the top of the\n"
-                         "screen (the last 10,000), oldest first, then the screen",
-                         options.full),
+      drawing(command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
+                                   platform::kMinScreenRows, platform::kMaxScreenRows,
+                                   options.rows)),
+      drawing(command_line::Choice(
+          "--ice", "auto|on|off",
+          "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+          "auto: when the file's SAUCE record asks for them (default off)",
+          sauce::kIceChoiceWords, options.ice)),
+      drawing(command_line::Flag("--full", "",
+                                 "the whole picture: the rows that scrolled off the top of the\n"
+                                 "screen (the last 10,000), oldest first, then the screen",
+                                 options.full)),
       {"--text", "", "", "the characters only, as UTF-8, trailing spaces removed",
        [choose](std::string_view) { return choose(Output::kText, "--text"); }},
       {"--cells", "", "", "each cell as four hex digits (character, attribute), then the\ncursor",
@@ -80,6 +91,9 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   if (options.help || options.version) return {};
   if (options.file.empty()) return "no FILE given";
   if (options.fontChosen && options.output != Output::kPng) return "--font needs --png";
+  // The record is printed, not the screen: an option of the drawing would do nothing.
+  if (options.output == Output::kSauce && !options.drawingOptions.empty())
+    return options.drawingOptions.front() + " cannot be given with --sauce";
   return {};
 }
 
@@ -90,8 +104,10 @@ command_line::OptionsFileError ReadRenderOptionsText(std::string_view text,
   const std::vector<Option> table = Table(options);
   command_line::OptionsFileError error =
       command_line::ReadOptionsText(text, command_line::kRenderSection, table, kNoSettings);
-  // Only a --font of the command line asks for --png.
+  // Only a --font of the command line asks for --png, and only drawing options of the command
+  // line cannot be given with --sauce.
   options.fontChosen = false;
+  options.drawingOptions.clear();
   return error;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line/options_file.h"
 #include "render/font_lookup.h"
@@ -29,13 +30,16 @@ struct RenderOptions {
   sauce::IceChoice ice = sauce::IceChoice::kOff;
   // The whole picture: the rows that scrolled off the top, oldest first, then the screen.
   bool full = false;
+  // The options given that concern drawing the screen (--rows, --ice, --full), as named.
+  std::vector<std::string> drawingOptions;
   // The options file is not read.
   bool noOptions = false;
 };
 
 inline constexpr std::string_view kRenderUsage =
     "usage: termshow-render [--rows N] [--ice auto|on|off] [--full] [--no-options]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

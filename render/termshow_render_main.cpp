@@ -6,6 +6,7 @@
 // drawing and the printed forms are render/'s. Rows and columns in the output are 0-based;
 // the screen is 80 columns by --rows rows.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "command_line/options_file.h"
+#include "command_line/shown_name.h"
+#include "platform/dos/standard_descriptors.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
+#include "render/output_file.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -28,30 +32,6 @@ namespace {
 
 using render::Output;
 using render::RenderOptions;
-
-// Writes the bytes to the file at path, or to standard output for "-". False with the reason.
-bool WriteOutput(const std::string& path, const std::string& bytes, std::string& message) {
-  if (path == "-") {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-        std::fflush(stdout) == 0)
-      return true;
-    message = std::strerror(errno);
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    message = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (!ok) message = std::strerror(errno);
-  if (std::fclose(file) != 0 && ok) {
-    message = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) std::remove(path.c_str());  // a cut-short picture is worse than none
-  return ok;
-}
 
 // Writes text on standard output: 0, or 1 with a line on standard error when it cannot.
 int Answer(const std::string& text) {
@@ -74,14 +54,14 @@ bool LoadFont(const RenderOptions& options, render::Cp437Glyphs& glyphs) {
              "; --font names another)";
     }
     std::fprintf(stderr, "termshow-render: cannot use the font %s: %s%s\n",
-                 options.fontPath.c_str(), error.c_str(), hint.c_str());
+                 command_line::ShownName(options.fontPath).c_str(), error.c_str(), hint.c_str());
     return false;
   }
   if (missing > 0) {
     std::fprintf(stderr,
                  "termshow-render: warning: the font %s has no glyph for %d characters of code "
                  "page 437; its replacement glyph stands for them\n",
-                 options.fontPath.c_str(), missing);
+                 command_line::ShownName(options.fontPath).c_str(), missing);
   }
   return true;
 }
@@ -92,8 +72,9 @@ bool WritePicture(const platform::Frame& frame, const render::Cp437Glyphs& glyph
   const std::string png = render::ScreenPng(render::PaintScreen(frame, glyphs));
   std::string message;
   if (png.empty()) message = "out of memory";
-  if (png.empty() || !WriteOutput(path, png, message)) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), message.c_str());
+  if (png.empty() || !render::WriteOutputFile(path, png, message)) {
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 message.c_str());
     return false;
   }
   return true;
@@ -118,7 +99,8 @@ std::FILE* OpenInput(const std::string& path) {
   if (path == "-") return stdin;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr)
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 std::strerror(errno));
   return file;
 }
 
@@ -127,7 +109,8 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
   std::optional<sauce::SauceRecord> record;
   std::string message;
   if (!render::ReadFileSauce(file, record, message)) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", path.c_str(), message.c_str());
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                 message.c_str());
     return false;
   }
   return Answer(render::PrintSauce(record)) == 0;
@@ -147,13 +130,15 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   if (options.ice == sauce::IceChoice::kAuto) {
     std::optional<sauce::SauceRecord> record;
     if (!render::ReadFileSauceKeepingBytes(file, record, input, message)) {
-      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.file).c_str(), message.c_str());
       return false;
     }
     settings.iceColours = sauce::ShowsIce(options.ice, record);
     if (!input.empty()) drawn = ::fmemopen(input.data(), input.size(), "rb");
     if (drawn == nullptr) {
-      std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.file).c_str(), std::strerror(errno));
       return false;
     }
   } else {
@@ -162,7 +147,8 @@ bool Render(std::FILE* file, const RenderOptions& options) {
   const bool drew = render::DrawFile(drawn, settings, frame, message);
   if (drawn != file) std::fclose(drawn);
   if (!drew) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", options.file.c_str(), message.c_str());
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(options.file).c_str(),
+                 message.c_str());
     return false;
   }
   if (options.output == Output::kPng) return WritePicture(frame, glyphs, options.pngPath);
@@ -172,6 +158,15 @@ bool Render(std::FILE* file, const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard descriptor would be the number of the next
+  // file the program opens.
+  if (!platform::OpenClosedStandardDescriptors()) {
+    std::fprintf(stderr, "termshow-render: cannot open /dev/null: %s\n", std::strerror(errno));
+    return 1;
+  }
+  // A file that reaches the file size limit (ulimit -f) fails its write, and the program's own
+  // new file is removed, where the signal would end the program before it could tidy.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   RenderOptions options;
   if (const std::string error = render::ReadRenderOptions(arguments, options); !error.empty()) {

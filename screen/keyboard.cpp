@@ -52,4 +52,15 @@ void Screen::ServiceCtrlBreak() {
   Bios(0x23, regs);  // the DOS Ctrl-C exit ends the program with 255
 }
 
+void Screen::FlushKeyboard() {
+  for (;;) {
+    Registers regs;
+    regs.ax = 0x0100;
+    Bios(0x16, regs);
+    if (regs.zeroFlag) return;
+    regs.ax = 0x0000;
+    Bios(0x16, regs);
+  }
+}
+
 }  // namespace screen

@@ -189,12 +189,18 @@ class Screen {
   uint16_t ReadKeyCode();
   uint8_t ReadKeyChar();
   void ServiceCtrlBreak();
+  // Discards every key waiting in the BIOS keyboard buffer.
+  void FlushKeyboard();
 
   // ---- delay and tone
   void TuneDelayLoop();
   void WaitMilliseconds(uint16_t ms);
   void StartTone(uint16_t frequencyHz);
   void StopTone();
+  // The tone of an error: kErrorToneHz for kErrorToneMs (shown as the terminal bell).
+  static constexpr uint16_t kErrorToneHz = 700;
+  static constexpr uint16_t kErrorToneMs = 100;
+  void ErrorTone();
 
   // ---- the screen text device: text at the cursor inside the current window, in
   // TextAttribute, with wrapping at the window's right edge, scrolling at its bottom, and the

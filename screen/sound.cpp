@@ -31,4 +31,10 @@ void Screen::StopTone() {
   machine_.Out(0x61, machine_.In(0x61) & 0xFC);
 }
 
+void Screen::ErrorTone() {
+  StartTone(kErrorToneHz);
+  WaitMilliseconds(kErrorToneMs);
+  StopTone();
+}
+
 }  // namespace screen

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
@@ -98,6 +99,27 @@ TEST_F(CommandLine, APathThatCannotBeUsedIsOneLineNamingItAndWhyAndExitCode2) {
     std::string line = "termshow: " + path;
     line.append(": ").append(why).append("\n");
     EXPECT_EQ(r.err, line);
+  }
+}
+
+TEST_F(CommandLine, EveryLineThatNamesAPathOrAnArgumentShowsItEscaped) {
+  for (const auto& [what, name, shown] : testsupport::HostileNames()) {
+    SCOPED_TRACE(what);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{tree_.Path(name)}, "termshow: " + tree_.Path(shown) + ": No such file or directory\n"},
+        {{"--bogus" + name}, "termshow: unknown option --bogus" + shown + "\n" + kUsage},
+        {{"--baud", name},
+         "termshow: --baud must be a number from 300 to 115200, not " + shown + "\n" + kUsage},
+        {{"--ice=" + name},
+         "termshow: --ice must be one of off, on, auto, not " + shown + "\n" + kUsage},
+        {{".", name}, "termshow: a second DIR or FILE: " + shown + "\n" + kUsage},
+    };
+    for (const auto& [args, err] : refused) {
+      const auto r = Run(args);
+      EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, err);
+    }
   }
 }
 

@@ -81,6 +81,9 @@ TEST_F(OptionsFileProgram, EachProgramTakesItsOwnSectionAndTheCommandLineWins) {
   EXPECT_EQ(RenderedRows({"--cells", A}), 50u);
   EXPECT_EQ(RenderedRows({"--rows", "30", "--cells", A}), 30u);
   EXPECT_EQ(RenderedRows({"--no-options", "--cells", A}), 25u);
+  // The file's drawing settings do not stand in the way of --sauce; the command line's do.
+  EXPECT_EQ(Render({"--sauce", A}).exitCode, 0);
+  EXPECT_EQ(Render({"--rows", "30", "--sauce", A}).exitCode, 2);
   // iCE colours from the file: the blink bit of the cell is a bright background, which the
   // colour output shows as a bright colour; --ice off on the command line wins.
   tree_.File("b.ans", console_script::Bytes("^[[5;41mX"));
@@ -114,7 +117,7 @@ TEST_F(OptionsFileProgram, AWrongLineIsOneLineNamingTheFileTheLineAndWhyWithExit
        ":1: unknown section [termshow-view]: the sections are [termshow] and "
        "[termshow-render]",
        ":1: unknown section [termshow-view]: the sections are [termshow] and [termshow-render]"},
-      {"--\x1b[2J\n", ":1: unknown option --\\x1b[2J", ""},
+      {"--\x1b[2J\n", ":1: unknown option --\\033[2J", ""},
   };
   tree_.File("a.ans", "x");
   for (const auto& c : cases) {

@@ -180,6 +180,26 @@ TEST_F(Robustness, ATerminalThatGoesAwayDuringAViewEndsTheProgramWithoutBlocking
   }
 }
 
+TEST_F(Robustness, StartedWithStandardDescriptorsClosedItRunsAndEndsAsWithDevNull) {
+  // A closed descriptor is filled before anything is opened: the wake-up pipe is not taken
+  // for standard output, and a file viewed, more than a pipe holds, is copied to /dev/null as
+  // to any redirected output without the program hanging.
+  for (const char* closing : {"<&- >&-", "<&- >&- 2>&-", ">&-"}) {
+    SCOPED_TRACE(closing);
+    TempTree tree;
+    tree.File("a.ans", "\x1b[0m" + std::string(256 * 1024, 'x'));
+    Start({.directory = tree.Root(),
+           .program = "/bin/sh",
+           .arguments = {"-c", std::string("exec \"$0\" ") + closing, TERMSHOW_BINARY}});
+    const std::string list = tmux_->Settled();
+    ASSERT_TRUE(tmux_->SendKey("Enter"));
+    ASSERT_TRUE(PollUntil([&] { return BytesRead(pid_) >= 256 * 1024; }, 5000));
+    ASSERT_TRUE(tmux_->SendKey("a"));
+    EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+    EndWithEsc();
+  }
+}
+
 TEST_F(Robustness, AStopGivesTheTerminalBackAndContinuingBringsTheWholeScreenBack) {
   // SIGTTIN and SIGTTOU, which a kill may send as well as the kernel, stop it as SIGTSTP does.
   for (Moment moment : {Moment::kList, Moment::kDrawing, Moment::kWaiting}) {
@@ -265,6 +285,70 @@ TEST_F(Robustness, AfterAStopItCannotCatchBgThenFgBringTheWholeScreenBack) {
   ASSERT_TRUE(tmux_->SendKey("Down"));
   EXPECT_NE(tmux_->Settled(), list);  // it reads its keys again
   EndWithEsc();
+}
+
+TEST_F(Robustness, UnderAShellThatKeepsNoSettingsAStopAndBgLeaveTheTerminalAsItWas) {
+  // dash leaves the terminal's settings to its jobs: what the shell has while the program is
+  // stopped, and after bg, is what the program gave back. After SIGSTOP it gives the
+  // terminal back once continued in the background, where changing the settings would stop
+  // it by SIGTTOU.
+  for (int stopSignal : {SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP}) {
+    SCOPED_TRACE(strsignal(stopSignal));
+    TempTree tree;
+    PictureTree(tree);
+    Start({.directory = tree.Root(), .jobControl = true, .jobShell = "dash"});
+    const std::string list = tmux_->Settled();
+    const std::string tty = tmux_->Format("#{pane_tty}");
+    ASSERT_EQ(kill(pid_, stopSignal), 0);
+    ASSERT_TRUE(run_->WaitForStop());
+    if (stopSignal != SIGSTOP) {
+      EXPECT_EQ(run_->SttyWhileStopped(), run_->SttyBefore());
+    }
+    ASSERT_TRUE(run_->ContinueInBackground());
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          return testsupport::RunCommand({"stty", "-F", tty, "-g"}).output == run_->SttyBefore();
+        },
+        5000))
+        << testsupport::RunCommand({"stty", "-F", tty, "-a"}).output;
+    EXPECT_TRUE(PollUntil([&] { return tmux_->Format("#{alternate_on}") == "0"; }, 5000));
+    EXPECT_TRUE(PollUntil([&] { return ProcessState(pid_) == 'T'; }, 5000));
+    EXPECT_FALSE(ProcessEnded(pid_));
+    ASSERT_TRUE(run_->Continue());
+    EXPECT_EQ(tmux_->WaitToLookLike(list), "");
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+    EndWithEsc();
+  }
+}
+
+TEST_F(Robustness, StartedInTheBackgroundItWaitsForTheForegroundAndOneFgBringsItIn) {
+  for (const char* shell : {"bash", "dash"}) {
+    SCOPED_TRACE(shell);
+    TempTree tree;
+    PictureTree(tree);
+    Start({.directory = tree.Root(),
+           .jobControl = true,
+           .jobShell = shell,
+           .startInBackground = true},
+          testsupport::Until::kRunning);
+    // It waits stopped, the terminal untouched: the shell's settings, its main screen, no
+    // byte of the program on it.
+    EXPECT_TRUE(PollUntil([&] { return ProcessState(pid_) == 'T'; }, 5000));
+    usleep(300 * 1000);
+    const std::string tty = tmux_->Format("#{pane_tty}");
+    EXPECT_EQ(testsupport::RunCommand({"stty", "-F", tty, "-g"}).output, run_->SttyBefore());
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
+    const std::string screen = tmux_->Capture(true);
+    EXPECT_EQ(screen.find(kShade), std::string::npos) << screen;
+    EXPECT_NE(screen.find(ScriptedRun::kBeforeMarker), std::string::npos) << screen;
+    // One fg: the title, then the list, then the end with Esc and the terminal as it was.
+    ASSERT_TRUE(run_->Continue());
+    ASSERT_TRUE(tmux_->WaitForText(testsupport::kPressAnyKey)) << tmux_->Capture();
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "1");
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    ASSERT_TRUE(tmux_->WaitForText(kTopLeft)) << tmux_->Capture();
+    EndWithEsc();
+  }
 }
 
 TEST_F(Robustness, EndedWhileItWaitsInTheBackgroundItLeavesTheShellsScreenAlone) {
@@ -462,7 +546,8 @@ TEST_F(Robustness, BurstsOfRandomBytesNeverCrashOrBlockTheProgram) {
       [&] {
         for (const char* key : {"n", "Escape"})
           tmux_->SendKey(key);
-        return !run_->WaitForExit(300).has_value() ? false : true;
+        // Once it has ended no key is sent: it would reach the shell.
+        return PollUntil([&] { return ProcessEnded(pid_); }, 300);
       },
       60000));
   EXPECT_EQ(run_->WaitForExit(), 0);
@@ -513,6 +598,21 @@ TEST_F(Robustness, ALargeSparseFileViewedWithScrollKeepsAtMostTheNewestRows) {
       << "idle " << idleKb << " KB, after the view " << viewedKb << " KB";
   ASSERT_TRUE(tmux_->SendKey("a"));
   EXPECT_EQ(tmux_->WaitToLookLike(onLarge), "");
+  EndWithEsc();
+}
+
+// With --scroll a key typed while the picture still draws is no key of its view: once the
+// picture is drawn it ends it, as any key does without the option, and the list comes back.
+TEST_F(Robustness, WithScrollAKeyTypedWhileTheLargeFileDrawsEndsThePictureOnceDrawn) {
+  TempTree tree;
+  PictureTree(tree);
+  Start({.directory = tree.Root(), .arguments = {"--scroll"}});
+  ASSERT_TRUE(tmux_->SendKey("Down"));
+  const std::string onLarge = tmux_->Settled();
+  StartViewing(false);
+  ASSERT_TRUE(tmux_->SendKey("Home"));
+  EXPECT_EQ(tmux_->WaitToLookLike(onLarge, testsupport::Cleared::kAsBlack, kDrawingTimeoutMs), "");
+  EXPECT_FALSE(ProcessEnded(pid_));
   EndWithEsc();
 }
 
@@ -629,7 +729,7 @@ TEST_F(Robustness, ASessionThatViewsEveryFileLeavesTheTreeExactlyAsItWas) {
     for (int i = 0; i < entries; ++i) {
       const std::string list = tmux_->Settled();
       ASSERT_TRUE(tmux_->SendKey("Enter"));
-      PollUntil([&] { return tmux_->Capture(true) != list; }, 5000);
+      PollUntil([&] { return tmux_->Look() != list; }, 5000);
       if (tmux_->Capture().find("anyway (Y/N)?") != std::string::npos) {
         ASSERT_TRUE(tmux_->SendKey("y"));
       }

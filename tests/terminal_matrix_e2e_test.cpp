@@ -7,17 +7,19 @@
 // A terminal that cannot address the cursor gets one line on standard error and exit code 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "tests/support/pane_cells.h"
 #include "tests/support/program_in_pane.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
-using testsupport::Cleared;
 using testsupport::PaneCell;
 using testsupport::PaneCells;
 using testsupport::ParseCapture;
@@ -141,6 +143,7 @@ TEST_P(TerminalMatrix, TitleListViewBackAndEscShowTheRightColours) {
   // The list: a white border, the highlight black on light grey, a plain line grey on black.
   ASSERT_TRUE(tmux_->SendKey("Escape"));
   const std::string listScreen = WaitFor("\xe2\x95\x92");
+  const std::string listSeen = tmux_->Settled();  // every cell, as the watching client has it
   PaneCells list = ParseCapture(listScreen);
   ASSERT_GE(list.size(), 7u);
   ExpectColours(list[3][18], t.white, t.black, "the border");
@@ -155,8 +158,8 @@ TEST_P(TerminalMatrix, TitleListViewBackAndEscShowTheRightColours) {
   PaneCells picture = ParseCapture(WaitFor("HELLO picture"));
   ExpectColours(picture[0][0], t.yellow, t.blue, "the picture's yellow on blue");
   ASSERT_TRUE(tmux_->SendKey("a"));
-  // Cleared cells as tmux reports them: black is not the same colour at every depth.
-  EXPECT_EQ(WaitToLookLike(listScreen, Cleared::kAsReported), "");
+  // Every cell as the watching client shows it: black is not the same colour at every depth.
+  EXPECT_EQ(WaitToLookLike(listSeen), "");
 
   EndWithEsc(t.alternateScreen);
 }
@@ -191,6 +194,20 @@ TEST_F(TerminalWithoutCursorAddressing, GetsOneLineOnStandardErrorAndExitCode1) 
     EXPECT_EQ(between.rfind("termshow: ", 0), 0u) << between;
     EXPECT_EQ(between.find('\n'), between.size() - 1) << between;
   }
+}
+
+TEST_F(TerminalWithoutCursorAddressing, WithNoDescriptorLeftForTerminfoTheLineSaysSo) {
+  // Under ulimit -n 6 the terminal and the wake-up pipe take the last descriptors: the
+  // terminal's description cannot be read, which is the cause the line gives.
+  Start({.program = "/bin/sh", .arguments = {"-c", "ulimit -n 6; exec \"$0\"", TERMSHOW_BINARY}},
+        Until::kRunning);
+  EXPECT_EQ(run_->WaitForExit(), 1);
+  ExpectTerminalGivenBack();
+  const std::vector<std::string> lines = testsupport::Lines(tmux_->Capture());
+  const auto before = std::find(lines.begin(), lines.end(), ScriptedRun::kBeforeMarker);
+  ASSERT_NE(before, lines.end());
+  ASSERT_NE(before + 1, lines.end());
+  EXPECT_EQ(before[1], "termshow: cannot read the terminal's description: Too many open files");
 }
 
 }  // namespace

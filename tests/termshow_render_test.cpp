@@ -5,14 +5,20 @@
 // its exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/font_lookup.h"
 #include "tests/support/console_script.h"
 #include "tests/support/file_reader.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
 #include "tests/support/run_program.h"
@@ -161,7 +167,8 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 
 constexpr const char* kUsage =
     "usage: termshow-render [--rows N] [--ice auto|on|off] [--full] [--no-options]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT] | --sauce] FILE\n"
+    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
@@ -194,6 +201,11 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--text", "--sauce", file}, "--sauce cannot be given with --text"},
       {{"--font", "f.psf", file}, "--font needs --png"},
       {{"--sauce", "--font", "f.psf", file}, "--font needs --png"},
+      {{"--sauce", "--full", file}, "--full cannot be given with --sauce"},
+      {{"--ice", "auto", "--sauce", file}, "--ice cannot be given with --sauce"},
+      {{"--sauce", "--ice=off", file}, "--ice cannot be given with --sauce"},
+      {{"--sauce", "--rows", "25", file}, "--rows cannot be given with --sauce"},
+      {{"--rows=40", "--full", "--sauce", file}, "--rows cannot be given with --sauce"},
       {{"--png", "a.png", "--font", file}, "no FILE given"},
       {{"--png", "a.png", "--font", "f.psf", "--font=g.psf", file}, "--font is given twice"},
       {{"--help", file}, "--help takes no other arguments"},
@@ -212,6 +224,73 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "termshow-render: " + message + "\n" + kUsage) << testing::PrintToString(args);
+  }
+}
+
+TEST_F(RenderTool, EveryLineThatNamesAFileOrAnArgumentShowsItEscaped) {
+  const std::string file = File("a.ans", "x");
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  for (const auto& [what, name, shown] : testsupport::HostileNames()) {
+    SCOPED_TRACE(what);
+    const std::string missing = tree_.Path(name);
+    const std::string said = tree_.Path(shown);
+    const std::string missingPicture = missing + "/out.png";
+    struct Case {
+      std::vector<std::string> args;
+      std::string err;
+      int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{missing}, "termshow-render: " + said + ": No such file or directory\n", 1},
+        {{"--sauce", missing}, "termshow-render: " + said + ": No such file or directory\n", 1},
+        {{"--png", missingPicture, "--font", font, file},
+         "termshow-render: " + said + "/out.png: No such file or directory\n",
+         1},
+        {{"--png", tree_.Path("out.png"), "--font", missing, file},
+         "termshow-render: cannot use the font " + said + ": No such file or directory\n",
+         1},
+        {{"--bogus" + name, file},
+         "termshow-render: unknown option --bogus" + shown + "\n" + kUsage,
+         2},
+        {{"--rows", name, file},
+         "termshow-render: --rows must be a number from 25 to 255, not " + shown + "\n" + kUsage,
+         2},
+        {{"--ice=" + name, file},
+         "termshow-render: --ice must be one of off, on, auto, not " + shown + "\n" + kUsage,
+         2},
+        {{file, name}, "termshow-render: a second FILE: " + shown + "\n" + kUsage, 2},
+    };
+    for (const Case& c : cases) {
+      const Result r = Run(c.args);
+      EXPECT_EQ(r.exitCode, c.exitCode) << testing::PrintToString(c.args);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
+}
+
+TEST_F(RenderTool, StartedWithStandardDescriptorsClosedItWorksAsWithDevNull) {
+  // The file opened is not given the number of standard output: the answer goes to
+  // /dev/null, and a line on standard error still reaches it.
+  const std::string file = File("a.ans", "x");
+  for (const std::string closing : {"<&- >&-", ">&-"}) {
+    SCOPED_TRACE(closing);
+    for (const char* option : {"--sauce", "--text"}) {
+      const Result r = testsupport::RunProgram(
+          "/bin/sh",
+          {"-c", "exec \"$0\" \"$1\" \"$2\" " + closing, TERMSHOW_RENDER_BINARY, option, file},
+          tree_.Root());
+      EXPECT_EQ(r.exitCode, 0) << option;
+      EXPECT_EQ(r.err, "") << option;
+    }
+    const Result r = testsupport::RunProgram(
+        "/bin/sh",
+        {"-c", "exec \"$0\" \"$1\" " + closing, TERMSHOW_RENDER_BINARY, tree_.Path("missing")},
+        tree_.Root());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: " + tree_.Path("missing") + ": No such file or directory\n");
   }
 }
 
@@ -426,6 +505,19 @@ TEST_F(RenderTool, SauceIsEveryFieldOfTheRecordAsNameValueLines) {
        SauceRecordBytes({.fileType = 9, .tInfo1 = 0, .tInfo2 = 0}),
        "Title: Title\nAuthor: Author\nGroup: Group\nDate: 1996-03-14\nType: Character/9\n"
        "Width: 0\nHeight: 0\niCE:\nLetter spacing:\nAspect:\nFont: IBM VGA\nComments: 0\n"},
+      {"controls in the fields: a field ends at its first, high bytes are code page 437",
+       "art\x1a" +
+           SauceComments({"ok\x9b"
+                          "2J\x1b[31m"}) +
+           SauceRecordBytes({.title = "Art\x1b]0;PWNED\x07",
+                             .author = "\x9b"
+                                       "6n",
+                             .group = "a\nb",
+                             .commentLines = 1,
+                             .font = "\x7f"}),
+       "Title: Art\nAuthor: \u00a26n\nGroup: a\nDate: 1996-03-14\nType: Character/ANSi\n"
+       "Width: 80\nHeight: 25\niCE: no\nLetter spacing: none\nAspect: none\nFont:\n"
+       "Comments: 1\nComment: ok\u00a22J\n"},
       {"no record", Bytes("^[[31mart^Z"), "No SAUCE record\n"},
       {"an empty file", "", "No SAUCE record\n"},
       {"a record cut short", SauceRecordBytes({}).substr(0, 127), "No SAUCE record\n"},
@@ -637,6 +729,105 @@ TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
+}
+
+// A picture of many colours and glyphs, whose PNG is some 29 kB: more than a file size limit
+// of 4 blocks takes.
+std::string BusyPicture() {
+  std::string art;
+  uint32_t seed = 1;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    art += "\x1b[" + std::to_string(30 + (seed >> 8) % 8) + ";" +
+           std::to_string(40 + (seed >> 12) % 8) + "m" + static_cast<char>(33 + (seed >> 16) % 90);
+  }
+  return art;
+}
+
+TEST_F(RenderPng, APictureIsWrittenWholeOrNotAtAllAndOnlyTheProgramsOwnFileIsEverRemoved) {
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  const std::string art = File("busy.ans", BusyPicture());
+  const auto entries = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tree_.Root()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto render = [&](const std::string& out, const std::string& stdoutPath = {}) {
+    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--png", out, "--font", font, art},
+                                   tree_.Root(), stdoutPath);
+  };
+  const Result whole = render(tree_.Path("whole.png"));
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  const std::string picture = ReadFile(tree_.Path("whole.png"));
+  ASSERT_GT(picture.size(), 8192u);
+
+  // A device node that fills up at once, made here (as /dev/full is): said, and still there.
+  if (::mknod(tree_.Path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    const Result r = render(tree_.Path("full"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: " + tree_.Path("full") + ": No space left on device\n");
+    struct stat node {};
+    ASSERT_EQ(::lstat(tree_.Path("full").c_str(), &node), 0) << "the device node was removed";
+    EXPECT_TRUE(S_ISCHR(node.st_mode));
+    EXPECT_EQ(node.st_rdev, makedev(1, 7));
+  }
+  // A link to standard output, as /dev/stdout is, with standard output full: the link stays.
+  tree_.Link("/proc/self/fd/1", "standard-output");
+  {
+    const Result r = render(tree_.Path("standard-output"), "/dev/full");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "termshow-render: " + tree_.Path("standard-output") + ": No space left on device\n");
+    EXPECT_TRUE(fs::is_symlink(tree_.Path("standard-output"))) << "the link was removed";
+  }
+  // A FIFO is written straight, and stays.
+  tree_.Fifo("fifo");
+  {
+    std::string through;
+    std::thread reader([&] { through = ReadFile(tree_.Path("fifo")); });
+    const Result r = render(tree_.Path("fifo"));
+    reader.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(through, picture);
+    EXPECT_EQ(fs::status(tree_.Path("fifo")).type(), fs::file_type::fifo);
+  }
+  // Under a file size limit the picture fails whole: no cut file, no file of the program's
+  // left, and a picture that was there is left as it was.
+  tree_.File("kept.png", "the picture before", 0640);
+  for (const std::string name : {"new.png", "kept.png"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> before = entries();
+    const Result r =
+        testsupport::RunProgram("/bin/sh",
+                                {"-c", "ulimit -f 4; exec \"$@\"", "sh", TERMSHOW_RENDER_BINARY,
+                                 "--png", tree_.Path(name), "--font", font, art},
+                                tree_.Root());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: " + tree_.Path(name) + ": File too large\n");
+    EXPECT_EQ(entries(), before);
+  }
+  EXPECT_EQ(ReadFile(tree_.Path("kept.png")), "the picture before");
+  // Replaced whole, a regular file keeps its mode; a link to one is written through and stays
+  // a link.
+  {
+    const Result r = render(tree_.Path("kept.png"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(tree_.Path("kept.png")), picture);
+    EXPECT_EQ(fs::status(tree_.Path("kept.png")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  tree_.File("target.png", "old");
+  tree_.Link("target.png", "link.png");
+  {
+    const Result r = render(tree_.Path("link.png"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(tree_.Path("link.png")));
+    EXPECT_EQ(ReadFile(tree_.Path("target.png")), picture);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/termshow.h"
+#include "command_line/shown_name.h"
 #include "platform/machine.h"
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   for (int i = 5; i < argc; ++i) {
     uint16_t key = KeyWord(argv[i]);
     if (key == 0) {
-      std::fprintf(stderr, "termshow-snapshot: unknown key '%s'\n", argv[i]);
+      std::fprintf(stderr, "termshow-snapshot: unknown key '%s'\n",
+                   command_line::ShownName(argv[i]).c_str());
       return 2;
     }
     front.Pause().Key(key);

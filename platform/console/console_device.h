@@ -6,17 +6,17 @@
 // lasts as long as the machine. It never writes to the terminal and never answers: nothing
 // it receives reaches the keyboard buffer. Positions are cells of page 0, 0-based from the
 // top-left; the cursor is a BIOS cursor word (row in the high byte, column in the low byte).
-// On request it keeps the rows that scroll off the top (a tall picture's history), outside the
-// PC's memory.
+// On request it keeps the rows that scroll off the top (a tall picture's history) in the
+// history it is given, outside the PC's memory.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "picture/row_history.h"
 #include "platform/console/console_parser.h"
 #include "platform/console/console_state.h"
-#include "platform/pc/row_history.h"
 
 namespace platform {
 
@@ -27,8 +27,9 @@ class ConsoleDevice {
   // The most rows the BIOS row count byte can give.
   static constexpr int kMaxRows = 256;
 
-  // The PC must outlive the device; it is not used until the first write.
-  explicit ConsoleDevice(Pc& pc) : pc_(pc) {}
+  // The PC and the history (of rows of 80 cells: the picture room's) must outlive the device;
+  // neither is used until the first write.
+  ConsoleDevice(Pc& pc, picture::RowHistory& history) : pc_(pc), history_(history) {}
   ConsoleDevice(const ConsoleDevice&) = delete;
   ConsoleDevice& operator=(const ConsoleDevice&) = delete;
 
@@ -58,8 +59,8 @@ class ConsoleDevice {
   }
   bool KeepsHistory() const { return keepHistory_; }
   // The rows that scrolled off the top while the history was kept, oldest first, the newest
-  // RowHistory::kMaxRows at most; ClearHistory starts it again (for the next picture).
-  const RowHistory& History() const { return history_; }
+  // picture::RowHistory::kMaxRows at most; ClearHistory starts it again (for the next picture).
+  const picture::RowHistory& History() const { return history_; }
   void ClearHistory() { history_.Clear(); }
 
   // The driver state, for tests and diagnostics.
@@ -71,7 +72,7 @@ class ConsoleDevice {
   ConsoleParser parser_;
   ConsoleState state_;
   bool keepHistory_ = false;
-  RowHistory history_;
+  picture::RowHistory& history_;
   // Where the screen scrolls during a write (see ConsoleScreen).
   std::vector<uint8_t> spare_ = std::vector<uint8_t>(ConsoleScreen::SpareBytes(kMaxRows));
 };

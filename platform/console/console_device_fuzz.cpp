@@ -105,8 +105,10 @@ struct Machines {
   }();
   FuzzedMachine whole{front, pristine};
   FuzzedMachine split{front, pristine};
-  ConsoleDevice wholeDevice{whole.Get()};
-  ConsoleDevice splitDevice{split.Get()};
+  // Never kept: the devices do not keep the rows that scroll off.
+  picture::RowHistory unkept{platform::ConsoleScreen::kColumns};
+  ConsoleDevice wholeDevice{whole.Get(), unkept};
+  ConsoleDevice splitDevice{split.Get(), unkept};
 };
 
 bool SameDriverState(const ConsoleDevice& a, const ConsoleDevice& b) {

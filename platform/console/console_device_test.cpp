@@ -530,7 +530,7 @@ namespace {
 // ---- the history: the rows that scroll off the top of the screen
 
 // The text of a history row, trailing spaces removed.
-std::string HistoryText(const RowHistory& history, size_t i) {
+std::string HistoryText(const picture::RowHistory& history, size_t i) {
   std::string text;
   const auto row = history.Row(i);
   for (size_t c = 0; c < 80; ++c)
@@ -575,7 +575,7 @@ TEST(ConsoleHistory, EveryScrollKeepsTheTopRowOldestFirst) {
       WriteText(machine, std::string(1, byte));
       WriteText(plain, std::string(1, byte));
     }
-    const RowHistory& history = machine.Console().History();
+    const picture::RowHistory& history = machine.Console().History();
     ASSERT_EQ(history.Size(), size_t(scroll.scrolls));
     for (size_t i = 0; i < history.Size(); ++i) {
       EXPECT_EQ(HistoryText(history, i), std::string("r").append(std::to_string(i)));
@@ -598,7 +598,7 @@ TEST(ConsoleHistory, RowsComeInOrderOnAnyScreenAndInAnyBlocks) {
       lines += "line " + std::to_string(i) + "\r\n";
     for (size_t at = 0; at < lines.size(); at += 4096)
       WriteText(machine, lines.substr(at, 4096));
-    const RowHistory& history = machine.Console().History();
+    const picture::RowHistory& history = machine.Console().History();
     // The last line feed leaves a blank bottom row: rows - 1 lines stay on the screen.
     ASSERT_EQ(history.Size(), size_t(3000 - (rows - 1)));
     for (size_t i = 0; i < history.Size(); ++i)
@@ -619,10 +619,10 @@ TEST(ConsoleHistory, TheNewestTenThousandRowsAreKept) {
     lines += std::to_string(i) + "\r\n";
   for (size_t at = 0; at < lines.size(); at += 4096)
     WriteText(machine, lines.substr(at, 4096));
-  const RowHistory& history = machine.Console().History();
-  ASSERT_EQ(history.Size(), RowHistory::kMaxRows);
+  const picture::RowHistory& history = machine.Console().History();
+  ASSERT_EQ(history.Size(), picture::RowHistory::kMaxRows);
   // 1234 + 1 rows scrolled off beyond the bound: the oldest went first.
-  const int oldest = kLines - 24 - int(RowHistory::kMaxRows);
+  const int oldest = kLines - 24 - int(picture::RowHistory::kMaxRows);
   for (size_t i = 0; i < history.Size(); ++i)
     ASSERT_EQ(HistoryText(history, i), std::to_string(oldest + int(i))) << i;
   machine.Console().ClearHistory();

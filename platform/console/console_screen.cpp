@@ -36,8 +36,7 @@ void ConsoleScreen::Blank(int first, int last, uint8_t attribute) {
 }
 
 void ConsoleScreen::ScrollUp(uint8_t attribute) {
-  if (history_ != nullptr)
-    history_->Add(std::span<const uint8_t, RowHistory::kRowBytes>(cells_, RowHistory::kRowBytes));
+  if (history_ != nullptr) history_->Add(std::span<const uint8_t>(cells_, kRowBytes));
   const size_t keptBytes = PageBytes() - kRowBytes;
   uint8_t* const spareEnd = spare_.data() + spare_.size();
   if (cells_ == page_) {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/pc/row_history.h"
+#include "picture/row_history.h"
 
 namespace platform {
 
@@ -33,9 +33,10 @@ class ConsoleScreen {
   // spare: at least SpareBytes(rows) bytes, untouched by anything else until Finish.
   // history: where the rows scrolled off the top go; null when they are not kept.
   ConsoleScreen(std::span<uint8_t> segment, int rows, std::span<uint8_t> spare,
-                RowHistory* history = nullptr)
+                picture::RowHistory* history = nullptr)
       : page_(segment.data()), cells_(page_), spare_(spare), rows_(rows), history_(history) {
     assert(rows >= 1 && segment.size() >= PageBytes() && spare.size() >= SpareBytes(rows));
+    assert(history == nullptr || history->RowBytes() == kRowBytes);
   }
   ConsoleScreen(const ConsoleScreen&) = delete;
   ConsoleScreen& operator=(const ConsoleScreen&) = delete;
@@ -74,7 +75,7 @@ class ConsoleScreen {
   uint8_t* cells_;  // where row 0 is now: page_, or in spare_ once the screen has scrolled
   std::span<uint8_t> spare_;
   int rows_;
-  RowHistory* history_;
+  picture::RowHistory* history_;
 };
 
 }  // namespace platform

@@ -36,7 +36,7 @@ Frame CaptureFrame(const Pc& pc) {
   const Pc::PictureView view = pc.View();
   if (view.history == nullptr || view.rowsUp <= 0) return frame;
   const std::vector<uint8_t> page = std::move(frame.cells);
-  ComposeView(*view.history, size_t(view.rowsUp), page, frame.rows, frame.cells);
+  picture::ComposeView(*view.history, size_t(view.rowsUp), page, frame.rows, frame.cells);
   const int cursorRow = (frame.cursorPosition >> 8) + view.rowsUp;
   frame.cursorPosition = cursorRow < frame.rows
                              ? static_cast<uint16_t>(cursorRow << 8 | (frame.cursorPosition & 0xFF))
@@ -44,13 +44,13 @@ Frame CaptureFrame(const Pc& pc) {
   return frame;
 }
 
-Frame CaptureWholePicture(const Pc& pc, const RowHistory& history) {
+Frame CaptureWholePicture(const Pc& pc, const picture::RowHistory& history) {
   Frame frame = CapturePage(pc);
   const std::vector<uint8_t> page = std::move(frame.cells);
   frame.rowsAbovePage = static_cast<uint16_t>(history.Size());
   frame.rows = static_cast<uint16_t>(frame.rows + history.Size());
   frame.cells.clear();
-  frame.cells.reserve(size_t{frame.rows} * RowHistory::kRowBytes);
+  frame.cells.reserve(size_t{frame.rows} * history.RowBytes());
   for (size_t r = 0; r < history.Size(); ++r) {
     const auto row = history.Row(r);
     frame.cells.insert(frame.cells.end(), row.begin(), row.end());

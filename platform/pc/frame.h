@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/row_history.h"
+#include "picture/row_history.h"
 
 namespace platform {
 
@@ -39,6 +39,6 @@ struct Frame {
 Frame CaptureFrame(const Pc& pc);
 
 // The whole picture: every row of the history, oldest first, then the displayed page.
-Frame CaptureWholePicture(const Pc& pc, const RowHistory& history);
+Frame CaptureWholePicture(const Pc& pc, const picture::RowHistory& history);
 
 }  // namespace platform

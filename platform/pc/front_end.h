@@ -26,6 +26,9 @@ class FrontEnd {
   // (blinking cells, resizes) from the last Present, and wakes for nothing else: an idle
   // program that waits without a time limit costs no processor time unless cells blink.
   virtual void PumpInput(Pc& pc, int timeoutMs) = 0;
+  // Hands over the keys typed so far, as PumpInput does, without waiting: what a person typed
+  // while the program was busy (drawing a picture) and did not look at the keyboard.
+  virtual void TakeTypedKeys(Pc& pc) { PumpInput(pc, 0); }
 
   // The program is busy for a while without looking at the keyboard: the console device draws
   // a long file, or redirected standard output takes its bytes slowly. Acts on what cannot

@@ -38,7 +38,6 @@ class RuntimeHeap {
   uint32_t LargestFreeBlock() const;
   // Free bytes in all.
   uint32_t FreeBytes() const { return budgetBytes_ - usedBytes_; }
-  uint32_t BudgetBytes() const { return budgetBytes_; }
   uint32_t UsedBytes() const { return usedBytes_; }
   // Number of blocks allocated and not freed.
   size_t LiveBlocks() const { return blocks_.size(); }

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "picture/row_history.h"
 #include "platform/pc/front_end.h"
 #include "platform/pc/heap.h"
 #include "platform/pc/registers.h"
-#include "platform/pc/row_history.h"
 
 namespace platform {
 
@@ -140,15 +140,10 @@ class Pc {
   // turned off (INT 10h AX=1003h BL=0), selects a bright background (colours 8 to 15).
   bool BlinkEnabled() const { return blinkEnabled_; }
 
-  // What the display shows besides the page: a tall picture's rows that scrolled off the top
-  // of the screen, and how far the view is moved up into them. The page alone by default; the
-  // machine that keeps a picture's history says otherwise.
-  struct PictureView {
-    const RowHistory* history = nullptr;  // null: the page alone
-    // 0: the page as it is; n: the newest n rows of the history above the page's first rows,
-    // the page's last n rows out of view. At most history->Size().
-    int rowsUp = 0;
-  };
+  // What the display shows besides the page (picture::View: a tall picture's rows that
+  // scrolled off the top and how far the view is moved up into them). The page alone by
+  // default; the machine, whose picture room keeps a picture's rows, says otherwise.
+  using PictureView = picture::View;
   virtual PictureView View() const { return {}; }
 
   // ---- I/O ports: the CRT controller (0x3B4/0x3B5, 0x3D4/0x3D5), the status ports 0x3BA and
@@ -245,6 +240,9 @@ class Pc {
   // sits on top of the PC has acted on the key itself, which then never reaches the program.
   // Ctrl-Break is never offered. None is taken by default.
   virtual bool KeyTaken(uint16_t /*keyWord*/) { return false; }
+  // Stores a key word in the buffer as it is, without offering it; false when the buffer is
+  // full.
+  bool StoreKey(uint16_t keyWord);
 
  private:
   // The video BIOS (INT 10h, video_bios.cpp): a dispatch on AH, one function a service.
@@ -267,8 +265,6 @@ class Pc {
   // The keyboard BIOS (INT 16h, keyboard_bios.cpp).
   void KeyboardBios(Registers& regs);
   void SetSpeakerPort(uint8_t value);
-  // Stores a key word in the buffer as it is; false when the buffer is full.
-  bool StoreKey(uint16_t keyWord);
   uint16_t PopKey();
   // Waits for input as an idle program should: see the keyboard services.
   void WaitForKey(bool blocking);

@@ -43,12 +43,19 @@ void HeadlessFrontEnd::Present(const Pc& machine) {
 
 void HeadlessFrontEnd::Sleep(uint32_t delayMs) {
   nowMs_ += delayMs;
-  sleptMs_ += delayMs;
 }
 
 void HeadlessFrontEnd::DeliverPendingKeys(Pc& machine) {
   while (!pendingKeys_.empty() && machine.PushKey(pendingKeys_.front()))
     pendingKeys_.pop_front();
+}
+
+void HeadlessFrontEnd::TakeTypedKeys(Pc& machine) {
+  while (!script_.empty() && script_.front().kind == Event::Kind::kKey) {
+    pendingKeys_.push_back(script_.front().keyWord);
+    script_.pop_front();
+  }
+  DeliverPendingKeys(machine);
 }
 
 void HeadlessFrontEnd::PumpInput(Pc& machine, int timeoutMs) {

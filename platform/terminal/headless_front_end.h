@@ -50,7 +50,6 @@ class HeadlessFrontEnd : public FrontEnd {
   const Frame& LastFrame() const { return lastFrame_; }
   int PresentCount() const { return presentCount_; }
   int BellCount() const { return bellCount_; }
-  uint64_t SleptMs() const { return sleptMs_; }
   // The waits for input the program made, in order: the most each would wait in
   // milliseconds, -1 for a wait until input comes. Looks that do not wait are not counted.
   const std::vector<int>& Waits() const { return waits_; }
@@ -58,6 +57,9 @@ class HeadlessFrontEnd : public FrontEnd {
   // ---- FrontEnd
   void Present(const Pc& pc) override;
   void PumpInput(Pc& pc, int timeoutMs) override;
+  // The keys at the head of the script, up to its first other event: typed ahead, before the
+  // program would have looked for them.
+  void TakeTypedKeys(Pc& pc) override;
   // Nothing arrives while the program is busy; a descriptor is written to as it comes.
   void WhileBusy(const Pc&, int) override {}
   void Bell() override { ++bellCount_; }
@@ -81,7 +83,6 @@ class HeadlessFrontEnd : public FrontEnd {
   int presentCount_ = 0;
   int bellCount_ = 0;
   uint64_t nowMs_ = 0;
-  uint64_t sleptMs_ = 0;
   std::vector<int> waits_;
 };
 

@@ -3,10 +3,15 @@
 #include "platform/terminal/terminal_caps.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
+#include "command_line/shown_name.h"
 #include "platform/pc/key_words.h"
 
 namespace platform {
@@ -67,6 +72,16 @@ bool SetabGivesBrightBackgrounds(const char* setab) {
   return true;
 }
 
+// EMFILE or ENFILE when the process cannot open another file, else 0.
+int DescriptorShortage() {
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (probe >= 0) {
+    ::close(probe);
+    return 0;
+  }
+  return errno == EMFILE || errno == ENFILE ? errno : 0;
+}
+
 struct KeyCap {
   const char* value;
   uint16_t keyWord;
@@ -83,7 +98,12 @@ bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* e
   int status = 0;
   TERMINAL* previous = cur_term;
   if (setupterm(term, fd, &status) != OK) {
-    *error = std::string("unknown terminal type '") + term + "'";
+    // Where no descriptor can be opened, the description could not be read: that is the
+    // cause, not the terminal type.
+    const int cause = DescriptorShortage();
+    *error = cause != 0
+                 ? "cannot read the terminal's description: " + std::string(std::strerror(cause))
+                 : "unknown terminal type '" + command_line::ShownName(term) + "'";
     if (previous) set_curterm(previous);
     return false;
   }
@@ -132,7 +152,7 @@ bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* e
 bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, TerminalCaps* caps,
                         std::string* error) {
   if (!entry.canAddressCursor) {
-    *error = "the terminal '" + entry.name + "' cannot move its cursor";
+    *error = "the terminal '" + command_line::ShownName(entry.name) + "' cannot move its cursor";
     return false;
   }
   *caps = {};

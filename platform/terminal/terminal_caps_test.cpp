@@ -5,10 +5,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/pc/key_words.h"
 #include "platform/terminal/terminal_keys.h"
+#include "tests/support/hostile_files.h"
 
 namespace platform {
 namespace {
@@ -234,6 +239,51 @@ TEST_F(SystemTerminfo, UnknownTerminalTypeIsNamedInTheReason) {
   EXPECT_EQ(error, "the terminal type is not set (TERM is empty)");
   EXPECT_FALSE(LoadTerminfo(fd_, nullptr, &e, &error));
   EXPECT_EQ(error, "the terminal type is not set (TERM is unset)");
+}
+
+TEST_F(SystemTerminfo, AStrangersTerminalTypeIsShownEscapedAndACannotMoveTheCursorToo) {
+  TerminfoEntry e;
+  std::string error;
+  for (const auto& [what, name, shown] : testsupport::HostileNames()) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(LoadTerminfo(fd_, name.c_str(), &e, &error));
+    EXPECT_EQ(error, "unknown terminal type '" + shown + "'");
+    TerminalCaps caps;
+    TerminfoEntry unable = Entry(name.c_str(), 8);
+    unable.canAddressCursor = false;
+    EXPECT_FALSE(DeriveTerminalCaps(unable, "", &caps, &error));
+    EXPECT_EQ(error, "the terminal '" + shown + "' cannot move its cursor");
+  }
+}
+
+TEST_F(SystemTerminfo, WithNoDescriptorLeftTheCauseIsSaidNotAnUnknownType) {
+  TerminfoEntry e;
+  if (!Load("xterm-256color", &e)) GTEST_SKIP() << "no xterm-256color entry";
+  // In a child, every descriptor up to the limit taken, as under ulimit -n with the terminal
+  // and the wake-up pipe open.
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{32, 32};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    while (dup(fd_) >= 0) {
+    }
+    std::string error;
+    LoadTerminfo(fd_, "xterm-256color", &e, &error);
+    if (write(answer[1], error.data(), error.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(answer[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<size_t>(n));
+  close(answer[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(said, "cannot read the terminal's description: Too many open files");
 }
 
 }  // namespace

@@ -384,7 +384,7 @@ void TerminalPresenter::Present(const ScreenImage& image, uint64_t nowMs) {
   cursorShape_ = image.cursorShape;
   const size_t bytes = size_t{rows_} * kColumns * 2;
   if (viewRowsUp_ > 0 && image.cells.size() >= bytes) {
-    ComposeView(*image.history, size_t(viewRowsUp_), image.cells, rows_, cells_);
+    picture::ComposeView(*image.history, size_t(viewRowsUp_), image.cells, rows_, cells_);
     const int cursorRow = (cursorPosition_ >> 8) + viewRowsUp_;
     cursorPosition_ = cursorRow < rows_
                           ? static_cast<uint16_t>(cursorRow << 8 | (cursorPosition_ & 0xFF))

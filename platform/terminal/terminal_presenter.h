@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "picture/row_history.h"
 #include "platform/pc/cp437.h"
-#include "platform/pc/row_history.h"
 #include "platform/terminal/terminal_caps.h"
 
 namespace platform {
@@ -35,7 +35,7 @@ struct ScreenImage {
   // A picture's view (see Pc::PictureView): the newest rowsUp rows of the history shown above
   // the cells' first rows, the cursor moved down with them. A view that moves by a few rows is
   // sent as a scroll of the terminal's rows and the rows that come into view.
-  const RowHistory* history = nullptr;
+  const picture::RowHistory* history = nullptr;
   int rowsUp = 0;
 };
 
@@ -216,7 +216,7 @@ class TerminalPresenter {
   bool monochrome_ = false;
   bool blink_ = true;
   // The picture view of the last image: its history, that history's rows then, and rowsUp.
-  const RowHistory* viewHistory_ = nullptr;
+  const picture::RowHistory* viewHistory_ = nullptr;
   size_t viewHistoryRows_ = 0;
   int viewRowsUp_ = 0;
   bool hasImage_ = false;

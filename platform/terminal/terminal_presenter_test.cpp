@@ -615,15 +615,16 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
 // row that comes into view), on terminals of the screen's size and larger, with and without
 // background colour erase.
 TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
-  RowHistory history;
+  constexpr size_t kRowBytes = 80 * 2;
+  picture::RowHistory history{kRowBytes / 2};
   constexpr int kHistoryRows = 40;
-  const auto rowOf = [](int n, std::array<uint8_t, RowHistory::kRowBytes>& row) {
+  const auto rowOf = [](int n, std::array<uint8_t, kRowBytes>& row) {
     for (int c = 0; c < 80; ++c) {
       row[2 * size_t(c)] = static_cast<uint8_t>(c < 10 ? '0' + n % 10 : 'A' + (n + c) % 26);
       row[2 * size_t(c) + 1] = static_cast<uint8_t>(((n % 7 + 1) << 4) | (c < 40 ? 0x0F : 0x0E));
     }
   };
-  std::array<uint8_t, RowHistory::kRowBytes> row{};
+  std::array<uint8_t, kRowBytes> row{};
   for (int n = 0; n < kHistoryRows; ++n) {
     rowOf(n, row);
     history.Add(row);

@@ -92,6 +92,11 @@ void OnSignal(int signalNumber) {
 void OnFatalSignal(int signalNumber) {
   if (gTaken) {
     gTaken = 0;
+    // In the background the settings' change would raise SIGTTOU: held off, it is made.
+    sigset_t terminalStop;
+    sigemptyset(&terminalStop);
+    sigaddset(&terminalStop, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &terminalStop, nullptr);
     if (write(gTtyFd, gRestoreBytes, gRestoreLength) < 0) {
       // Nothing more can be done for the screen.
     }
@@ -241,6 +246,16 @@ void TerminalSession::Take(std::string_view enterBytes, std::string_view restore
   gRestoreLength = std::min(restoreBytes.size(), sizeof gRestoreBytes);
   std::memcpy(gRestoreBytes, restoreBytes.data(), gRestoreLength);
   InstallHandlers();
+  if (!InForeground()) {
+    // Started in the background (termshow &): the terminal is the shell's until the program
+    // is brought to the foreground, so it waits stopped before it touches it. The settings
+    // to give back are those the terminal has then, not the shell's line editor's; the size
+    // may have changed meanwhile.
+    WaitUntilForeground(SIGTTIN, false);
+    if (gTerminate) return;
+    tcgetattr(fd_, &gSaved);
+    gResize = 1;
+  }
   EnterRawMode();
 }
 
@@ -252,9 +267,7 @@ void TerminalSession::EnterRawMode() {
   Write(enterBytes_);
 }
 
-void TerminalSession::GiveBack() {
-  if (!taken_) return;
-  taken_ = false;
+void TerminalSession::WriteRestoreBytesAndSettings() {
   // The restore bytes go out before the settings change; a terminal that has gone or
   // stopped reading gets a short wait at most.
   const uint64_t deadline = MonotonicMs() + kReleaseWaitMs;
@@ -280,6 +293,20 @@ void TerminalSession::GiveBack() {
   }
   tcsetattr(fd_, TCSANOW, &gSaved);
   gTaken = 0;
+}
+
+void TerminalSession::GiveBack() {
+  if (!taken_) return;
+  taken_ = false;
+  // From the background (continued by bg after a SIGSTOP) the kernel would stop the process
+  // by SIGTTOU at the settings' change, leaving the terminal raw: blocked, the change is made.
+  sigset_t terminalStop;
+  sigset_t previous;
+  sigemptyset(&terminalStop);
+  sigaddset(&terminalStop, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &terminalStop, &previous);
+  WriteRestoreBytesAndSettings();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TerminalSession::Release() {
@@ -440,8 +467,13 @@ bool TerminalSession::InForeground() const {
 }
 
 void TerminalSession::StopUntilForeground(int stopSignal, bool stopFirst) {
-  const DefaultTerminalStops defaultStops;
   GiveBack();
+  WaitUntilForeground(stopSignal, stopFirst);
+  if (!gTerminate) EnterRawMode();
+}
+
+void TerminalSession::WaitUntilForeground(int stopSignal, bool stopFirst) {
+  const DefaultTerminalStops defaultStops;
   int signalNumber = stopSignal;
   bool mustStop = stopFirst;
   while (!gTerminate) {
@@ -463,7 +495,6 @@ void TerminalSession::StopUntilForeground(int stopSignal, bool stopFirst) {
   if (stopSignal == SIGTSTP) InstallFlagHandler(SIGTSTP, nullptr);
   gContinue = 0;
   gStop = 0;
-  if (!gTerminate) EnterRawMode();
 }
 
 }  // namespace platform

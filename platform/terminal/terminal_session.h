@@ -33,8 +33,11 @@ class TerminalSession {
   int Fd() const { return fd_; }
 
   // Takes the terminal: raw mode (Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q and Ctrl-\ are input bytes),
-  // the signal handlers, then enterBytes (the alternate screen). restoreBytes are what give
-  // the screen back (attributes, cursor, main screen); they are written on every way out.
+  // the signal handlers, then enterBytes (the alternate screen). A process in the background
+  // first waits stopped, the terminal untouched, until it is brought to the foreground (or a
+  // signal that ends it comes: the terminal is not taken then), and saves the settings anew.
+  // restoreBytes are what give the screen back (attributes, cursor, main screen); they are
+  // written on every way out.
   void Take(std::string_view enterBytes, std::string_view restoreBytes);
   // Gives the terminal back: the restore bytes, then the exact saved settings; the signal
   // handlers are put back as they were. Never blocks for long, even when the terminal has
@@ -106,11 +109,16 @@ class TerminalSession {
   // Raw mode, then the enter bytes.
   void EnterRawMode();
   // Writes the restore bytes and the saved settings; the terminal then is as it was found.
+  // Never stopped by SIGTTOU, also in the background.
   void GiveBack();
+  void WriteRestoreBytesAndSettings();
   // Gives the terminal back, stops by stopSignal (its default action; unless stopFirst, not
   // when the process is in the foreground already), and takes the terminal again once
   // continued in the foreground.
   void StopUntilForeground(int stopSignal, bool stopFirst);
+  // Stops by stopSignal (unless stopFirst, not when in the foreground already) until the
+  // process is continued in the foreground, or a signal that ends the program has come.
+  void WaitUntilForeground(int stopSignal, bool stopFirst);
   // Empties the pipe the signal handlers wake the waits with.
   void DrainWakes();
 

@@ -47,4 +47,28 @@ std::vector<HostileFile> HostileFiles() {
   };
 }
 
+std::vector<HostileName> HostileNames() {
+  return {
+      {"a title and a colour", "x\x1b]0;PWNED\x07\x1b[31m", "x\\033]0;PWNED\\a\\033[31m"},
+      {"a line end", "two\nlines", "two\\nlines"},
+      {"a return and an erase of the line", "ok\r\x1b[2K", "ok\\r\\033[2K"},
+      {"tabs, backspaces, DEL and the other C0 controls", "a\t\b\x7f\x01\x1f\x0b\x0c",
+       "a\\t\\b\\177\\001\\037\\v\\f"},
+      {"a C1 control in UTF-8",
+       "c1\xc2\x9b"
+       "2J\xc2\x85",
+       "c1\\302\\2332J\\302\\205"},
+      {"8-bit controls",
+       "raw\x9b"
+       "31m\x9d"
+       "0;x",
+       "raw\\23331m\\2350;x"},
+      {"bytes that are not UTF-8", "\xff\xfe overlong \xc0\xaf surrogate \xed\xa0\x80 cut \xe2\x94",
+       "\\377\\376 overlong \\300\\257 surrogate \\355\\240\\200 cut \\342\\224"},
+      {"a backslash", "back\\033slash", "back\\\\033slash"},
+      {"printable UTF-8 and spaces", "caf\xc3\xa9 \xe2\x96\x91\xe2\x96\x92 \xf0\x9f\x8e\xa8 x",
+       "caf\xc3\xa9 \xe2\x96\x91\xe2\x96\x92 \xf0\x9f\x8e\xa8 x"},
+  };
+}
+
 }  // namespace testsupport

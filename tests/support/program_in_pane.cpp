@@ -14,6 +14,7 @@ void ProgramInPane::Start(const PaneRun& run, Until until) {
   run_.reset();
   tmux_ = std::make_unique<TmuxServer>(run.columns, run.rows);
   ASSERT_TRUE(tmux_->ok());
+  tmux_->WatchWhenCompared();
   for (const std::vector<std::string>& command : run.serverCommands)
     ASSERT_EQ(tmux_->Command(command).status, 0) << command.front();
   run_ = std::make_unique<ScriptedRun>(*tmux_, run.program, run.environment);
@@ -21,6 +22,8 @@ void ProgramInPane::Start(const PaneRun& run, Until until) {
   run_->SetOutputFile(run.outputFile);
   run_->SetArguments(run.arguments);
   run_->SetJobControl(run.jobControl);
+  run_->SetJobShell(run.jobShell);
+  run_->SetStartInBackground(run.startInBackground);
   ASSERT_TRUE(run_->Start());
   pid_ = run_->WaitForPid();
   ASSERT_GT(pid_, 0);

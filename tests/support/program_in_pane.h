@@ -30,6 +30,8 @@ struct PaneRun {
   std::string program = TERMSHOW_BINARY;
   std::vector<std::string> arguments{};  // the program's
   bool jobControl = false;               // see ScriptedRun::SetJobControl
+  std::string jobShell = "bash";         // see ScriptedRun::SetJobShell
+  bool startInBackground = false;        // see ScriptedRun::SetStartInBackground
   // tmux commands run on the server before the program starts, for instance
   // {"set-option", "-g", "set-clipboard", "on"}.
   std::vector<std::vector<std::string>> serverCommands{};

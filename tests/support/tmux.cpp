@@ -70,7 +70,7 @@ bool TmuxServer::Available() {
   return RunCommand({"tmux", "-V"}).status == 0;
 }
 
-TmuxServer::TmuxServer(int columns, int rows) {
+TmuxServer::TmuxServer(int columns, int rows) : columns_(columns), rows_(rows) {
   static std::atomic<int> counter{0};
   socket_ = "termshow-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   ok_ = Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-s",
@@ -94,6 +94,10 @@ bool TmuxServer::Run(const std::string& shellCommand) {
 }
 
 bool TmuxServer::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  // The watching client follows, so that it shows every cell of the pane.
+  if (watcher_ && !watcher_->Resize(columns, rows)) return false;
   return Tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y",
                std::to_string(rows)})
              .status == 0;
@@ -145,11 +149,16 @@ std::string SettledCapture(const std::function<std::string()>& capture, int time
 
 }  // namespace
 
+std::string TmuxServer::Look() {
+  return watchWhenCompared_ || watcher_ ? CaptureSeen() : Capture(true);
+}
+
 std::string TmuxServer::Settled(int timeoutMs) {
-  return SettledCapture([this] { return Capture(true); }, timeoutMs);
+  return SettledCapture([this] { return Look(); }, timeoutMs);
 }
 
 bool TmuxServer::Watch(int columns, int rows) {
+  if (watcher_ && watcher_->columns_ == columns && watcher_->rows_ == rows) return true;
   // The client's terminal has no background colour erase, so it writes a cleared cell of a
   // colour as a blank in that colour; 24-bit colour goes through as it is.
   if (Tmux({"set-option", "-as", "terminal-features", ",tmux-256color:RGB"}).status != 0) {
@@ -166,6 +175,7 @@ bool TmuxServer::Watch(int columns, int rows) {
 }
 
 std::string TmuxServer::CaptureSeen() {
+  if (watchWhenCompared_ && !watcher_) Watch(columns_, rows_);
   if (!watcher_) return {};
   return watcher_->Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}).output;
 }
@@ -175,6 +185,8 @@ std::string TmuxServer::SeenSettled(int timeoutMs) {
 }
 
 std::string TmuxServer::WaitToLookLike(const std::string& screen, Cleared cleared, int timeoutMs) {
+  if (watchWhenCompared_ && !watcher_) Watch(columns_, rows_);
+  if (watcher_) cleared = Cleared::kAsSeen;
   const bool seen = cleared == Cleared::kAsSeen;
   const RowEnd rowEnd = seen ? RowEnd::kDefaultBlanks : RowEnd::kAttributesInForce;
   const PaneCells expected = ParseCapture(screen, 80, rowEnd);
@@ -272,7 +284,12 @@ bool ScriptedRun::Start() {
          << "env -u COLORTERM " << environment_
          << " sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && shift && exec \"$@\"' sh '"
          << d << "/pid' '" << program_ << "'" << arguments
-         << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'") << "\n"
+         << (outputFile_.empty() ? "" : " > '" + outputFile_ + "'")
+         << (startInBackground_
+                 ? " &\nuntil [ -e " + marker("continue") + " ]; do sleep 0.05; done\nrm -f " +
+                       marker("continue") + "\nfg"
+                 : "")
+         << "\n"
          << "st=$?\n"
          << waitWhileStopped << "echo $st > '" << d << "/status.tmp'\n"
          << "stty -g > '" << d << "/stty.after'\n"
@@ -282,8 +299,12 @@ bool ScriptedRun::Start() {
          // A pane that has died is no longer as the program left it: keep it alive.
          << "exec sleep 100000\n";
   script.close();
-  return script.good() &&
-         tmux_.Run((jobControl_ ? "bash --norc --noprofile -i '" : "sh '") + d + "/run.sh'");
+  // dash, unlike bash, keeps no terminal settings of its own across a job's stops, and says
+  // no prompt here.
+  const std::string shell = !jobControl_          ? "sh '"
+                            : jobShell_ == "dash" ? "env PS1= PS2= dash -i '"
+                                                  : "bash --norc --noprofile -i '";
+  return script.good() && tmux_.Run(shell + d + "/run.sh'");
 }
 
 pid_t ScriptedRun::WaitForPid(int timeoutMs) {

@@ -66,13 +66,20 @@ class TmuxServer {
   // The text of one row of the pane.
   std::string Row(int row);
   bool WaitForText(const std::string& text, int timeoutMs = kDefaultTimeoutMs);
-  // The pane with escapes once two captures 50 ms apart agree (or after timeoutMs).
+  // The pane with escapes as the comparisons take it: as the watching client shows it where
+  // the pane is watched (every cell, cleared ones in their colours), else Capture(true).
+  std::string Look();
+  // Look once two looks 50 ms apart agree (or after timeoutMs).
   std::string Settled(int timeoutMs = 5000);
-  // Waits until the pane looks to a person as a capture with escapes did (LookDifference,
-  // cleared cells taken as black blanks unless told otherwise); empty then, else the last
-  // difference.
+  // Waits until the pane looks to a person as a look with escapes did (LookDifference,
+  // cleared cells taken as black blanks unless told otherwise; on a watched pane as the
+  // watching client shows them, whatever cleared says); empty then, else the last difference.
   std::string WaitToLookLike(const std::string& screen, Cleared cleared = Cleared::kAsBlack,
                              int timeoutMs = 10000);
+  // From now on the pane is watched (Watch, at the pane's size, following Resize) from the
+  // first Look, Settled or WaitToLookLike: tmux's own capture leaves out the cells an erase
+  // cleared in a colour, so that a comparison of it could not see an erase in a wrong colour.
+  void WatchWhenCompared() { watchWhenCompared_ = true; }
   // Closes the pane: the terminal hangs up under the programs in it.
   bool KillPane();
   // A tmux format of the pane, for instance "#{alternate_on}".
@@ -99,6 +106,9 @@ class TmuxServer {
 
   std::string socket_;
   bool ok_ = false;
+  int columns_;
+  int rows_;
+  bool watchWhenCompared_ = false;
   std::unique_ptr<TmuxServer> watcher_;
 };
 
@@ -126,6 +136,12 @@ class ScriptedRun {
   // stopped the shell saves `stty -g` and waits for Continue (then brings the job back with
   // fg) or ContinueInBackground.
   void SetJobControl(bool on) { jobControl_ = on; }
+  // The interactive shell of job control: "bash" (the default) or "dash", which leaves the
+  // terminal's settings to its jobs.
+  void SetJobShell(const std::string& shell) { jobShell_ = shell; }
+  // With job control: the program is started in the background (PROGRAM &), and the shell
+  // brings it to the foreground (fg) at the first Continue.
+  void SetStartInBackground(bool on) { startInBackground_ = on; }
 
   bool Start();
   // The program's process id once it runs; -1 after the deadline.
@@ -154,6 +170,8 @@ class ScriptedRun {
   std::string outputFile_;
   std::vector<std::string> arguments_;
   bool jobControl_ = false;
+  std::string jobShell_ = "bash";
+  bool startInBackground_ = false;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// A viewed picture's state, view, keys and pacing.
+#include "picture/viewed_picture.h"
+
+#include <algorithm>
+
+namespace picture {
+
+void ViewedPicture::Start(uint64_t nowMs, size_t pageRows) {
+  state_ = options_.baud > 0 ? State::kPaced : State::kDrawing;
+  pageRows_ = pageRows;
+  rowsUp_ = 0;
+  heldCount_ = 0;
+  history_.Clear();
+  pacingStartMs_ = nowMs;
+  pacedBytes_ = 0;
+}
+
+void ViewedPicture::Looked(bool keyWaiting) {
+  if (Drawing()) state_ = options_.scroll && !keyWaiting ? State::kViewed : State::kDrawn;
+}
+
+ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
+  if (state_ == State::kPaced) {
+    state_ = State::kDrawing;
+    return {.taken = true, .heldBefore = {}};
+  }
+  if (state_ != State::kViewed) return {};
+  if (keys_ != nullptr && heldCount_ < held_.size()) {
+    held_[heldCount_++] = keyWord;
+    const ViewKey key = keys_(std::span<const uint16_t>(held_.data(), heldCount_));
+    if (key.kind == ViewKey::Kind::kPartial) return {.taken = true, .heldBefore = {}};
+    if (key.kind == ViewKey::Kind::kMove) {
+      heldCount_ = 0;
+      Move(key.move);
+      return {.taken = true, .heldBefore = {}};
+    }
+    --heldCount_;  // this one reaches the program after those held
+  }
+  // Any other key ends the view.
+  state_ = State::kDrawn;
+  rowsUp_ = 0;
+  const size_t held = heldCount_;
+  heldCount_ = 0;
+  return {.taken = false, .heldBefore = std::span<const uint16_t>(held_.data(), held)};
+}
+
+void ViewedPicture::Move(ViewMove move) {
+  const size_t most = history_.Size();
+  switch (move) {
+    case ViewMove::kRowUp:
+      rowsUp_ = std::min(most, rowsUp_ + 1);
+      break;
+    case ViewMove::kRowDown:
+      rowsUp_ = rowsUp_ > 0 ? rowsUp_ - 1 : 0;
+      break;
+    case ViewMove::kPageUp:
+      rowsUp_ = std::min(most, rowsUp_ + pageRows_);
+      break;
+    case ViewMove::kPageDown:
+      rowsUp_ = rowsUp_ > pageRows_ ? rowsUp_ - pageRows_ : 0;
+      break;
+    case ViewMove::kTop:
+      rowsUp_ = most;
+      break;
+    case ViewMove::kBottom:
+      rowsUp_ = 0;
+      break;
+  }
+}
+
+size_t ViewedPicture::BytesDue(uint64_t nowMs, size_t most) const {
+  const auto baud = static_cast<uint64_t>(options_.baud);
+  const uint64_t due = (nowMs - pacingStartMs_) * baud / 10000;
+  return due > pacedBytes_ ? static_cast<size_t>(std::min<uint64_t>(due - pacedBytes_, most)) : 0;
+}
+
+uint64_t ViewedPicture::WakeMs(uint64_t nowMs) const {
+  const auto baud = static_cast<uint64_t>(options_.baud);
+  const uint64_t nextDueMs = pacingStartMs_ + ((pacedBytes_ + 1) * 10000 + baud - 1) / baud;
+  return std::max(nextDueMs, nowMs + kFrameMs);
+}
+
+}  // namespace picture

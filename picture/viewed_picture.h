@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// The room of a viewed picture: what the console device draws from a file, from its first
+// write until a key ends its view. It owns the picture's rows (the history of the rows that
+// scrolled off the top; the page itself is the PC's video memory), their width, the view over
+// the whole picture and the keys that move it, the pacing of its bytes at a baud rate, and the
+// one state the picture is in. The machine (platform/machine) tells it what happens (a write,
+// a look at the keyboard, a key typed, the clock) and does what it answers; the front ends
+// and frames read its view. Rows count from the top, the view in rows moved up from the page.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "picture/row_history.h"
+#include "picture/view_keys.h"
+#include "picture/viewer_options.h"
+
+namespace picture {
+
+class ViewedPicture {
+ public:
+  // The shortest time between two frames of a paced picture: a display's refresh at 60 Hz.
+  static constexpr uint32_t kFrameMs = 17;
+
+  enum class State : uint8_t {
+    kDrawn,    // no picture draws and none is viewed (before the first): keys are the program's
+    kDrawing,  // from its first write until the program looks at the keyboard
+    kPaced,    // drawing, its bytes at the baud rate, until a key draws the rest at once
+    kViewed,   // with scroll: drawn, its view moved by the view's keys until another key
+  };
+
+  // Pictures of rows of columns cells.
+  ViewedPicture(size_t columns, const ViewerOptions& options,
+                RowHistory::BlockAllocator allocate = RowHistory::HeapBlock)
+      : options_(options), history_(columns, allocate) {}
+
+  const ViewerOptions& Options() const { return options_; }
+  State CurrentState() const { return state_; }
+  // Whether the rows scrolled off the top are kept.
+  bool KeepsRows() const { return options_.scroll; }
+  RowHistory& History() { return history_; }
+  const RowHistory& History() const { return history_; }
+
+  // The keys of the view; none until they are given: every key then ends the view.
+  void SetKeys(ViewKeyLookup keys) { keys_ = keys; }
+
+  // ---- what happens to the picture
+  bool Drawing() const { return state_ == State::kDrawing || state_ == State::kPaced; }
+  // Its first write, at nowMs, on a page of pageRows rows: its history, view and pacing start.
+  void Start(uint64_t nowMs, size_t pageRows);
+  // The program looks at the keyboard: what it wrote has ended, the picture is drawn and its
+  // view (with scroll) begins, unless a key typed while it drew waits for the program
+  // (keyWaiting), which ends the picture as it would without scroll.
+  void Looked(bool keyWaiting);
+  // A key typed, before it reaches the program. taken: the picture acted on it (a key while it
+  // comes paced, a key of the view), and it never reaches the program. Otherwise the keys
+  // held as the start of a sequence of the view (heldBefore) reach the program before it.
+  struct KeyAnswer {
+    bool taken = false;
+    std::span<const uint16_t> heldBefore;  // valid until the next key
+  };
+  KeyAnswer Key(uint16_t keyWord);
+
+  // ---- pacing (State::kPaced): byte n of the picture is due n * 10 bits after its start.
+  // The bytes due at nowMs and not yet drawn, at most most.
+  size_t BytesDue(uint64_t nowMs, size_t most) const;
+  void BytesDrawn(size_t count) { pacedBytes_ += count; }
+  // When to look again: the next byte's time, and a frame from nowMs at least.
+  uint64_t WakeMs(uint64_t nowMs) const;
+  // The rest comes at once (a Ctrl-Break came, which the program is to act on).
+  void EndPacing() {
+    if (state_ == State::kPaced) state_ = State::kDrawing;
+  }
+
+  // ---- the view, while the picture is viewed; the page alone otherwise.
+  View CurrentView() const {
+    if (state_ != State::kViewed) return {};
+    return {&history_, static_cast<int>(rowsUp_)};
+  }
+
+ private:
+  void Move(ViewMove move);
+
+  ViewerOptions options_;
+  RowHistory history_;
+  ViewKeyLookup keys_ = nullptr;
+  State state_ = State::kDrawn;
+  size_t pageRows_ = 0;
+  size_t rowsUp_ = 0;  // how far the view is moved up into the history
+  uint64_t pacingStartMs_ = 0;
+  uint64_t pacedBytes_ = 0;  // of the picture so far
+  // The keys of a view's sequence typed so far (Ctrl-Q of Ctrl-Q R).
+  std::array<uint16_t, 6> held_{};
+  size_t heldCount_ = 0;
+};
+
+}  // namespace picture

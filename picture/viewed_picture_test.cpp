@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// The states of a viewed picture and what a key does in each: taken while it comes paced,
+// moving the view (a sequence held until it is whole) while it is viewed, the program's
+// otherwise, with the keys held before it.
+#include "picture/viewed_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace picture {
+namespace {
+
+using State = ViewedPicture::State;
+
+constexpr uint16_t kUp = 0x4800;
+constexpr uint16_t kHome = 0x4700;
+constexpr uint16_t kPrefix = 0x1011;  // Ctrl-Q
+constexpr uint16_t kR = 0x1372;
+constexpr uint16_t kX = 0x2D78;
+
+// Up, Home and Ctrl-Q R as view keys; Ctrl-Q then anything else is not one.
+ViewKey TestKeys(std::span<const uint16_t> keys) {
+  if (keys.size() == 1 && keys[0] == kUp) return {ViewKey::Kind::kMove, ViewMove::kRowUp};
+  if (keys.size() == 1 && keys[0] == kHome) return {ViewKey::Kind::kMove, ViewMove::kTop};
+  if (keys.size() == 1 && keys[0] == kPrefix) return {ViewKey::Kind::kPartial, {}};
+  if (keys.size() == 2 && keys[0] == kPrefix && keys[1] == kR)
+    return {ViewKey::Kind::kMove, ViewMove::kTop};
+  return {};
+}
+
+// A picture of 30 rows above its page of 25, started and drawn.
+ViewedPicture Viewed(bool scroll, int baud = 0) {
+  ViewedPicture picture(80, {.scroll = scroll, .baud = baud});
+  picture.SetKeys(TestKeys);
+  picture.Start(0, 25);
+  const std::vector<uint8_t> row(160, ' ');
+  for (int i = 0; i < 30; ++i)
+    picture.History().Add(row);
+  return picture;
+}
+
+TEST(ViewedPicture, EachStateTakesTheKeysItShould) {
+  struct Case {
+    const char* name;
+    bool scroll;
+    int baud;
+    bool looked;  // the program looked at the keyboard: the picture is drawn
+    std::vector<uint16_t> keys;
+    std::vector<bool> taken;
+    State after;
+    int rowsUp;
+  } cases[] = {
+      {"drawing: the program's", true, 0, false, {kUp}, {false}, State::kDrawing, 0},
+      {"paced: the first taken", true, 9600, false, {kX, kUp}, {true, false}, State::kDrawing, 0},
+      {"viewed: keys move it", true, 0, true, {kUp, kUp}, {true, true}, State::kViewed, 2},
+      {"viewed: a sequence", true, 0, true, {kPrefix, kR}, {true, true}, State::kViewed, 30},
+      {"viewed: another key ends it",
+       true,
+       0,
+       true,
+       {kUp, kX, kUp},
+       {true, false, false},
+       State::kDrawn,
+       0},
+      {"drawn without scroll", false, 0, true, {kUp}, {false}, State::kDrawn, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewedPicture picture = Viewed(c.scroll, c.baud);
+    if (c.looked) picture.Looked(false);
+    std::vector<bool> taken;
+    for (uint16_t key : c.keys)
+      taken.push_back(picture.Key(key).taken);
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(picture.CurrentState(), c.after);
+    const View view = picture.CurrentView();
+    EXPECT_EQ(view.rowsUp, c.rowsUp);
+    EXPECT_EQ(view.history != nullptr, c.after == State::kViewed);
+  }
+}
+
+// A key typed while the picture drew, waiting for the program, ends the picture: no view
+// begins, and the keys after it are the program's.
+TEST(ViewedPicture, AKeyWaitingWhenThePictureIsDrawnEndsItWithoutAView) {
+  ViewedPicture picture = Viewed(true);
+  picture.Looked(true);
+  EXPECT_EQ(picture.CurrentState(), State::kDrawn);
+  EXPECT_FALSE(picture.Key(kUp).taken);
+  EXPECT_EQ(picture.CurrentView().history, nullptr);
+}
+
+// Ctrl-Q then a key that makes no view key: both reach the program, Ctrl-Q first.
+TEST(ViewedPicture, KeysHeldForASequenceReachTheProgramBeforeTheKeyThatEndsIt) {
+  ViewedPicture picture = Viewed(true);
+  picture.Looked(false);
+  EXPECT_TRUE(picture.Key(kPrefix).taken);
+  const auto answer = picture.Key(kX);
+  EXPECT_FALSE(answer.taken);
+  EXPECT_EQ(std::vector<uint16_t>(answer.heldBefore.begin(), answer.heldBefore.end()),
+            std::vector<uint16_t>{kPrefix});
+  EXPECT_EQ(picture.CurrentState(), State::kDrawn);
+}
+
+// Without keys given, every key ends the view.
+TEST(ViewedPicture, WithoutKeysAnyKeyEndsTheView) {
+  ViewedPicture picture(80, {.scroll = true});
+  picture.Start(0, 25);
+  picture.Looked(false);
+  EXPECT_FALSE(picture.Key(kUp).taken);
+  EXPECT_EQ(picture.CurrentState(), State::kDrawn);
+}
+
+}  // namespace
+}  // namespace picture

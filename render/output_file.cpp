@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// Writing termshow-render's output: whole or not at all through a file of its own renamed into
+// place, straight where path is not a regular file.
+#include "render/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace render {
+namespace {
+
+// Writes all bytes to fd; false with errno set when it cannot.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes bytes to fd and closes it; false with the reason when either fails.
+bool WriteAndClose(int fd, std::string_view bytes, std::string& message) {
+  bool ok = WriteAll(fd, bytes);
+  if (!ok) message = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    message = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+// Writes into what is at path (created when absent), never removing it.
+bool WriteStraight(const std::string& path, std::string_view bytes, std::string& message) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    message = std::strerror(errno);
+    return false;
+  }
+  return WriteAndClose(fd, bytes, message);
+}
+
+// The mode a file created now gets: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& message) {
+  if (path == "-") {
+    if (WriteAll(STDOUT_FILENO, bytes)) return true;
+    message = std::strerror(errno);
+    return false;
+  }
+  struct stat existing {};
+  const bool exists = ::lstat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return WriteStraight(path, bytes, message);
+  // A file that may not be written is not replaced either.
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    message = std::strerror(errno);
+    return false;
+  }
+  // A short name of its own, so that a long OUT still leaves room for it.
+  const size_t slash = path.rfind('/');
+  std::string temporary =
+      (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".termshow-render-XXXXXX";
+  std::vector<char> pattern(temporary.begin(), temporary.end());
+  pattern.push_back('\0');
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    // A directory that takes no new file may still hold a file that can be written.
+    if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+      return WriteStraight(path, bytes, message);
+    message = std::strerror(errno);
+    return false;
+  }
+  temporary.assign(pattern.data());
+  if (exists) {
+    // The replaced file's owner where it may be given, and its mode.
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+      // Only the superuser may: the new file stays the program's user's.
+    }
+    ::fchmod(fd, existing.st_mode & 07777);
+  } else {
+    ::fchmod(fd, NewFileMode());
+  }
+  if (!WriteAndClose(fd, bytes, message)) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    message = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace render
