@@ -116,18 +116,20 @@ TEST(LongNames, TheListShowsEachEntrysOwnNameAndTheHeaderItsPathInTheSameOrder) 
 }
 
 TEST(LongNames, TheListStartsOnTheFileGivenAndItsRowShowsItsOwnName) {
+  // The file is the last of 27, beyond the window's first page, under a name DOS aliases.
   TempTree tree;
-  tree.Directory("Art Pack");
-  for (int i = 0; i < 30; ++i)
-    tree.File("Art Pack/f" + std::to_string(100 + i) + ".ans", "\x1b[0m");
-  tree.File("Art Pack/Zebra Stripes.ans", "\x1b[2JZEBRA");
-  Program p(tree, {.dos = {.driveRoot = tree.Root(), .startDirectory = tree.Path("Art Pack")}});
+  tree.Directory("Pack 1995");
+  std::string name = "a.ans";
+  for (char& first = name[0]; first <= 'z'; ++first)
+    tree.File("Pack 1995/" + name, "\x1b[0m");
+  tree.File("Pack 1995/Zebra Stripes.ans", "\x1b[2JZEBRA");
+  Program p(tree, {.dos = {.driveRoot = tree.Root(), .startDirectory = tree.Path("Pack 1995")}});
   RunOptions options = kLongNames;
   options.startEntry = p.machine->Dos().DosNameInCurrentDirectory("Zebra Stripes.ans");
   Frame list, picture;
   p.Press(kEsc).Capture(list).Press(kEnter).Capture(picture).Press({kSpace, kEsc});
   EXPECT_EQ(p.Run(options), 0);
-  EXPECT_NE(list.RowText(3).find(" C:\\Art Pack\\*.* "), std::string::npos) << list.RowText(3);
+  EXPECT_NE(list.RowText(3).find(" C:\\Pack 1995\\*.* "), std::string::npos) << list.RowText(3);
   int highlighted = 0;
   for (int row = 5; row <= 23; ++row) {
     if (list.AttrAt(row - 1, 20) != 0x70) continue;
