@@ -50,7 +50,7 @@ struct MachineFacts {
   static MachineFacts Of(const Pc& m) {
     return {m.BiosByte(platform::bda::kVideoMode),
             m.BiosByte(platform::bda::kLastRow),
-            m.BiosWord(platform::bda::kColumns),
+            m.BiosWord(platform::bda::kColumnsOffset),
             m.BiosByte(platform::bda::kActivePage),
             m.BiosWord(platform::bda::kPageOffset),
             m.BiosWord(platform::bda::kCursorShape),

@@ -37,7 +37,7 @@ void CopyToStandardOutput(screen::Screen& screen, std::string_view path) {
   platform::DosFileSystem& dos = screen.Machine().Dos();
   // Read-only: nothing is ever written to the file, and a file that may not be written to
   // is shown all the same.
-  auto opened = dos.Open(path, 0);
+  auto opened = dos.Open(path, platform::dos_mode::kRead);
   std::array<uint8_t, kCopyBlockBytes> buffer;
   for (;;) {
     if (!opened.Ok()) break;
@@ -49,23 +49,16 @@ void CopyToStandardOutput(screen::Screen& screen, std::string_view path) {
   if (opened.Ok()) dos.Close(opened.value);
 }
 
-// INT 10h AX=1003h: attribute bit 7 makes a cell blink (on) or gives it a bright background.
-void SetBlinking(platform::Machine& machine, bool on) {
-  platform::Registers regs;
-  regs.ax = 0x1003;
-  regs.SetBl(on ? 1 : 0);
-  machine.Interrupt(0x10, regs);
-}
-
 // A file's SAUCE record read through DOS: absent for a file without one or that cannot be
 // read.
 std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_view path) {
   platform::DosFileSystem& dos = screen.Machine().Dos();
-  auto opened = dos.Open(path, 0);
+  auto opened = dos.Open(path, platform::dos_mode::kRead);
   if (!opened.Ok()) return std::nullopt;
-  auto size = dos.Seek(opened.value, 2, 0);
+  auto size = dos.Seek(opened.value, platform::dos_mode::kFromEnd, 0);
   const auto readAt = [&dos, &opened](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
-    if (!dos.Seek(opened.value, 0, static_cast<int64_t>(offset)).Ok()) return 0;
+    if (!dos.Seek(opened.value, platform::dos_mode::kFromStart, static_cast<int64_t>(offset)).Ok())
+      return 0;
     size_t taken = 0;
     while (taken < buffer.size()) {
       auto read = dos.Read(opened.value, buffer.subspan(taken));
@@ -83,13 +76,14 @@ std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_vi
 
 FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
   platform::DosFileSystem& dos = screen.Machine().Dos();
-  auto opened = dos.Open(path, 0);
+  auto opened = dos.Open(path, platform::dos_mode::kRead);
   if (!opened.Ok()) return FirstByte::kUnreadable;
   std::array<uint8_t, 128> block;
   auto read = dos.Read(opened.value, block);
   dos.Close(opened.value);
   if (!read.Ok()) return FirstByte::kUnreadable;
-  return read.value > 0 && block[0] == 27 ? FirstByte::kEscape : FirstByte::kOther;
+  return read.value > 0 && block[0] == platform::kEscapeCharacter ? FirstByte::kEscape
+                                                                  : FirstByte::kOther;
 }
 
 void ViewFile(screen::Screen& screen, std::string_view path, sauce::IceChoice ice) {

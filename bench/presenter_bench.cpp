@@ -13,7 +13,7 @@
 namespace {
 
 using platform::ColourDepth;
-using platform::ScreenImage;
+using platform::Frame;
 using platform::TerminalPresenter;
 using platform::XtermCaps;
 
@@ -21,15 +21,18 @@ constexpr uint16_t kHiddenCursor = 0x2000;
 
 class Screen {
  public:
-  Screen() : cells_(80 * 25 * 2) {
-    for (size_t i = 0; i < cells_.size(); i += 2) {
-      cells_[i] = ' ';
-      cells_[i + 1] = 0x07;
+  Screen() {
+    frame_.cells.resize(80 * 25 * 2);
+    frame_.rows = 25;
+    frame_.cursorShape = kHiddenCursor;
+    for (size_t i = 0; i < frame_.cells.size(); i += 2) {
+      frame_.cells[i] = ' ';
+      frame_.cells[i + 1] = 0x07;
     }
   }
   void Put(int row, int column, uint8_t character, uint8_t attribute) {
-    cells_[size_t(row * 80 + column) * 2] = character;
-    cells_[size_t(row * 80 + column) * 2 + 1] = attribute;
+    frame_.cells[size_t(row * 80 + column) * 2] = character;
+    frame_.cells[size_t(row * 80 + column) * 2 + 1] = attribute;
   }
   // A line centred on a 1-based row as the title screen writes it.
   void Centred(int row, const std::string& text, uint8_t attribute) {
@@ -37,10 +40,10 @@ class Screen {
     for (size_t i = 0; i < text.size(); ++i)
       Put(row - 1, column - 1 + int(i), uint8_t(text[i]), attribute);
   }
-  ScreenImage Image() const { return {cells_, 25, 0, kHiddenCursor, false}; }
+  const Frame& Image() const { return frame_; }
 
  private:
-  std::vector<uint8_t> cells_;
+  Frame frame_;
 };
 
 // The title screen: rows 1 to 25 shaded in light grey, eleven centred lines on black.

@@ -67,10 +67,6 @@ const std::vector<Presented>& ProgramFrames() {
   return frames;
 }
 
-platform::ScreenImage ImageOf(const Frame& frame) {
-  return {frame.cells, frame.rows, frame.cursorPosition, frame.cursorShape, false};
-}
-
 void SetStepCounters(benchmark::State& state, const std::array<size_t, kSteps.size()>& bytes) {
   for (size_t step = 0; step < kSteps.size(); ++step)
     state.counters[kSteps[step]] = double(bytes[step]);
@@ -89,7 +85,7 @@ void BM_ProgramScreens(benchmark::State& state) {
     platform::TerminalPresenter presenter(platform::XtermCaps(depth));
     presenter.SetTerminalSize(80, 25);
     for (const Presented& p : frames) {
-      presenter.Present(ImageOf(p.frame), 0);
+      presenter.Present(p.frame, 0);
       if (p.step < kSteps.size()) bytes[p.step] += presenter.Output().size();
       presenter.Output().clear();
     }

@@ -30,7 +30,8 @@ std::optional<sauce::SauceRecord> RecordOfFound(platform::DosFileSystem& dos,
   if (!opened.Ok()) return std::nullopt;
   std::array<uint8_t, sauce::kRecordBytes> tail{};
   size_t got = 0;
-  if (dos.Seek(opened.value, 2, -static_cast<int64_t>(tail.size())).Ok()) {
+  if (dos.Seek(opened.value, platform::dos_mode::kFromEnd, -static_cast<int64_t>(tail.size()))
+          .Ok()) {
     while (got < tail.size()) {
       const auto read = dos.Read(opened.value, std::span<uint8_t>(tail).subspan(got));
       if (!read.Ok() || read.value == 0) break;

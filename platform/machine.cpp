@@ -47,7 +47,7 @@ void Machine::StartPicture() {
   // it: what the program showed before (the list) would otherwise be its first rows, and it
   // would begin where the program left the cursor.
   if (picture_.KeepsRows()) {
-    BlankScreen(0x07);
+    BlankScreen(kPlainAttribute);
     SetCursorPosition(BiosByte(bda::kActivePage), 0);
   }
 }

@@ -42,12 +42,7 @@ bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& fr
   platform::HeadlessFrontEnd front;
   platform::Machine machine(front,
                             {.rows = settings.rows, .viewer = {.scroll = settings.wholePicture}});
-  if (settings.iceColours) {
-    platform::Registers regs;
-    regs.ax = 0x1003;
-    regs.SetBl(0);
-    machine.Interrupt(0x10, regs);
-  }
+  if (settings.iceColours) platform::SetBlinking(machine, false);
   if (!CopyFile(file, machine, message)) return false;
   frame = settings.wholePicture
               ? platform::CaptureWholePicture(machine, machine.Console().History())

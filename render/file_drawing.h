@@ -15,10 +15,7 @@
 
 namespace render {
 
-// Draws the bytes read from file, from where it stands (a file opened for reading, or standard
-// input), on a screen of settings.rows rows and sets frame to the
-// screen they leave. Reading stops where the console stops taking them. False when the file
-// cannot be read; message then says why, and frame is untouched.
+// How a file is drawn.
 struct DrawSettings {
   uint16_t rows = 25;  // kMinScreenRows to kMaxScreenRows
   bool iceColours = false;
@@ -27,6 +24,10 @@ struct DrawSettings {
   bool wholePicture = false;
 };
 
+// Draws the bytes read from file, from where it stands (a file opened for reading, or standard
+// input), on a screen of settings.rows rows and sets frame to the screen they leave. Reading
+// stops where the console stops taking them. False when the file cannot be read; message then
+// says why, and frame is untouched.
 bool DrawFile(std::FILE* file, const DrawSettings& settings, platform::Frame& frame,
               std::string& message);
 

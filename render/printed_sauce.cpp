@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Reading a file's SAUCE record through its descriptor, and its printed form.
+// Reading a file's SAUCE record where it lies (platform/dos/host_input) or through its
+// stream, and its printed form.
 #include "render/printed_sauce.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/host_input.h"
 #include "platform/pc/cp437.h"
 
 namespace render {
@@ -89,26 +88,11 @@ void Line(std::string& out, std::string_view name, const std::string& value) {
 
 bool ReadFileSauce(std::FILE* file, std::optional<sauce::SauceRecord>& record,
                    std::string& message) {
-  const int fd = ::fileno(file);
-  struct stat status {};
-  const off_t start = ::lseek(fd, 0, SEEK_CUR);
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && start >= 0 &&
-      start <= status.st_size) {
+  if (const auto rest = platform::RestOfRegularFile(file)) {
     int readError = 0;
-    record = sauce::ReadSauce(static_cast<uint64_t>(status.st_size - start),
-                              [&](uint64_t offset, std::span<uint8_t> buffer) {
-                                size_t done = 0;
-                                while (done < buffer.size()) {
-                                  const ssize_t n =
-                                      ::pread(fd, buffer.data() + done, buffer.size() - done,
-                                              start + static_cast<off_t>(offset + done));
-                                  if (n < 0 && errno == EINTR) continue;
-                                  if (n < 0) readError = errno;
-                                  if (n <= 0) break;
-                                  done += static_cast<size_t>(n);
-                                }
-                                return done;
-                              });
+    record = sauce::ReadSauce(rest->bytes, [&](uint64_t offset, std::span<uint8_t> buffer) {
+      return platform::ReadRestAt(*rest, offset, buffer, &readError);
+    });
     if (readError == 0) return true;
     message = std::strerror(readError);
     return false;
@@ -124,9 +108,7 @@ bool ReadFileSauce(std::FILE* file, std::optional<sauce::SauceRecord>& record,
 
 bool ReadFileSauceKeepingBytes(std::FILE* file, std::optional<sauce::SauceRecord>& record,
                                std::string& bytes, std::string& message) {
-  struct stat status {};
-  if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode))
-    return ReadFileSauce(file, record, message);
+  if (platform::IsRegularFile(file)) return ReadFileSauce(file, record, message);
   char block[65536];
   for (;;) {
     const size_t n = std::fread(block, 1, sizeof block, file);

@@ -7,18 +7,22 @@
 #include <cstdio>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/text_screen.h"
+#include "platform/terminal/terminal_colours.h"
 
 namespace render {
 namespace {
 
-// blink: bit 7 blinks; else it gives a bright background.
+// The colours of an attribute in 24-bit form, as the presenter sends them at that depth, and
+// blink (5) for a blinking cell.
 void AppendSgrColour(std::string& out, uint8_t attribute, bool blink) {
-  const platform::Rgb& fg = platform::kVgaPalette[attribute & 0x0F];
-  const platform::Rgb& bg = platform::kVgaPalette[(attribute >> 4) & (blink ? 0x07 : 0x0F)];
-  char text[64];
-  int length = std::snprintf(text, sizeof text, "\x1b[0;38;2;%u;%u;%u;48;2;%u;%u;%u%sm", fg.r, fg.g,
-                             fg.b, bg.r, bg.g, bg.b, blink && (attribute & 0x80) ? ";5" : "");
-  out.append(text, static_cast<size_t>(length));
+  const platform::CellColours colours = platform::ColoursOf(attribute, blink);
+  out += "\x1b[0;";
+  out += platform::SgrColour(platform::ColourDepth::kDirect, colours.foreground, false);
+  out += ';';
+  out += platform::SgrColour(platform::ColourDepth::kDirect, colours.background, true);
+  if (colours.blinks) out += ";5";
+  out += 'm';
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "render/screen_picture.h"
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/text_screen.h"
 #include "render/png_writer.h"
 
 namespace render {
@@ -15,9 +16,10 @@ ScreenPicture PaintScreen(const platform::Frame& frame, const Cp437Glyphs& glyph
   for (int row = 0; row < frame.rows; ++row) {
     for (int column = 0; column < frame.columns; ++column) {
       const GlyphRows& glyph = glyphs[frame.CharAt(row, column)];
-      const uint8_t attribute = frame.AttrAt(row, column);
-      const uint8_t foreground = attribute & 0x0F;
-      const uint8_t background = (attribute >> 4) & (frame.blink ? 0x07 : 0x0F);
+      const platform::CellColours colours =
+          platform::ColoursOf(frame.AttrAt(row, column), frame.blink);
+      const uint8_t foreground = colours.foreground;
+      const uint8_t background = colours.background;
       for (int y = 0; y < kGlyphHeight; ++y) {
         uint8_t* out = &picture.pixels[size_t(row * kGlyphHeight + y) * size_t(picture.width) +
                                        size_t(column * kGlyphWidth)];

@@ -7,7 +7,7 @@
 namespace screen {
 namespace {
 
-using platform::bda::kColumns;
+using platform::bda::kColumnsOffset;
 using platform::bda::kCursorShape;
 using platform::bda::kLastRow;
 using platform::bda::kVideoMode;
@@ -77,7 +77,7 @@ TEST(VideoDetection, AdapterRowsAndFontFlagFollowTheAnswers) {
   for (const auto& c : cases) {
     HeadlessScreen h;
     h.machine.SetBiosByte(kVideoMode, c.mode);
-    h.machine.SetBiosWord(kColumns, c.columns);
+    h.machine.SetBiosWord(kColumnsOffset, c.columns);
     h.machine.SetBiosByte(kLastRow, c.lastRow);
     c.answers(h.machine.Answers());
     h.screen.settings.ForcedAdapter = c.forcedAdapter;

@@ -11,11 +11,12 @@
 #include <cstring>
 
 #include "platform/console/console_state.h"
+#include "platform/pc/text_screen.h"
 
 namespace platform {
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kEscape = kEscapeCharacter;
 constexpr uint8_t kMusicEnd = 0x0E;
 
 // Bytes between sequences.

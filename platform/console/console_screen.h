@@ -18,12 +18,13 @@
 #include <span>
 
 #include "picture/row_history.h"
+#include "platform/pc/text_screen.h"
 
 namespace platform {
 
 class ConsoleScreen {
  public:
-  static constexpr int kColumns = 80;
+  static constexpr int kColumns = kScreenColumns;
   static constexpr int kRowBytes = kColumns * 2;
 
   // The spare buffer that makes scrolling cheap for a page of rows: rows + spare rows.

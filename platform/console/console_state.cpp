@@ -37,7 +37,7 @@ struct RenditionChange {
 
 constexpr std::array<RenditionChange, 128> MakeRenditionChanges(bool monochrome) {
   std::array<RenditionChange, 128> changes{};
-  changes[0] = {0, 0x07};
+  changes[0] = {0, kPlainAttribute};
   changes[1] = {0xFFFF, kBold};
   // The monochrome adapter underlines foreground 1 on background 0.
   if (monochrome) changes[4] = {static_cast<uint16_t>(~(kForeground | kBackground)), 1};

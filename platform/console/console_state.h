@@ -11,6 +11,7 @@
 
 #include "platform/console/console_parser.h"
 #include "platform/console/console_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace platform {
 
@@ -69,8 +70,8 @@ class ConsoleState final : public ConsoleEvents {
   // What SGR sets, packed as the attribute byte packs it: the foreground colour in bits 0-2
   // and the background colour in bits 4-6 (PC order: 0 black, 1 blue, ... 7 light grey),
   // bold in bit 3, blink in bit 7; above them reverse (bit 8) and concealed (bit 9).
-  uint16_t rendition_ = 0x07;
-  uint8_t attribute_ = 0x07;
+  uint16_t rendition_ = kPlainAttribute;
+  uint8_t attribute_ = kPlainAttribute;
 };
 
 }  // namespace platform

@@ -351,7 +351,7 @@ DosValue<uint16_t> DosFileSystem::OpenFound(const FindRecord& record) {
                                         free->file, &free->bytesLeft)) {
     return DosValue<uint16_t>::Failure(error);
   }
-  free->accessMode = 0;
+  free->accessMode = dos_mode::kRead;
   free->size = free->bytesLeft;
   return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
 }
@@ -377,7 +377,8 @@ std::string DosFileSystem::LongDirectoryPath(std::string_view directory) const {
 
 DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode) {
   logger_(static_cast<uint16_t>(0x3D00 | accessMode));
-  if ((accessMode & 0x07) > 2) return DosValue<uint16_t>::Failure(dos_error::kInvalidAccessCode);
+  if ((accessMode & dos_mode::kAccessBits) > dos_mode::kReadWrite)
+    return DosValue<uint16_t>::Failure(dos_error::kInvalidAccessCode);
   std::vector<std::string> names;
   std::string last;
   if (uint16_t error = ParsePath(path, true, names, last)) {
@@ -402,12 +403,13 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
   // As on DOS, a file with the read-only attribute cannot be opened for writing, although
   // nothing would ever be written to it.
   DosEntryInfo info;
-  if ((accessMode & 0x07) != 0 && Drive().Describe(directory, hostName, DT_UNKNOWN, info) &&
+  if ((accessMode & dos_mode::kAccessBits) != dos_mode::kRead &&
+      Drive().Describe(directory, hostName, DT_UNKNOWN, info) &&
       (info.attributes & dos_attr::kReadOnly) != 0) {
     free->file = UniqueFd();
     return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
   }
-  free->accessMode = static_cast<uint8_t>(accessMode & 0x07);
+  free->accessMode = static_cast<uint8_t>(accessMode & dos_mode::kAccessBits);
   return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
 }
 
@@ -422,7 +424,8 @@ DosValue<uint16_t> DosFileSystem::Read(uint16_t handle, std::span<uint8_t> buffe
     return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
   }
   Handle& h = handles_[handle];
-  if (h.accessMode == 1) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+  if (h.accessMode == dos_mode::kWrite)
+    return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
   size_t wanted = std::min<size_t>({buffer.size(), 0xFFFF, h.bytesLeft});
   if (wanted == 0) return DosValue<uint16_t>::Success(0);
   size_t n = 0;
@@ -453,9 +456,11 @@ DosValue<uint32_t> DosFileSystem::Seek(uint16_t handle, uint8_t origin, int64_t 
     return DosValue<uint32_t>::Failure(dos_error::kInvalidHandle);
   Handle& h = handles_[handle];
   const int64_t position = int64_t{h.size} - int64_t{h.bytesLeft};
-  const int64_t base = origin == 0 ? 0 : origin == 1 ? position : int64_t{h.size};
+  const int64_t base = origin == dos_mode::kFromStart      ? 0
+                       : origin == dos_mode::kFromPosition ? position
+                                                           : int64_t{h.size};
   const int64_t target = base + offset;
-  if (origin > 2 || target < 0 || target > int64_t{UINT32_MAX})
+  if (origin > dos_mode::kFromEnd || target < 0 || target > int64_t{UINT32_MAX})
     return DosValue<uint32_t>::Failure(dos_error::kInvalidFunction);
   const auto to = static_cast<uint32_t>(target);
   if (uint16_t error = Drive().SeekFile(h.file, to); error != dos_error::kNone)

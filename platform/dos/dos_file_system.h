@@ -35,6 +35,17 @@ constexpr uint8_t kDirectory = 0x10;
 constexpr uint8_t kArchive = 0x20;
 }  // namespace dos_attr
 
+// The access modes of function 3Dh (open) and the origins of function 42h (seek).
+namespace dos_mode {
+constexpr uint8_t kRead = 0;
+constexpr uint8_t kWrite = 1;
+constexpr uint8_t kReadWrite = 2;
+constexpr uint8_t kAccessBits = 0x07;  // the sharing bits above are ignored
+constexpr uint8_t kFromStart = 0;
+constexpr uint8_t kFromPosition = 1;
+constexpr uint8_t kFromEnd = 2;
+}  // namespace dos_mode
+
 // The find record that find-first fills and find-next continues: it plays the part of the
 // disk transfer area of the call. 43 bytes in the DOS layout: 21 reserved bytes that say
 // which search of the file system the record continues, then from offset 21 the entry:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Frames of the displayed page.
+// Frames of the displayed page, of its view into a picture's history, and of a whole picture.
 #include "platform/pc/frame.h"
+
+#include <algorithm>
 
 #include "platform/pc/pc.h"
 
@@ -16,36 +18,50 @@ std::string Frame::RowText(int row) const {
 namespace {
 
 // The displayed page as it is in video memory.
-Frame CapturePage(const Pc& pc) {
-  Frame frame;
+void CapturePage(const Pc& pc, Frame& frame) {
   frame.rows = pc.ScreenRows();
-  frame.columns = pc.BiosWord(bda::kColumns);
-  auto memory = pc.VideoSegment(pc.DisplayedSegment());
+  frame.columns = pc.BiosWord(bda::kColumnsOffset);
+  const uint16_t segment = pc.DisplayedSegment();
+  auto memory = pc.VideoSegment(segment);
   size_t bytes = size_t{frame.rows} * frame.columns * 2;
   frame.cells.assign(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(bytes));
   frame.cursorPosition = pc.BiosWord(bda::kCursorPosition);
   frame.cursorShape = pc.BiosWord(bda::kCursorShape);
+  frame.monochrome = segment == kMonoTextSegment;
   frame.blink = pc.BlinkEnabled();
-  return frame;
+  frame.view = {};
+  frame.rowsAbovePage = 0;
 }
 
 }  // namespace
 
-Frame CaptureFrame(const Pc& pc) {
-  Frame frame = CapturePage(pc);
-  const Pc::PictureView view = pc.View();
-  if (view.history == nullptr || view.rowsUp <= 0) return frame;
-  const std::vector<uint8_t> page = std::move(frame.cells);
-  picture::ComposeView(*view.history, size_t(view.rowsUp), page, frame.rows, frame.cells);
-  const int cursorRow = (frame.cursorPosition >> 8) + view.rowsUp;
+void ApplyView(Frame& frame, const picture::RowHistory& history, int rowsUp) {
+  const int up = std::clamp(rowsUp, 0, int(history.Size()));
+  frame.view = {&history, history.Size(), up};
+  if (up == 0) return;
+  std::vector<uint8_t> page = std::move(frame.cells);
+  picture::ComposeView(history, size_t(up), page, frame.rows, frame.cells);
+  const int cursorRow = (frame.cursorPosition >> 8) + up;
   frame.cursorPosition = cursorRow < frame.rows
                              ? static_cast<uint16_t>(cursorRow << 8 | (frame.cursorPosition & 0xFF))
-                             : uint16_t{0xFF00};  // below the view
+                             : kCursorBelowView;
+}
+
+void CaptureFrame(const Pc& pc, Frame& frame) {
+  CapturePage(pc, frame);
+  const Pc::PictureView view = pc.View();
+  if (view.history != nullptr) ApplyView(frame, *view.history, view.rowsUp);
+}
+
+Frame CaptureFrame(const Pc& pc) {
+  Frame frame;
+  CaptureFrame(pc, frame);
   return frame;
 }
 
 Frame CaptureWholePicture(const Pc& pc, const picture::RowHistory& history) {
-  Frame frame = CapturePage(pc);
+  Frame frame;
+  CapturePage(pc, frame);
   const std::vector<uint8_t> page = std::move(frame.cells);
   frame.rowsAbovePage = static_cast<uint16_t>(history.Size());
   frame.rows = static_cast<uint16_t>(frame.rows + history.Size());

@@ -21,7 +21,7 @@ Pc::Pc(FrontEnd& frontEnd, const PcConfig& config)
   SetBiosWord(bda::kKeyboardHead, bda::kKeyboardStart);
   SetBiosWord(bda::kKeyboardTail, bda::kKeyboardStart);
   SetBiosByte(bda::kVideoMode, mono ? kMonoTextMode : kColourTextMode);
-  SetBiosWord(bda::kColumns, kScreenColumns);
+  SetBiosWord(bda::kColumnsOffset, kScreenColumns);
   uint32_t pageBytes = (uint32_t{rows} * kScreenColumns * 2 + 0xFFF) & ~0xFFFu;
   SetBiosWord(bda::kPageBytes, static_cast<uint16_t>(std::min<uint32_t>(pageBytes, 0xF000)));
   SetBiosWord(bda::kPageOffset, 0);
@@ -41,7 +41,7 @@ Pc::Pc(FrontEnd& frontEnd, const PcConfig& config)
   for (auto* memory : {&monoMemory_, &colourMemory_}) {
     uint8_t* bytes = memory->data();
     bytes[0] = ' ';
-    bytes[1] = 0x07;
+    bytes[1] = kPlainAttribute;
     for (size_t filled = 2; filled < memory->size(); filled *= 2)
       std::memcpy(bytes + filled, bytes, std::min(filled, memory->size() - filled));
   }

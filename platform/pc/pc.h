@@ -23,6 +23,7 @@
 #include "platform/pc/front_end.h"
 #include "platform/pc/heap.h"
 #include "platform/pc/registers.h"
+#include "platform/pc/text_screen.h"
 
 namespace platform {
 
@@ -30,9 +31,6 @@ constexpr uint16_t kMonoTextSegment = 0xB000;
 constexpr uint16_t kColourTextSegment = 0xB800;
 constexpr uint32_t kSegmentBytes = 0x10000;
 constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kScreenColumns = 80;
-constexpr uint16_t kMinScreenRows = 25;
-constexpr uint16_t kMaxScreenRows = 255;
 // The BIOS video modes: colour text (VGA mode 3) and monochrome text (mode 7).
 constexpr uint8_t kColourTextMode = 3;
 constexpr uint8_t kMonoTextMode = 7;
@@ -45,7 +43,7 @@ constexpr uint16_t kKeyboardTail = 0x1C;   // word: offset where the next key is
 constexpr uint16_t kKeyboardStart = 0x1E;  // 16 key words, a ring holding at most 15
 constexpr uint16_t kKeyboardEnd = 0x3E;
 constexpr uint16_t kVideoMode = 0x49;       // byte
-constexpr uint16_t kColumns = 0x4A;         // word
+constexpr uint16_t kColumnsOffset = 0x4A;   // word: the columns of the screen
 constexpr uint16_t kPageBytes = 0x4C;       // word
 constexpr uint16_t kPageOffset = 0x4E;      // word: offset of the displayed page
 constexpr uint16_t kCursorPosition = 0x50;  // 8 words, one per page
@@ -311,5 +309,10 @@ class Pc {
   bool callLogEnabled_ = false;
   std::vector<CallRecord> callLog_;
 };
+
+// Asks the PC's video BIOS, as a program does, for blinking cells (on) or bright backgrounds
+// in their place (INT 10h AX=1003h, BL=1 or 0): through the interrupt vector, so that whatever
+// is installed there answers.
+void SetBlinking(Pc& pc, bool on);
 
 }  // namespace platform

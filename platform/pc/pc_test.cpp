@@ -20,7 +20,7 @@ TEST(Machine, StartsAsVgaColourTextModeWithTheConfiguredRows) {
   HeadlessFrontEnd front;
   Machine m(front, {.rows = 50});
   EXPECT_EQ(m.BiosByte(bda::kVideoMode), 3);
-  EXPECT_EQ(m.BiosWord(bda::kColumns), 80);
+  EXPECT_EQ(m.BiosWord(bda::kColumnsOffset), 80);
   EXPECT_EQ(m.BiosByte(bda::kLastRow), 49);
   EXPECT_EQ(m.ScreenRows(), 50);
   EXPECT_EQ(m.DisplayedSegment(), kColourTextSegment);

@@ -62,7 +62,7 @@ uint16_t Pc::CursorOf(uint8_t page) const {
 void Pc::SetCursorPosition(uint8_t page, uint16_t position) {
   SetBiosWord(static_cast<uint16_t>(bda::kCursorPosition + 2 * (page & 7)), position);
   if (page == BiosByte(bda::kActivePage)) {
-    uint16_t index = static_cast<uint16_t>((position >> 8) * BiosWord(bda::kColumns) +
+    uint16_t index = static_cast<uint16_t>((position >> 8) * BiosWord(bda::kColumnsOffset) +
                                            (position & 0xFF) + BiosWord(bda::kPageOffset) / 2);
     crtc_[0x0E] = static_cast<uint8_t>(index >> 8);
     crtc_[0x0F] = static_cast<uint8_t>(index);
@@ -96,7 +96,7 @@ void Pc::ReadCursor(Registers& regs) const {
 void Pc::ScrollWindow(bool up, uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
                       uint8_t bottom, uint8_t right) {
   auto memory = TextSegment(DisplayedSegment());
-  const int columns = BiosWord(bda::kColumns);
+  const int columns = BiosWord(bda::kColumnsOffset);
   const int rows = ScreenRows();
   int r2 = std::min<int>(bottom, rows - 1);
   int c2 = std::min<int>(right, columns - 1);
@@ -138,8 +138,8 @@ void Pc::ScrollWindow(bool up, uint8_t lines, uint8_t attribute, uint8_t top, ui
 void Pc::ReadCharacterAndAttribute(Registers& regs) const {
   auto memory = VideoSegment(DisplayedSegment());
   const uint16_t position = CursorOf(regs.Bh());
-  const auto offset =
-      static_cast<uint16_t>(((position >> 8) * BiosWord(bda::kColumns) + (position & 0xFF)) * 2);
+  const auto offset = static_cast<uint16_t>(
+      ((position >> 8) * BiosWord(bda::kColumnsOffset) + (position & 0xFF)) * 2);
   regs.ax = MakeWord(memory[static_cast<uint16_t>(offset + 1)], memory[offset]);
 }
 
@@ -147,7 +147,7 @@ void Pc::ReadCharacterAndAttribute(Registers& regs) const {
 // AH=0Ah: the character only. Nothing is written past the screen's last cell.
 void Pc::WriteCharacters(const Registers& regs) {
   auto memory = TextSegment(DisplayedSegment());
-  const uint16_t columns = BiosWord(bda::kColumns);
+  const uint16_t columns = BiosWord(bda::kColumnsOffset);
   const auto cells = static_cast<uint16_t>(columns * ScreenRows());
   const uint16_t position = CursorOf(regs.Bh());
   auto index = static_cast<uint16_t>((position >> 8) * columns + (position & 0xFF));
@@ -162,7 +162,7 @@ void Pc::WriteCharacters(const Registers& regs) {
 // column; below the last row the screen scrolls up in the attribute of the cursor's cell.
 void Pc::TeletypeOutput(const Registers& regs) {
   auto memory = TextSegment(DisplayedSegment());
-  const uint16_t columns = BiosWord(bda::kColumns);
+  const uint16_t columns = BiosWord(bda::kColumnsOffset);
   const uint8_t page = BiosByte(bda::kActivePage);
   const uint16_t position = CursorOf(page);
   int row = position >> 8;
@@ -199,7 +199,8 @@ void Pc::TeletypeOutput(const Registers& regs) {
 
 // AH=0Fh: the mode in AL, the columns in AH, the active page in BH.
 void Pc::ReadVideoMode(Registers& regs) const {
-  regs.ax = MakeWord(static_cast<uint8_t>(BiosWord(bda::kColumns)), BiosByte(bda::kVideoMode));
+  regs.ax =
+      MakeWord(static_cast<uint8_t>(BiosWord(bda::kColumnsOffset)), BiosByte(bda::kVideoMode));
   regs.SetBh(BiosByte(bda::kActivePage));
 }
 
@@ -239,6 +240,13 @@ void Pc::HostBuffer(Registers& regs) const {
     regs.es = answers_.hostBufferSegment;
     regs.di = 0;
   }
+}
+
+void SetBlinking(Pc& pc, bool on) {
+  Registers regs;
+  regs.ax = 0x1003;
+  regs.SetBl(on ? 1 : 0);
+  pc.Interrupt(0x10, regs);
 }
 
 }  // namespace platform

@@ -15,10 +15,7 @@
 #include "platform/pc/key_words.h"
 
 namespace platform {
-namespace {
 
-// Terminals of the xterm family: they take SGR 90-97 / 100-107 even where their entry says 8
-// colours, and the DECSCUSR cursor style sequence even where their entry has no Ss.
 bool IsXtermLike(std::string_view name) {
   static constexpr std::array<std::string_view, 14> kPrefixes = {
       "xterm", "rxvt", "screen", "tmux",   "vte",     "gnome",  "konsole",
@@ -28,6 +25,8 @@ bool IsXtermLike(std::string_view name) {
   }
   return name == "st" || name.substr(0, 3) == "st-";
 }
+
+namespace {
 
 // Capabilities of the entry setupterm loaded. The standard ones are read where the entry
 // keeps them (the term.h names); looking them up by name walks the whole table of names for
@@ -58,6 +57,17 @@ std::string ExpandedCap2(const char* value, int first, int second) {
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   const char* expanded = tiparm(value, first, second);
   return expanded ? expanded : "";
+}
+
+// A capability without its padding ($<5>, $<50/>): delays a real VT100 needed, which a
+// terminal of today ignores and the presenter does not send.
+std::string WithoutPadding(std::string value) {
+  for (size_t at = value.find("$<"); at != std::string::npos; at = value.find("$<", at)) {
+    const size_t end = value.find('>', at);
+    if (end == std::string::npos) break;
+    value.erase(at, end + 1 - at);
+  }
+  return value;
 }
 
 // Whether setab with the colours 8 to 15 gives SGR 100 to 107.
@@ -114,7 +124,11 @@ bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* e
   entry->backColourErase = back_color_erase;
   entry->autoMargins = auto_right_margin;
   entry->deferredWrap = eat_newline_glitch;
-  entry->canAddressCursor = !StringOf(cursor_address).empty();
+  // The presenter moves the cursor, erases and scrolls in the ANSI forms; each is checked
+  // against what the entry says.
+  entry->canAddressCursor = WithoutPadding(ExpandedCap2(cursor_address, 0, 1)) == "\x1b[1;2H";
+  entry->ansiEraseLine = WithoutPadding(StringOf(clr_eol)) == "\x1b[K";
+  entry->ansiEraseBelow = WithoutPadding(StringOf(clr_eos)) == "\x1b[J";
   entry->brightSetab = SetabGivesBrightBackgrounds(set_a_background);
   entry->decScrollRegion = ExpandedCap2(change_scroll_region, 0, 1) == "\x1b[1;2r";
   entry->ind = StringOf(scroll_forward);
@@ -158,24 +172,14 @@ bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, 
   *caps = {};
   caps->name = entry.name;
   const bool xtermLike = IsXtermLike(entry.name);
-  // A terminal whose entry has no colour is shown monochrome even when COLORTERM (which is
-  // often inherited from an outer terminal) claims more.
-  if (entry.colours < 8) {
-    caps->colours = ColourDepth::kNone;
-  } else if (colorterm == "truecolor" || colorterm == "24bit" || entry.rgb) {
-    caps->colours = ColourDepth::kDirect;
-  } else if (entry.colours >= 256) {
-    caps->colours = ColourDepth::k256;
-  } else if (entry.colours >= 16 || xtermLike) {
-    caps->colours = ColourDepth::k16;
-  } else {
-    caps->colours = ColourDepth::k8;
-  }
+  caps->colours = DecideColourDepth(entry, colorterm);
   caps->backColourErase = entry.backColourErase;
   caps->brightBackgrounds = entry.colours >= 16 && entry.brightSetab;
   caps->scrollForward = entry.ind;
   caps->scrollReverse = entry.ri;
   caps->scrollRegion = entry.decScrollRegion;
+  caps->eraseLine = entry.ansiEraseLine;
+  caps->eraseBelow = entry.ansiEraseBelow;
   caps->lastCellSafe = !entry.autoMargins || entry.deferredWrap;
   caps->enterAltScreen = entry.smcup;
   caps->exitAltScreen = entry.rmcup;
@@ -209,6 +213,8 @@ TerminalCaps XtermCaps(ColourDepth colours) {
   caps.scrollForward.assign(1, '\n');  // as a string literal, GCC 12 warns falsely at -O3
   caps.scrollReverse = "\x1bM";
   caps.scrollRegion = true;
+  caps.eraseLine = true;
+  caps.eraseBelow = true;
   caps.lastCellSafe = true;
   caps.enterAltScreen = "\x1b[?1049h\x1b[22;0;0t";
   caps.exitAltScreen = "\x1b[?1049l\x1b[23;0;0t";

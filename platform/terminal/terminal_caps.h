@@ -10,15 +10,9 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+#include "platform/terminal/terminal_colours.h"
 
-enum class ColourDepth : uint8_t {
-  kNone,    // no colour: monochrome attributes only (bold, underline, reverse)
-  k8,       // SGR 30-37 / 40-47; bright foreground through bold
-  k16,      // SGR 30-37, 90-97 / 40-47, 100-107
-  k256,     // SGR 38;5 / 48;5 with the xterm 256-colour palette
-  kDirect,  // SGR 38;2 / 48;2 with exact RGB
-};
+namespace platform {
 
 // A key string of the terminal and the BIOS key word it stands for.
 struct TerminalKeyString {
@@ -44,6 +38,10 @@ struct TerminalCaps {
   // (1-based) and reset as CSI r.
   std::string scrollForward, scrollReverse;
   bool scrollRegion = false;
+  // Erasing to the end of the row (el) is CSI K, erasing to the end of the screen (ed) is
+  // CSI J (and so CSI 2J the whole screen); false: the presenter writes blanks instead.
+  bool eraseLine = false;
+  bool eraseBelow = false;
   std::string enterAltScreen, exitAltScreen;  // empty: no alternate screen
   std::string hideCursor, showCursor;         // empty hideCursor: the cursor cannot be hidden
   // Cursor styles; all empty when the terminal cannot change the cursor's shape.
@@ -58,10 +56,12 @@ struct TerminfoEntry {
   bool rgb = false;  // the RGB or Tc extension
   bool backColourErase = false;
   bool autoMargins = false;
-  bool deferredWrap = false;  // xenl
-  bool canAddressCursor = false;
-  bool brightSetab = false;      // setab with 8 to 15 gives SGR 100 to 107
-  bool decScrollRegion = false;  // csr gives CSI top ; bottom r
+  bool deferredWrap = false;      // xenl
+  bool canAddressCursor = false;  // cup gives CSI row ; column H (1-based), as the presenter sends
+  bool ansiEraseLine = false;     // el is CSI K
+  bool ansiEraseBelow = false;    // ed is CSI J
+  bool brightSetab = false;       // setab with 8 to 15 gives SGR 100 to 107
+  bool decScrollRegion = false;   // csr gives CSI top ; bottom r
   std::string ind, ri;
   std::string smcup, rmcup, civis, cnorm, cvvis;
   std::string styleBlock, styleUnderline, styleReset;  // Ss with 1 and 3, and Se
@@ -73,14 +73,19 @@ struct TerminfoEntry {
 bool LoadTerminfo(int fd, const char* term, TerminfoEntry* entry, std::string* error);
 
 // Decides what to use from a terminfo entry and the COLORTERM variable (may be empty).
-// False with a one-line reason when the terminal cannot address its cursor.
+// False with a one-line reason when the terminal cannot address its cursor (as CSI row ;
+// column H).
 bool DeriveTerminalCaps(const TerminfoEntry& entry, std::string_view colorterm, TerminalCaps* caps,
                         std::string* error);
 
+// Whether a terminal type is of the xterm family: it takes SGR 90-97 / 100-107 even where its
+// entry says 8 colours, and the DECSCUSR cursor style sequence even where its entry has no Ss.
+bool IsXtermLike(std::string_view name);
+
 // An xterm-like terminal at a colour depth, as DeriveTerminalCaps makes it from the
 // xterm-256color entry: background colour erase, deferred wrap, bright backgrounds, scrolling
-// in a region, the alternate screen, a cursor that can be hidden and shaped; no key strings. For
-// tests and benchmarks, which need a terminal without asking terminfo.
+// in a region, erasing rows and the screen, the alternate screen, a cursor that can be hidden and
+// shaped; no key strings. For tests and benchmarks, which need a terminal without asking terminfo.
 TerminalCaps XtermCaps(ColourDepth colours);
 
 }  // namespace platform

@@ -168,6 +168,8 @@ TEST_F(SystemTerminfo, XtermCapsAreThoseOfTheXterm256ColorEntry) {
     EXPECT_EQ(built.scrollForward, derived.scrollForward);
     EXPECT_EQ(built.scrollReverse, derived.scrollReverse);
     EXPECT_EQ(built.scrollRegion, derived.scrollRegion);
+    EXPECT_EQ(built.eraseLine, derived.eraseLine);
+    EXPECT_EQ(built.eraseBelow, derived.eraseBelow);
     EXPECT_EQ(built.enterAltScreen, derived.enterAltScreen);
     EXPECT_EQ(built.exitAltScreen, derived.exitAltScreen);
     EXPECT_EQ(built.hideCursor, derived.hideCursor);
@@ -228,6 +230,36 @@ TEST_F(SystemTerminfo, Vt100IsMonochromeAndDumbCannotRun) {
   EXPECT_EQ(caps.colours, ColourDepth::kNone);
   ASSERT_TRUE(Load("dumb", &e));
   EXPECT_FALSE(DeriveTerminalCaps(e, "", &caps, &error));
+}
+
+// The cursor address, the row erase and the screen erase the presenter sends are checked
+// against the entry: taken with a VT100's padding, refused for a terminal of other forms (a
+// VT52 would take CSI sequences for text).
+TEST_F(SystemTerminfo, TheAnsiCursorAddressAndErasesAreTakenOnlyWhereTheEntryHasThem) {
+  const struct {
+    const char* term;
+    bool runs;
+  } cases[] = {{"xterm-256color", true}, {"linux", true}, {"vt100", true},
+               {"screen", true},         {"ansi", true},  {"vt52", false}};
+  int loaded = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    TerminfoEntry e;
+    if (!Load(c.term, &e)) continue;
+    ++loaded;
+    TerminalCaps caps;
+    std::string error;
+    EXPECT_EQ(DeriveTerminalCaps(e, "", &caps, &error), c.runs);
+    EXPECT_EQ(e.ansiEraseLine, c.runs);
+    EXPECT_EQ(e.ansiEraseBelow, c.runs);
+    if (c.runs) {
+      EXPECT_TRUE(caps.eraseLine);
+      EXPECT_TRUE(caps.eraseBelow);
+    } else {
+      EXPECT_EQ(error, std::string("the terminal '") + c.term + "' cannot move its cursor");
+    }
+  }
+  if (loaded == 0) GTEST_SKIP() << "none of the entries is installed";
 }
 
 TEST_F(SystemTerminfo, UnknownTerminalTypeIsNamedInTheReason) {

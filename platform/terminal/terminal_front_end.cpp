@@ -13,6 +13,8 @@
 #include <deque>
 #include <vector>
 
+#include "platform/pc/frame.h"
+#include "platform/terminal/escape_forms.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_presenter.h"
@@ -50,6 +52,7 @@ struct TerminalFrontEnd::State {
   TerminalCaps caps;
   TerminalPresenter presenter;
   KeyDecoder decoder;
+  Frame frame;  // the last frame captured, its memory kept for the next
   std::deque<uint16_t> pendingKeys;
   int startColumns = 80;
   int startRows = 25;
@@ -75,8 +78,12 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
 
   // What gives the screen back, on every way out: plain attributes, the terminal's own
   // cursor look, a visible cursor, the main screen (or, without one, a cleared screen).
-  std::string restore = "\x1b[0m" + caps.resetCursorStyle + caps.showCursor;
-  restore += caps.exitAltScreen.empty() ? "\x1b[H\x1b[2J" : caps.exitAltScreen;
+  std::string restore = std::string(escape::kResetPen) + caps.resetCursorStyle + caps.showCursor;
+  if (caps.exitAltScreen.empty()) {
+    restore.append(escape::kHome).append(escape::kEraseScreen);
+  } else {
+    restore += caps.exitAltScreen;
+  }
   s.session->Take(caps.enterAltScreen, restore);
   return front;
 }
@@ -171,19 +178,8 @@ void TerminalFrontEnd::WhileBusy(const Pc& machine, int writableFd) {
 void TerminalFrontEnd::Present(const Pc& machine) {
   ServiceSignals();
   State& s = *state_;
-  const uint16_t rows = machine.ScreenRows();
-  const uint16_t segment = machine.DisplayedSegment();
-  ScreenImage image;
-  image.cells = machine.VideoSegment(segment).first(size_t{rows} * kScreenColumns * 2);
-  image.rows = rows;
-  image.cursorPosition = machine.BiosWord(bda::kCursorPosition);
-  image.cursorShape = machine.BiosWord(bda::kCursorShape);
-  image.monochrome = segment == kMonoTextSegment;
-  image.blink = machine.BlinkEnabled();
-  const Pc::PictureView view = machine.View();
-  image.history = view.history;
-  image.rowsUp = view.rowsUp;
-  s.presenter.Present(image, NowMs());
+  CaptureFrame(machine, s.frame);
+  s.presenter.Present(s.frame, NowMs());
   Flush();
 }
 

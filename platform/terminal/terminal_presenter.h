@@ -8,6 +8,13 @@
 //
 // Coordinates are 0-based: rows from the top of the terminal, columns from its left. The
 // screen is always 80 columns wide and sits at the terminal's top left.
+//
+// Its jobs, a file each: the frame (terminal_presenter.cpp), cells (presenter_cells.cpp), the
+// pen (presenter_pen.cpp), rows and spans (presenter_spans.cpp), erases
+// (presenter_erases.cpp), the cursor and its motion (presenter_cursor.cpp, over the forms of
+// escape_forms.h), a view's scrolling (presenter_view_scroll.cpp), blinking
+// (presenter_blink.cpp), full redraws and the size notice (presenter_redraw.cpp); colours by
+// depth in terminal_colours.h, what the terminal can do in terminal_caps.h.
 #pragma once
 
 #include <array>
@@ -17,27 +24,12 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/row_history.h"
-#include "platform/pc/cp437.h"
+#include "platform/pc/frame.h"
+#include "platform/terminal/presenter_cells.h"
 #include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_colours.h"
 
 namespace platform {
-
-// One frame of the emulated display.
-struct ScreenImage {
-  std::span<const uint8_t> cells;  // rows x 80 cells, character then attribute
-  uint16_t rows = 25;
-  uint16_t cursorPosition = 0;  // 0-based, row in the high byte, column in the low byte
-  uint16_t cursorShape = 0;     // start scan line in the high byte, end line in the low byte
-  bool monochrome = false;      // mode 7: attributes are normal, bright, underline, reverse
-  // Attribute bit 7 blinks; false: it selects a bright background (colours 8 to 15).
-  bool blink = true;
-  // A picture's view (see Pc::PictureView): the newest rowsUp rows of the history shown above
-  // the cells' first rows, the cursor moved down with them. A view that moves by a few rows is
-  // sent as a scroll of the terminal's rows and the rows that come into view.
-  const picture::RowHistory* history = nullptr;
-  int rowsUp = 0;
-};
 
 // How long each phase of a blinking cell lasts: shown, then without its foreground.
 constexpr int kBlinkPhaseMs = 250;
@@ -50,15 +42,6 @@ enum class CursorLook : uint8_t { kHidden, kUnderline, kBlock };
 // otherwise (the thin and the thick insert cursor).
 CursorLook CursorLookOf(uint16_t shape, bool monochrome);
 
-// The xterm 256-colour palette index nearest to an RGB value, among 16-255 (the colour cube
-// and the grey ramp; 0-15 are left out because terminal themes change them).
-uint8_t NearestXterm256(Rgb rgb);
-
-// The SGR parameters that set a PC colour (0-15) as foreground or background at a depth:
-// "38;2;170;0;0", "48;5;19", "94", "41"; empty for ColourDepth::kNone. At 8 colours a bright
-// colour is its dark form: the presenter adds bold to a bright foreground.
-std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background);
-
 class TerminalPresenter {
  public:
   explicit TerminalPresenter(const TerminalCaps& caps);
@@ -69,8 +52,10 @@ class TerminalPresenter {
   // The terminal's contents can no longer be trusted: everything is sent again.
   void Invalidate();
 
-  // Shows an image (copied) as it looks at nowMs (blinking cells by their phase).
-  void Present(const ScreenImage& image, uint64_t nowMs);
+  // Shows a frame of 80 columns (copied) as it looks at nowMs (blinking cells by their phase).
+  // A frame whose view of a picture moved by a few rows since the last (Frame::view) is sent
+  // as a scroll of the terminal's rows and the rows that come into view.
+  void Present(const Frame& frame, uint64_t nowMs);
   // Shows the last image again as it looks at nowMs: blinking cells that changed phase, or
   // the whole screen after a resize or an invalidation.
   void Refresh(uint64_t nowMs);
@@ -115,8 +100,10 @@ class TerminalPresenter {
 
   // ---- video memory to terminal cells
   Cell RenderCell(uint8_t character, uint8_t attribute, bool blinkOff) const;
+  // Renders a row of the last frame into the frame's wanted cells.
+  void RenderRow(int row, bool blinkOff);
   // Whether the attribute makes its cell blink.
-  bool Blinks(uint8_t attribute) const { return blink_ && (attribute & 0x80); }
+  bool Blinks(uint8_t attribute) const { return ColoursOf(attribute, blink_).blinks; }
   // Whether any cell of a row of the last image looks different in the two blink phases.
   bool RowBlinks(int row) const;
 
@@ -127,6 +114,14 @@ class TerminalPresenter {
     bool Any() const { return reset || bold || underline || reverse || fg || bg; }
   };
   PenSteps StepsFor(const Cell& cell, const Pen& pen) const;
+  // Whether the cell's foreground is shown bold (bright at 8 colours, the intensity bit in
+  // monochrome).
+  bool WantsBold(const Cell& cell) const {
+    return ColourMode() ? colours_.BoldFor(cell.fg) : (cell.flags & presenter::kBold) != 0;
+  }
+  // The SGR sequence of a change of pen, counted or appended (escape_forms.h).
+  template <class Sink>
+  void PenSequence(const PenSteps& steps, const Cell& cell, Sink& sink) const;
   // Appends the SGR sequence that turns pen into the one the cell needs (nothing when none
   // is needed) and changes pen to match.
   void AppendPenChange(const Cell& cell, Pen& pen, std::string& out) const;
@@ -135,7 +130,13 @@ class TerminalPresenter {
   // The bytes of the change from the current pen to the one the cell needs.
   size_t PenChangeBytes(const Cell& cell) const;
   // Whether two cells can be written one after the other with one pen.
-  bool SamePen(const Cell& a, const Cell& b) const;
+  bool SamePen(const Cell& a, const Cell& b) const {
+    // A blank shows no foreground, so bold (which only changes the foreground) does not count.
+    constexpr uint8_t kShape = static_cast<uint8_t>(~(presenter::kFgAny | presenter::kBold));
+    if (a.bg != b.bg || (a.flags & kShape) != (b.flags & kShape)) return false;
+    if ((a.flags & presenter::kFgAny) || (b.flags & presenter::kFgAny)) return true;
+    return a.fg == b.fg && (a.flags & presenter::kBold) == (b.flags & presenter::kBold);
+  }
 
   // ---- erasing
   // Whether an erase leaves exactly this cell (a blank in the background it is erased in).
@@ -148,7 +149,9 @@ class TerminalPresenter {
   void Draw(uint64_t nowMs);
   // The cell a frame wants at a place: the row's new rendering when it is being drawn, else
   // what is shown there.
-  const Cell& Wanted(size_t index) const;
+  const Cell& Wanted(size_t index) const {
+    return rowInFrame_[index / kScreenColumns] ? wanted_[index] : shown_[index];
+  }
   // Where an erase up to end (the end of a row, or with toScreenEnd of the screen; cell
   // indexes) is worth starting: at the first changed cell of the run of one blank, wanted from
   // begin on at the most, that ends there, when the erase leaves that blank and more than a
@@ -167,9 +170,9 @@ class TerminalPresenter {
   // countOnly, the model follows but nothing stays in out. Both answer the bytes.
   size_t SendSpansInOrder(bool penFirst, std::string& out, bool countOnly);
   size_t SendSpan(const Span& span, std::string& out, bool countOnly);
-  // How far the view of a picture moved since the last image (positive: up), 0 when the image
+  // How far the view of a picture moved since the last frame (positive: up), 0 when the frame
   // is not the same picture's.
-  int ViewShift(const ScreenImage& image) const;
+  int ViewShift(const Frame& frame) const;
   // Scrolls the terminal's rows by the view's shift where it can, so that only the rows that
   // come into view differ from the model.
   void ScrollShown(int shift);
@@ -187,12 +190,7 @@ class TerminalPresenter {
   int RewriteBytes(int row, int from, int to) const;
   void AppendRewrite(int row, int from, int to, std::string& out) const;
 
-  bool ColourMode() const;
-  uint8_t FgCode(uint8_t pcColour) const;
-  // The background colour sent for a PC colour: a bright one as itself where the terminal
-  // shows bright backgrounds, else as the nearest dark one of the same hue, its dark form
-  // (what the PC itself shows while blinking is on).
-  uint8_t BgCode(uint8_t pcColour) const { return bgCodes_[pcColour & 0x0F]; }
+  bool ColourMode() const { return !monochrome_ && caps_.colours != ColourDepth::kNone; }
 
   TerminalCaps caps_;
   // The UTF-8 form of each glyph: 1 to 3 bytes, in 4 so that it is copied in one piece.
@@ -202,12 +200,10 @@ class TerminalPresenter {
   };
   std::array<Glyph, 256> glyphs_;
   // The SGR parameters of each PC colour at the terminal's depth.
-  std::array<std::string, 16> fgParameters_;
-  std::array<std::string, 16> bgParameters_;
-  std::array<uint8_t, 16> bgCodes_{};
+  ColourCodes colours_;
   int termColumns_ = 80;
   int termRows_ = 25;
-  // The last image presented.
+  // The last frame presented.
   std::vector<uint8_t> cells_;
   std::vector<uint8_t> rowBlinks_;
   uint16_t rows_ = 0;
@@ -215,10 +211,8 @@ class TerminalPresenter {
   uint16_t cursorShape_ = 0;
   bool monochrome_ = false;
   bool blink_ = true;
-  // The picture view of the last image: its history, that history's rows then, and rowsUp.
-  const picture::RowHistory* viewHistory_ = nullptr;
-  size_t viewHistoryRows_ = 0;
-  int viewRowsUp_ = 0;
+  // The picture view of the last frame.
+  Frame::ViewPlace view_;
   bool hasImage_ = false;
   bool hasBlink_ = false;
   uint64_t blinkPhaseShown_ = 0;  // the blink phase (time / kBlinkPhaseMs) last drawn
@@ -249,5 +243,26 @@ class TerminalPresenter {
   int noticeRows_ = 0;
   std::string out_;
 };
+
+// Small enough to be inlined where spans are planned and sent.
+inline bool TerminalPresenter::PenFits(const Cell& cell, const Pen& pen) const {
+  // What StepsFor finds nothing to do for, as bits compared at once: the foreground code, the
+  // background, underline, reverse and bold. A blank's foreground and bold do not count;
+  // without colour, neither colour does.
+  if (!pen.known) return false;
+  const bool colour = ColourMode();
+  const bool fgAny = cell.flags & presenter::kFgAny;
+  const auto bits = [](uint8_t fg, uint8_t bg, uint32_t flags) {
+    return uint32_t{fg} | uint32_t{bg} << 8 |
+           (flags & (presenter::kUnderline | presenter::kReverse | presenter::kBold)) << 16;
+  };
+  const uint32_t want = bits(colour ? colours_.ForegroundSet(cell.fg) : 0, cell.bg,
+                             (cell.flags & (presenter::kUnderline | presenter::kReverse)) |
+                                 (WantsBold(cell) ? presenter::kBold : 0));
+  uint32_t compared = uint32_t{presenter::kUnderline | presenter::kReverse} << 16;
+  if (!fgAny) compared |= uint32_t{presenter::kBold} << 16 | (colour ? 0x00FFu : 0);
+  if (colour) compared |= 0xFF00u;
+  return ((bits(pen.fg, pen.bg, pen.flags) ^ want) & compared) == 0;
+}
 
 }  // namespace platform

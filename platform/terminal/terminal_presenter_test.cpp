@@ -610,6 +610,51 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
   }
 }
 
+// Where terminfo's el or ed is not the ANSI form, the presenter never sends it: the cells are
+// written as blanks instead, and the terminal shows the same screen (also the size notice).
+TEST_F(Presenter, ATerminalWithoutTheAnsiErasesGetsBlanksWritten) {
+  for (bool line : {false, true}) {
+    SCOPED_TRACE(line ? "el only" : "neither el nor ed");
+    TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
+    caps.eraseLine = line;
+    caps.eraseBelow = false;
+    TerminalPresenter p(caps);
+    testsupport::TerminalModel terminal(80, 25, true, true);
+    Resize(25);
+    std::string sent;
+    const auto show = [&] {
+      const std::string bytes = Show(p);
+      sent += bytes;
+      terminal.Feed(bytes);
+    };
+    show();
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c)
+        Set(r, c, 'X', 0x1E);
+    show();
+    for (int r = 5; r < 25; ++r)
+      for (int c = r == 5 ? 10 : 0; c < 80; ++c)
+        Set(r, c, ' ', 0x07);
+    show();
+    EXPECT_EQ(sent.find("\x1b[J"), std::string::npos);
+    EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(sent.find("\x1b[K") != std::string::npos, line);
+    ASSERT_EQ(terminal.Unknown(), "");
+    for (int r = 0; r < 25; ++r) {
+      for (int c = 0; c < 80; ++c) {
+        const bool blank = r > 5 || (r == 5 && c >= 10);
+        ASSERT_EQ(terminal.At(r, c).glyph, blank ? " " : "X") << r << " " << c;
+        ASSERT_EQ(terminal.At(r, c).background, blank ? "48;2;0;0;0" : "48;2;0;0;170");
+      }
+    }
+    p.SetTerminalSize(60, 20);
+    p.Refresh(0);
+    const std::string notice = Take(p);
+    EXPECT_EQ(notice.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(notice.find("Needs 80x25, is 60x20"), std::string::npos);
+  }
+}
+
 // A picture's view moved through its history: after every move the terminal shows the rows
 // in view, and a move by a row sends about one row (a scroll of the terminal's rows and the
 // row that comes into view), on terminals of the screen's size and larger, with and without
@@ -646,7 +691,9 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
       TerminalPresenter presenter(caps);
       presenter.SetTerminalSize(columns, rows);
       testsupport::TerminalModel terminal(columns, rows, erase, true);
-      presenter.Present({page, 25, 0, kHidden, false, true, &history, 0}, 0);
+      Frame frame{page, 25, 0, kHidden, false, true};
+      ApplyView(frame, history, 0);
+      presenter.Present(frame, 0);
       const size_t screenBytes = presenter.Output().size();
       terminal.Feed(presenter.Output());
       presenter.Output().clear();
@@ -655,7 +702,9 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         SCOPED_TRACE(to);
         const bool byOne = std::abs(to - rowsUp) == 1;
         rowsUp = to;
-        presenter.Present({page, 25, 0, kHidden, false, true, &history, rowsUp}, 0);
+        Frame moved{page, 25, 0, kHidden, false, true};
+        ApplyView(moved, history, rowsUp);
+        presenter.Present(moved, 0);
         const size_t sent = presenter.Output().size();
         terminal.Feed(presenter.Output());
         presenter.Output().clear();
