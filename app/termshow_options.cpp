@@ -42,7 +42,7 @@ std::vector<Option> Table(TermshowOptions& options) {
                          options.titles),
       command_line::Flag("--no-options", "", "the options file is not read", options.noOptions),
       command_line::Flag("--help", "-h", "this help", options.help),
-      command_line::Flag("--version", "", "the version", options.version),
+      command_line::Flag("--version", "-V", "the version", options.version),
   };
 }
 

@@ -148,6 +148,20 @@ TEST_F(OptionsFileProgram, AWrongLineIsOneLineNamingTheFileTheLineAndWhyWithExit
   }
 }
 
+TEST_F(OptionsFileProgram, TheFilesColoursAreTheColourFormsWheneverNoOtherOutputIsAskedFor) {
+  tree_.File("b.ans", console_script::Bytes("^[[1;31mX"));
+  Options("[termshow-render]\n--colours mono\n");
+  const auto mono = Render({B});
+  EXPECT_EQ(mono.exitCode, 0) << mono.err;
+  EXPECT_EQ(mono.out, Render({"--no-options", "--colours", "mono", B}).out);
+  EXPECT_NE(mono.out, Render({"--colours", "24bit", B}).out);
+  // Another output of the command line is not refused for the file's colours.
+  const auto text = Render({"--text", B});
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.out.substr(0, 2), "X\n");
+  EXPECT_EQ(Render({"--colours", "256", "--text", B}).exitCode, 2);
+}
+
 TEST_F(OptionsFileProgram, AFontOfTheFileIsThePicturesFontWheneverAPictureIsAskedFor) {
   tree_.File("a.ans", "x");
   Options("[termshow-render]\n--font " + tree_.Path("missing.psf") + "\n");
