@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pc/key_words.h"
+#include "tests/support/archive_maker.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/sauce_fixture.h"
@@ -297,6 +298,34 @@ TEST(Titles, WithLongNamesBothShareTheScreenWidth) {
   EXPECT_EQ(row.back(), '\xAF');
   EXPECT_GE(author - title, size_t{kLeastTitle});
   EXPECT_GE(row.size() - author, size_t{kLeastAuthor});
+}
+
+TEST(LongNames, InAnArchiveItsFilesAndFoldersHaveTheirOwnNamesTitlesAndPath) {
+  TempTree tree;
+  const std::string chick =
+      "\x1b[2JCHICK\x1a" + testsupport::SauceRecordBytes({.title = "Chick", .author = "zO"});
+  tree.File("Pack Of 1996.zip",
+            platform::testing::MakeArchive(platform::testing::ArchiveKind::kZip,
+                                           {{"Chick Drawing Tutorial.ans", chick},
+                                            {"Sub Folder/Eagle In Flight.ans", "\x1b[0mEAGLE"}}));
+  platform::MachineConfig config;
+  config.dos.archives = true;
+  Program p(tree, config);
+  Frame top, pack, picture, folder;
+  p.Press(kEsc).Capture(top).Press(kEnter).Capture(pack).Press(kEnter).Capture(picture);
+  p.Press({kSpace, kEnd, kEnter}).Capture(folder).Press(kEsc);
+  EXPECT_EQ(p.Run(kBoth), 0);
+  EXPECT_EQ(ListRows(top, 1, LeftBorder(top), 27)[0], "Pack Of 1996.zip     <arc>");
+  EXPECT_NE(pack.RowText(3).find(" C:\\Pack Of 1996.zip\\*.* "), std::string::npos)
+      << pack.RowText(3);
+  const std::vector<std::string> rows = ListRows(pack, 3, LeftBorder(pack), 60);
+  EXPECT_EQ(rows[1].substr(0, 27), "Chick Drawing Tutorial.ans ");
+  EXPECT_NE(rows[1].find(" Chick zO"), std::string::npos) << rows[1];
+  EXPECT_EQ(rows[2].substr(0, 11), "Sub Folder ");
+  EXPECT_EQ(Row(picture, 1, 1, 5), "CHICK");
+  EXPECT_NE(folder.RowText(3).find(" C:\\Pack Of 1996.zip\\Sub Folder\\*.* "), std::string::npos)
+      << folder.RowText(3);
+  EXPECT_EQ(ListRows(folder, 2, LeftBorder(folder), 20)[1], "Eagle In Flight.ans");
 }
 
 }  // namespace

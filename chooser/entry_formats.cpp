@@ -40,6 +40,7 @@ void NameOnlyFormat(EntryList& list, const DirEntry& entry, uint8_t& kind,
 }
 
 screen::String255 SizeColumn(const EntryList& list, const DirEntry& entry, uint8_t fill) {
+  if (entry.IsArchive()) return screen::PadOnLeft(kArchiveMarker, fill, kSizeColumnWidth);
   if (entry.IsDirectory()) return screen::String255(list.DirMarker);
   return screen::PadOnLeft(SizeDigits(entry.Size), fill, kSizeColumnWidth);
 }

@@ -39,6 +39,10 @@ std::vector<Option> Table(RenderOptions& options) {
     return option;
   };
   return {
+      command_line::Flag("--archives", "",
+                         "FILE may name a file of an archive, PACK.ZIP/NAME (ZIP, LHA/LZH,\n"
+                         "RAR, 7z, tar), read as termshow --archives reads it",
+                         options.archives),
       drawing(command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
                                    platform::kMinScreenRows, platform::kMaxScreenRows,
                                    options.rows)),

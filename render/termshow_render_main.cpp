@@ -21,6 +21,7 @@
 
 #include "command_line/options_file.h"
 #include "command_line/shown_name.h"
+#include "platform/dos/dos_archive.h"
 #include "platform/dos/standard_descriptors.h"
 #include "platform/out_of_memory.h"
 #include "platform/pc/pc.h"
@@ -160,11 +161,23 @@ class ScreenPrinter {
   uint64_t rowsBefore_ = 0;
 };
 
-// Opens FILE for reading, or gives standard input for "-"; null, said on standard error,
-// when it cannot be opened.
-std::FILE* OpenInput(const std::string& path) {
+// Opens FILE for reading, or gives standard input for "-"; with archives, a path through an
+// archive gives the file of it, read into member. Null, said on standard error, when it cannot
+// be opened.
+std::FILE* OpenInput(const std::string& path, bool archives, std::vector<uint8_t>& member) {
   if (path == "-") return stdin;
   std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr && errno == ENOTDIR && archives) {
+    std::string reason;
+    if (!platform::ReadArchiveMemberAtPath(path, member, reason)) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                   reason.c_str());
+      return nullptr;
+    }
+    // An empty file of an archive reads as an empty stream: fmemopen takes no empty buffer.
+    file = member.empty() ? std::fopen("/dev/null", "rb")
+                          : ::fmemopen(member.data(), member.size(), "rb");
+  }
   if (file == nullptr)
     std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
                  std::strerror(errno));
@@ -264,7 +277,8 @@ int Run(const std::vector<std::string_view>& arguments) {
     return 1;
   }
 
-  std::FILE* file = OpenInput(options.file);
+  std::vector<uint8_t> member;  // a file of an archive, read whole
+  std::FILE* file = OpenInput(options.file, options.archives, member);
   if (file == nullptr) return 1;
   const bool ok =
       options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "render/font_lookup.h"
+#include "tests/support/archive_maker.h"
 #include "tests/support/console_script.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/hostile_files.h"
@@ -211,6 +212,46 @@ TEST_F(RenderTool, FileThatCannotBeReadIsExitCode1) {
   }
 }
 
+TEST_F(RenderTool, ArchivesReadAFileOfAnArchiveAsTheSameBytesFromDisk) {
+  using platform::testing::ArchiveKind;
+  using platform::testing::MakeArchive;
+  const std::string picture = Bytes("^[[2J^[[1;33;44mPACKED^[[31m!^Z") +
+                              testsupport::SauceRecordBytes({.title = "In a pack"});
+  const std::string onDisk = File("picture.ans", picture);
+  File("pack.zip", MakeArchive(ArchiveKind::kZip, {{"art/zO-Long Name Picture.ans", picture},
+                                                   {"locked.ans", std::string(8u << 20, 0)}}));
+  File("locked.zip", MakeArchive(ArchiveKind::kEncryptedZip, {{"secret.ans", picture}}));
+  const std::string member = tree_.Path("pack.zip/art/zO-Long Name Picture.ans");
+  for (const std::string option : {"--cells", "--sauce"}) {
+    SCOPED_TRACE(option);
+    const Result fromDisk = Run({option, onDisk});
+    ASSERT_EQ(fromDisk.exitCode, 0) << fromDisk.err;
+    const Result fromPack = Run({"--archives", option, member});
+    EXPECT_EQ(fromPack.exitCode, 0) << fromPack.err;
+    EXPECT_EQ(fromPack.out, fromDisk.out);
+  }
+  // Without the option the path is not found, as before; what cannot be read says why.
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{member}, "Not a directory"},
+      {{"--archives", tree_.Path("pack.zip/art/none.ans")}, "no such file in the archive"},
+      {{"--archives", tree_.Path("pack.zip/locked.ans")},
+       "it expands as only an archive bomb does"},
+      {{"--archives", tree_.Path("locked.zip/secret.ans")}, "encrypted"},
+      {{"--archives", onDisk + "/a.ans"}, "the archive cannot be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("termshow-render: " + c.args.back() + ": " + c.reason, 0), 0u) << r.err;
+  }
+}
+
 TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
   const std::string file = File("a.ans", "x");
   const std::vector<std::vector<std::string>> forms = {
@@ -225,10 +266,11 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full] [--no-options]\n"
+    "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
+    "                       [--no-options]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
-    "       termshow-render [--no-options] --sauce FILE\n"
+    "       termshow-render [--archives] [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
