@@ -256,6 +256,19 @@ uint16_t DosFileSystem::ReadArchiveFile(const Place& place, uint32_t item,
   return dos_error::kNone;
 }
 
+DosValue<uint16_t> DosFileSystem::OpenArchiveFile(const Place& place, uint32_t item,
+                                                  uint16_t handle) {
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  if (uint16_t error = ReadArchiveFile(place, item, bytes)) {
+    return DosValue<uint16_t>::Failure(error);
+  }
+  Handle& h = handles_[handle];
+  h.memory = std::move(bytes);
+  h.size = h.bytesLeft = static_cast<uint32_t>(h.memory->size());
+  h.accessMode = dos_mode::kRead;
+  return DosValue<uint16_t>::Success(handle);
+}
+
 uint8_t DosFileSystem::CurrentDrive() {
   logger_(0x1900);
   return currentDrive_;
@@ -515,14 +528,7 @@ DosValue<uint16_t> DosFileSystem::OpenFound(const FindRecord& record) {
     place.archiveName = search.archiveName;
     place.archive = search.archive;
     place.folder = search.folder;
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-    if (uint16_t error = ReadArchiveFile(place, item, bytes)) {
-      return DosValue<uint16_t>::Failure(error);
-    }
-    free->memory = std::move(bytes);
-    free->size = free->bytesLeft = static_cast<uint32_t>(free->memory->size());
-    free->accessMode = dos_mode::kRead;
-    return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
+    return OpenArchiveFile(place, item, static_cast<uint16_t>(free - handles_.begin()));
   }
   if (uint16_t error = Drive().OpenFile(search.directory, search.names.names[search.found],
                                         free->file, &free->bytesLeft)) {
@@ -597,14 +603,7 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
     if (file.folder || (accessMode & dos_mode::kAccessBits) != dos_mode::kRead) {
       return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
     }
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-    if (uint16_t error = ReadArchiveFile(place, item, bytes)) {
-      return DosValue<uint16_t>::Failure(error);
-    }
-    free->memory = std::move(bytes);
-    free->size = free->bytesLeft = static_cast<uint32_t>(free->memory->size());
-    free->accessMode = dos_mode::kRead;
-    return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
+    return OpenArchiveFile(place, item, static_cast<uint16_t>(free - handles_.begin()));
   }
   const HostDirectory& directory = place.directory;
   if (uint16_t error = Drive().OpenFile(directory, hostName, free->file, &free->bytesLeft)) {

@@ -260,6 +260,9 @@ class DosFileSystem {
   // The bytes of a file of an archive: the kept ones, or read from the archive file.
   uint16_t ReadArchiveFile(const Place& place, uint32_t item,
                            std::shared_ptr<const std::vector<uint8_t>>& bytes);
+  // Opens a file of an archive as the free handle: its bytes read whole into memory (see
+  // ReadArchiveFile), for reading.
+  DosValue<uint16_t> OpenArchiveFile(const Place& place, uint32_t item, uint16_t handle);
   bool NextArchiveMatch(Search& search, FindRecord& record);
   bool NextMatch(Search& search, FindRecord& record);
   void DropSearch(const FindRecord& record);
