@@ -139,8 +139,9 @@ void TerminalPresenter::PlaceRowsInSight() {
     // first row; from there on it moves up through the frame's rows.
     top_ = most - std::max(0, view_.rowsUp - static_cast<int>(view_.historyRows));
   } else if (const int row = cursorPosition_ >> 8; row < frameRows_) {
-    if (row < top_) top_ = row;
-    if (row >= top_ + rows_) top_ = row - rows_ + 1;
+    // The screen's first rows, or as far down as the cursor needs: the same screen is always
+    // shown the same way (the list as it was after a picture seen to its last row).
+    top_ = row - rows_ + 1;
   }
   top_ = std::clamp(top_, 0, most);
 }

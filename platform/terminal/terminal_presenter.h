@@ -8,10 +8,11 @@
 //
 // Coordinates are 0-based: rows from the top of the terminal, columns from its left. The
 // screen is always 80 columns wide and sits at the terminal's top left. A terminal shorter
-// than the screen (by kMostRowsOutOfSight rows at most) shows as many of its rows as it has, from
-// top_: the rows around the cursor (hidden or not: the choice list leaves it on its highlighted
-// row), or the rows of a picture's view as the view is moved. The model's rows are the
-// terminal's; the frame's row top_ + r is the terminal's row r.
+// than the screen (by kMostRowsOutOfSight rows at most) shows as many of its rows as it has,
+// from top_: the first rows, or as far down as keeps the cursor in sight (hidden or not: the
+// choice list leaves it on its highlighted row), or the rows of a picture's view as the view
+// is moved. The model's rows are the terminal's; the frame's row top_ + r is the terminal's
+// row r.
 //
 // Its jobs, a file each: the frame (terminal_presenter.cpp), cells (presenter_cells.cpp), the
 // pen (presenter_pen.cpp), rows and spans (presenter_spans.cpp), erases
@@ -197,8 +198,9 @@ class TerminalPresenter {
     return termColumns_ >= kScreenColumns && termRows_ >= frameRows_ - kMostRowsOutOfSight;
   }
   // Which of the frame's rows the terminal shows (rows_ from top_): those of a picture's view
-  // as it was moved, else the rows shown before, moved as little as keeps the cursor in them.
-  // A change of the rows' count is a full redraw.
+  // as it was moved, else the first rows, or as far down as keeps the cursor in them (where
+  // the cursor is off the frame, the rows shown before). A change of their count is a full
+  // redraw.
   void PlaceRowsInSight();
   void DrawNotice();
   void BeginFullRedraw();

@@ -771,18 +771,19 @@ std::vector<uint8_t> NumberedRows(int rows, int first = 0) {
 }
 
 // On a terminal shorter than the screen, the rows in sight follow the cursor (hidden, as the
-// list leaves it on its highlighted row, or shown), moving as little as keeps it in sight; a
-// move by one row costs about one row; the terminal shows exactly those rows of the screen.
+// list leaves it on its highlighted row, or shown): the screen's first rows, or as far down as
+// the cursor needs; a move by one row costs about one row; the terminal shows exactly those
+// rows of the screen.
 TEST(PresenterOnAModelTerminal, AShorterTerminalShowsTheRowsAroundTheCursor) {
   const int cursorRows[] = {0, 12, 23, 24, 24, 10, 1, 0, 24, 19};
   struct Case {
     int columns, rows;
     std::vector<int> tops;  // after each cursor row
   } cases[] = {
-      {80, 24, {0, 0, 0, 1, 1, 1, 1, 0, 1, 1}},
-      {80, 22, {0, 0, 2, 3, 3, 3, 1, 0, 3, 3}},
-      {80, 20, {0, 0, 4, 5, 5, 5, 1, 0, 5, 5}},
-      {100, 21, {0, 0, 3, 4, 4, 4, 1, 0, 4, 4}},
+      {80, 24, {0, 0, 0, 1, 1, 0, 0, 0, 1, 0}},
+      {80, 22, {0, 0, 2, 3, 3, 0, 0, 0, 3, 0}},
+      {80, 20, {0, 0, 4, 5, 5, 0, 0, 0, 5, 0}},
+      {100, 21, {0, 0, 3, 4, 4, 0, 0, 0, 4, 0}},
   };
   for (bool erase : {true, false}) {
     for (const Case& c : cases) {
@@ -896,10 +897,9 @@ TEST(PresenterOnAModelTerminal, ResizesBetweenAShorterTerminalAndTheScreensSizeB
   const std::vector<uint8_t> cells = NumberedRows(25);
   presenter.Present({cells, 25, 0x1700}, 0);  // the cursor on row 24
   presenter.Output().clear();
-  // Each size and the first row in sight after it (-1: the notice): moved as little as keeps
-  // the cursor in sight from where the rows were.
+  // Each size and the first row in sight after it (-1: the notice).
   const std::pair<int, int> steps[] = {{24, 0}, {25, 0}, {20, 4}, {19, -1},
-                                       {24, 1}, {30, 0}, {21, 3}};
+                                       {24, 0}, {30, 0}, {21, 3}};
   for (const auto& [rows, top] : steps) {
     SCOPED_TRACE(rows);
     presenter.SetTerminalSize(80, rows);
