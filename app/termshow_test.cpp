@@ -659,6 +659,232 @@ TEST(ShorterTerminal, WithScrollTheViewReachesEveryRowOfATallPicture) {
   }
 }
 
+// ---- the next picture: Space and Backspace with --scroll
+
+// A pack: "..", A.ANS, B.ANS, the directories C1 and C2, D.ANS, E.TXT (no ESC: the question)
+// and F.ANS; each picture says its letter on its first row.
+void MakePack(TempTree& tree) {
+  tree.Directory("pack");
+  for (const char letter : std::string_view("ABDF")) {
+    std::string path = "pack/";
+    path.append(1, static_cast<char>(letter - 'A' + 'a')).append(".ans");
+    std::string picture = "\x1b[2J\x1b[1;33mpicture ";
+    picture.append(1, letter);
+    tree.File(path, picture);
+  }
+  tree.Directory("pack/c1");
+  tree.Directory("pack/c2");
+  tree.File("pack/e.txt", "plain words");
+}
+
+// The item of each file of the pack: "..", A.ANS, B.ANS, C1, C2, D.ANS, E.TXT, F.ANS; the list
+// shows item n on row 4 + n.
+int PackItem(char letter) {
+  return std::string_view("..AB..DEF").find(letter);
+}
+
+// Space and Backspace while a picture is viewed show the next and the previous file in its
+// place, passing the directories; at the list's ends the tone, and the picture stays with its
+// view; a file without ESC is asked about as Enter asks. Whatever ends it, the list comes
+// back cell for cell as a person who moved there with Down or Up and pressed Enter sees it.
+TEST(NextPicture, SpaceAndBackspaceShowTheNextAndPreviousFileAndTheListFollows) {
+  TempTree tree;
+  MakePack(tree);
+  const uint16_t kYes = KeyWordForChar('y');
+  const uint16_t kNo = KeyWordForChar('n');
+  struct Case {
+    const char* name;
+    char from;                   // the file Enter viewed first
+    std::vector<uint16_t> keys;  // typed on the pictures
+    std::string shown;           // the first row's text then; empty: the question; "list": the list
+    int tones;
+    char last;  // the file the list comes back on
+  } cases[] = {
+      {"next", 'A', {kSpace}, "picture B", 0, 'B'},
+      {"past the directories", 'A', {kSpace, kSpace}, "picture D", 0, 'D'},
+      {"and back", 'A', {kSpace, kSpace, kBackspace}, "picture B", 0, 'B'},
+      {"Ctrl-H is Backspace", 'B', {CtrlKey('h')}, "picture A", 0, 'A'},
+      {"the first: the tone, the picture stays", 'A', {kBackspace}, "picture A", 1, 'A'},
+      {"the last: the tone, the picture stays",
+       'D',
+       {kSpace, kYes, kSpace, kSpace},
+       "picture F",
+       2,
+       'F'},
+      {"no ESC: the question", 'D', {kSpace}, "", 1, 'E'},
+      {"no ESC: answered no", 'D', {kSpace, kNo}, "list", 1, 'E'},
+      {"no ESC: answered yes", 'D', {kSpace, kYes}, "plain words", 1, 'E'},
+      {"no ESC: yes, then on", 'D', {kSpace, kYes, kSpace}, "picture F", 1, 'F'},
+      {"no ESC: yes, then back", 'F', {kBackspace, kYes, kBackspace}, "picture D", 1, 'D'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto downs = [](char from) {
+      return std::vector<uint16_t>(static_cast<size_t>(PackItem(from) - PackItem('A')), kDown);
+    };
+    Program p(tree, {.viewer = {.scroll = true}});
+    Frame shown, back;
+    p.Press({kEsc, kEnter});  // the title, then into the pack, A.ANS highlighted
+    for (uint16_t k : downs(c.from))
+      p.Press(k);
+    p.Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(shown);
+    // Whatever is shown, a key that ends it (the question: N).
+    p.Press(c.shown.empty() ? kNo : KeyWordForChar('a')).Capture(back).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    EXPECT_TRUE(p.front.ScriptDone());
+    if (c.shown.empty()) {
+      std::string screen;
+      for (int r = 0; r < 25; ++r)
+        screen += shown.RowText(r);
+      EXPECT_NE(screen.find("   ANSI not detected!, View C:\\PACK\\E.TXT anyway (Y/N)?   "),
+                std::string::npos);
+    } else if (c.shown == "list") {
+      EXPECT_EQ(Row(shown, 4 + PackItem('E'), 20, 7), " e.txt ");
+    } else {
+      EXPECT_EQ(Row(shown, 1, 1, static_cast<int>(c.shown.size())), c.shown);
+    }
+    EXPECT_EQ(p.machine->BellCount(), c.tones);
+
+    // By hand: from A.ANS down to the last file, Enter, Y where it asks, a key that ends it.
+    Program hand(tree, {.viewer = {.scroll = true}});
+    Frame byHand;
+    hand.Press({kEsc, kEnter});
+    for (uint16_t k : downs(c.last))
+      hand.Press(k);
+    hand.Press(kEnter);
+    if (c.last == 'E') hand.Press(kYes);
+    hand.Press(KeyWordForChar('a')).Capture(byHand).Press(kEsc);
+    EXPECT_EQ(hand.Run(), 0);
+    EXPECT_EQ(byHand.AttrAt(4 + PackItem(c.last) - 1, 20), 0x70);
+    EXPECT_EQ(back.cells, byHand.cells);
+    EXPECT_EQ(back.cursorPosition, byHand.cursorPosition);
+  }
+}
+
+// A file gone from the folder since the list was read: the step to it gives the tone and the
+// list back on it, as Enter on it by hand does.
+TEST(NextPicture, AFileGoneSinceTheListWasReadGivesTheToneAndTheListOnIt) {
+  TempTree tree;
+  MakePack(tree);
+  const auto gone = [&tree](platform::Pc&) { std::filesystem::remove(tree.Path("pack/b.ans")); };
+  Program p(tree, {.viewer = {.scroll = true}});
+  Frame back;
+  p.Press({kEsc, kEnter}).Press(kEnter).Then(gone).Press(kSpace).Capture(back).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(p.machine->BellCount(), 1);
+
+  tree.File("pack/b.ans", "\x1b[2J\x1b[1;33mpicture B");
+  Program hand(tree, {.viewer = {.scroll = true}});
+  Frame byHand;
+  hand.Press({kEsc, kEnter}).Then(gone).Press({kDown, kEnter}).Capture(byHand).Press(kEsc);
+  EXPECT_EQ(hand.Run(), 0);
+  EXPECT_EQ(byHand.AttrAt(4 + PackItem('B') - 1, 20), 0x70);
+  EXPECT_EQ(back.cells, byHand.cells);
+}
+
+// In a list longer than its window, stepping past its last visible row scrolls it and past
+// its first row scrolls it back, as Down and Up do by hand; the view of each picture moves
+// with the list's keys and starts at its page.
+TEST(NextPicture, AListThatScrollsFollowsAsDownAndUpWouldMoveIt) {
+  TempTree tree;
+  for (int i = 0; i < 40; ++i)
+    tree.File(std::string("f").append(std::to_string(100 + i)) + ".ans", TallPicture());
+  tree.Directory("f1205");  // between F120.ANS and F121.ANS
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> moves;  // in the list, before Enter
+    std::vector<uint16_t> keys;   // on the pictures
+    std::vector<uint16_t> hand;   // in the list from where Enter was pressed, by hand
+  } cases[] = {
+      {"forward past the bottom",
+       std::vector<uint16_t>(18, kDown),
+       {kSpace, kHome, kSpace, kSpace, kSpace},
+       std::vector<uint16_t>(5, kDown)},
+      {"back past the top",
+       {kEnd},
+       std::vector<uint16_t>(25, kBackspace),
+       std::vector<uint16_t>(26, kUp)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p(tree, {.viewer = {.scroll = true}});
+    Frame view, back;
+    p.Press(kEsc);
+    for (uint16_t k : c.moves)
+      p.Press(k);
+    p.Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(view).Press(KeyWordForChar('a')).Capture(back).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    EXPECT_EQ(Row(view, 1, 1, 6), "row 56");  // each picture's view starts at its page
+
+    Program hand(tree, {.viewer = {.scroll = true}});
+    Frame byHand;
+    hand.Press(kEsc);
+    for (uint16_t k : c.moves)
+      hand.Press(k);
+    for (uint16_t k : c.hand)
+      hand.Press(k);
+    hand.Press({kEnter, KeyWordForChar('a')}).Capture(byHand).Press(kEsc);
+    EXPECT_EQ(hand.Run(), 0);
+    EXPECT_EQ(back.cells, byHand.cells);
+  }
+}
+
+// A key typed while a paced picture comes draws the rest at once; Space typed after it, while
+// the picture still draws, steps once it is drawn (held down, its repeats are the one step); a
+// key typed before it ends the picture as without the step keys.
+TEST(NextPicture, AStepTypedWhileThePictureDrawsStepsOnceItIsDrawn) {
+  TempTree tree;
+  MakePack(tree);
+  tree.File("pack/a.ans", TallPicture());
+  struct Case {
+    std::vector<uint16_t> typed;  // after the key that draws the rest, in a row with it
+    std::string shown;            // the first row then; empty: the list is back
+  } cases[] = {
+      {{kSpace}, "picture B"},
+      {{kSpace, kSpace, kSpace}, "picture B"},
+      {{KeyWordForChar('a'), kSpace}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.typed));
+    Program p(tree, {.viewer = {.scroll = true, .baud = 300}});
+    Frame shown;
+    p.Press({kEsc, kEnter}).Press({kEnter, KeyWordForChar('x')});
+    for (uint16_t k : c.typed)
+      p.front.Key(k);
+    // B comes paced too: a key draws the rest (in the list it does nothing).
+    p.Press(KeyWordForChar('x')).Capture(shown).Press(kEsc).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    if (c.shown.empty()) {
+      EXPECT_EQ(Row(shown, 6, 20, 7), " a.ans ");
+      EXPECT_EQ(shown.AttrAt(5, 20), 0x70);
+    } else {
+      EXPECT_EQ(Row(shown, 1, 1, 9), c.shown);
+    }
+  }
+}
+
+// Without --scroll Space and Backspace end the picture as any key does, and the list is back
+// as it was.
+TEST(NextPicture, WithoutScrollSpaceAndBackspaceEndThePictureAsAnyKey) {
+  TempTree tree;
+  MakePack(tree);
+  for (uint16_t key : {kSpace, kBackspace}) {
+    Program p(tree);
+    Frame list, back;
+    p.Press({kEsc, kEnter}).Press(kDown).Capture(list).Press({kEnter, key}).Capture(back);
+    p.Press(kEsc).Press(kEsc);
+    p.Run();
+    EXPECT_EQ(back.cells, list.cells);
+    EXPECT_EQ(p.machine->BellCount(), 0);
+  }
+}
+
 // ---- the ways the program ends
 
 TEST(Ending, EscLeavesWithCode0TheScreenClearedAndTheNormalCursor) {

@@ -61,7 +61,7 @@ std::string PrintAsText(const platform::Frame& frame) {
   return out;
 }
 
-std::string PrintAsCells(const platform::Frame& frame) {
+std::string PrintAsCells(const platform::Frame& frame, uint64_t rowsBefore) {
   std::string out;
   for (int row = 0; row < frame.rows; ++row) {
     char word[8];
@@ -72,7 +72,8 @@ std::string PrintAsCells(const platform::Frame& frame) {
     }
     out += '\n';
   }
-  out += "cursor " + std::to_string(frame.rowsAbovePage + (frame.cursorPosition >> 8)) + " " +
+  out += "cursor " +
+         std::to_string(rowsBefore + frame.rowsAbovePage + (frame.cursorPosition >> 8)) + " " +
          std::to_string(frame.cursorPosition & 0xFF) + "\n";
   return out;
 }

@@ -3,6 +3,7 @@
 // 24-bit colour, as text, or as cell bytes. Rows and columns are 0-based.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/pc/frame.h"
@@ -23,7 +24,8 @@ std::string PrintAsText(const platform::Frame& frame);
 
 // Each row's cells as four lowercase hex digits (character, attribute) separated by spaces,
 // then the line "cursor ROW COLUMN", the row counted from the frame's first row (a whole
-// picture's history rows above the page count).
-std::string PrintAsCells(const platform::Frame& frame);
+// picture's history rows above the page count), after rowsBefore rows printed before the
+// frame's.
+std::string PrintAsCells(const platform::Frame& frame, uint64_t rowsBefore = 0);
 
 }  // namespace render

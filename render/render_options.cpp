@@ -39,6 +39,10 @@ std::vector<Option> Table(RenderOptions& options) {
     return option;
   };
   return {
+      command_line::Flag("--archives", "",
+                         "FILE may name a file of an archive, PACK.ZIP/NAME (ZIP, LHA/LZH,\n"
+                         "RAR, 7z, tar), read as termshow --archives reads it",
+                         options.archives),
       drawing(command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
                                    platform::kMinScreenRows, platform::kMaxScreenRows,
                                    options.rows)),
@@ -48,8 +52,8 @@ std::vector<Option> Table(RenderOptions& options) {
           "auto: when the file's SAUCE record asks for them (default off)",
           sauce::kIceChoiceWords, options.ice)),
       drawing(command_line::Flag("--full", "",
-                                 "the whole picture: the rows that scrolled off the top of the\n"
-                                 "screen (the last 10,000), oldest first, then the screen",
+                                 "the whole picture: every row that scrolled off the top of the\n"
+                                 "screen, oldest first, then the screen",
                                  options.full)),
       command_line::Choice("--colours", "24bit|256|16|8|mono",
                            "the colours of the printed screen (default: those termshow uses\n"

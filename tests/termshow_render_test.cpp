@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "render/font_lookup.h"
+#include "tests/support/archive_maker.h"
 #include "tests/support/console_script.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/hostile_files.h"
@@ -210,6 +212,46 @@ TEST_F(RenderTool, FileThatCannotBeReadIsExitCode1) {
   }
 }
 
+TEST_F(RenderTool, ArchivesReadAFileOfAnArchiveAsTheSameBytesFromDisk) {
+  using platform::testing::ArchiveKind;
+  using platform::testing::MakeArchive;
+  const std::string picture = Bytes("^[[2J^[[1;33;44mPACKED^[[31m!^Z") +
+                              testsupport::SauceRecordBytes({.title = "In a pack"});
+  const std::string onDisk = File("picture.ans", picture);
+  File("pack.zip", MakeArchive(ArchiveKind::kZip, {{"art/zO-Long Name Picture.ans", picture},
+                                                   {"locked.ans", std::string(8u << 20, 0)}}));
+  File("locked.zip", MakeArchive(ArchiveKind::kEncryptedZip, {{"secret.ans", picture}}));
+  const std::string member = tree_.Path("pack.zip/art/zO-Long Name Picture.ans");
+  for (const std::string option : {"--cells", "--sauce"}) {
+    SCOPED_TRACE(option);
+    const Result fromDisk = Run({option, onDisk});
+    ASSERT_EQ(fromDisk.exitCode, 0) << fromDisk.err;
+    const Result fromPack = Run({"--archives", option, member});
+    EXPECT_EQ(fromPack.exitCode, 0) << fromPack.err;
+    EXPECT_EQ(fromPack.out, fromDisk.out);
+  }
+  // Without the option the path is not found, as before; what cannot be read says why.
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{member}, "Not a directory"},
+      {{"--archives", tree_.Path("pack.zip/art/none.ans")}, "no such file in the archive"},
+      {{"--archives", tree_.Path("pack.zip/locked.ans")},
+       "it expands as only an archive bomb does"},
+      {{"--archives", tree_.Path("locked.zip/secret.ans")}, "encrypted"},
+      {{"--archives", onDisk + "/a.ans"}, "the archive cannot be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("termshow-render: " + c.args.back() + ": " + c.reason, 0), 0u) << r.err;
+  }
+}
+
 TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
   const std::string file = File("a.ans", "x");
   const std::vector<std::vector<std::string>> forms = {
@@ -224,10 +266,10 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
-    "       termshow-render --sauce FILE\n"
+    "       termshow-render [--archives] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
@@ -414,11 +456,13 @@ TEST_F(RenderTool, FullIsTheWholePictureOldestRowFirstThenTheScreen) {
     int first;  // the picture's row printed first
     size_t lines;
   } cases[] = {
-      {10, 25, 0, 25},        // shorter than the screen: the screen alone
-      {24, 25, 0, 25},        // its empty last line is the screen's last
-      {40, 25, 0, 41},        // 16 rows scrolled off
-      {40, 30, 0, 41},        // 11 rows scrolled off a taller screen
-      {10030, 25, 6, 10025},  // the newest 10,000 of the 10,006 that scrolled off
+      {10, 25, 0, 25},  // shorter than the screen: the screen alone
+      {24, 25, 0, 25},  // its empty last line is the screen's last
+      {40, 25, 0, 41},  // 16 rows scrolled off
+      {40, 30, 0, 41},  // 11 rows scrolled off a taller screen
+      // More than the history keeps scroll off: they are printed as they leave it, every row.
+      {10030, 25, 0, 10031},
+      {13926, 25, 0, 13927},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pictureRows);
@@ -836,6 +880,146 @@ TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
+}
+
+// ---- memory
+
+// Whether the sanitizers are built in: they reserve address space far beyond any limit below,
+// so that there a run is not limited (what it does is still checked, not its memory).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Runs a shell script with the program's path as $1, in the test's folder ($2), under a limit
+// of the shell's address space in KiB, as `ulimit -v` gives it (none where sanitized).
+class RenderMemory : public RenderPng {
+ protected:
+  Result RunLimited(int limitKb, const std::string& script) {
+    const std::string limit = kSanitized ? "unlimited" : std::to_string(limitKb);
+    const std::string limited =
+        "ulimit -v " + limit + " || exit 99\ncd \"$2\" || exit 98\n" + script;
+    return testsupport::RunProgram(
+        "/bin/sh", {"-c", limited, "sh", TERMSHOW_RENDER_BINARY, tree_.Root()}, tree_.Root());
+  }
+
+  // The address space a run may have: well above what the program needs, well below the
+  // streams and pictures below.
+  static constexpr int kLimitKb = 32000;
+};
+
+// A picture, 64 MiB after its Ctrl-Z and then its SAUCE record, which asks for iCE colours:
+// given on a pipe and as a FIFO, it is read to its end in bounded memory, and its first cell
+// shows the record's choice.
+TEST_F(RenderMemory, AStreamIsReadToItsRecordKeepingOnlyItsTail) {
+  testsupport::SauceFields fields;
+  fields.flags = 0x01;
+  File("head.ans", Bytes("^[[1;5;33;41mX^Z"));
+  File("sauce.bin", testsupport::SauceRecordBytes(fields));
+  const std::string stream = "{ cat head.ans; head -c 67108864 /dev/zero; cat sauce.bin; }";
+  const std::string ice = "\x1b[0;38;2;255;255;85;48;2;255;85;85mX";
+  for (const std::string& script :
+       {stream + " | \"$1\" --ice auto -",
+        "mkfifo art.fifo && { " + stream + " > art.fifo & } && exec \"$1\" --ice auto art.fifo"}) {
+    SCOPED_TRACE(script);
+    const Result r = RunLimited(kLimitKb, script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, ice.size()), ice);
+    EXPECT_EQ(Lines(r.out).size(), 25u);
+    fs::remove(tree_.Path("art.fifo"));
+  }
+}
+
+// A device that never ends is read as a stream for its record: the program reads on in bounded
+// memory until it is stopped, and memory never runs out.
+TEST_F(RenderMemory, ADeviceThatNeverEndsIsReadInBoundedMemory) {
+  // What the program says goes to standard output after it is stopped, apart from the shell's
+  // note of the stop.
+  const Result r = RunLimited(kLimitKb,
+                              "\"$1\" --ice auto --text /dev/zero >/dev/null 2>said & sleep 2\n"
+                              "kill -KILL $!; wait $!; ended=$?; cat said; exit $ended");
+  EXPECT_EQ(r.exitCode, 128 + SIGKILL);  // stopped, not ended by itself
+  EXPECT_EQ(r.out, "");
+}
+
+// A whole picture taller than the history keeps (10,000 rows), its rows with a blinking blue
+// background: painted whole in bounded memory, each row in its place, bit 7 a bright
+// background as asked for, also where the record of a stream gives the answer only at its end.
+TEST_F(RenderMemory, AWholePictureTallerThanTheHistoryIsPaintedWholeInBoundedMemory) {
+  if (!fs::exists(render::kDefaultFontPath))
+    GTEST_SKIP() << render::kDefaultFontPath << " is not installed";
+  constexpr int kRows = 10030;
+  std::string picture;
+  for (int row = 0; row < kRows; ++row)
+    picture += Bytes("^[[0;5;31;44m") + std::string(size_t(row % 79), ' ') + Bytes("\xdb^M^J");
+  picture += Bytes("^Z");
+  testsupport::SauceFields fields;
+  fields.flags = 0x01;
+  File("blink.ans", picture);
+  File("ice.ans", picture + testsupport::SauceRecordBytes(fields));
+  struct Case {
+    std::string script;
+    int background;
+    bool sanitized;  // also tried where sanitized, where decoding the picture takes long
+  } cases[] = {
+      {"exec \"$1\" --full --png out.png blink.ans", 1, false},
+      {"exec \"$1\" --full --ice on --png out.png blink.ans", 9, false},
+      {"cat ice.ans | \"$1\" --full --ice auto --png out.png -", 9, true},
+      {"cat blink.ans | \"$1\" --full --ice auto --png out.png -", 1, false},
+  };
+  for (const Case& c : cases) {
+    if (kSanitized && !c.sanitized) continue;
+    SCOPED_TRACE(c.script);
+    const Result r = RunLimited(kLimitKb, c.script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    testsupport::PngImage image;
+    std::string error;
+    ASSERT_TRUE(testsupport::DecodePalettePng(ReadFile(tree_.Path("out.png")), &image, &error))
+        << error;
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, (kRows + 1) * 16);
+    for (int row : {0, 1, 29, 5000, kRows - 26, kRows - 1}) {
+      EXPECT_TRUE(CellIs(image, row, row % 79, Vga(4))) << "row " << row;
+      if (row % 79 > 0) {
+        EXPECT_TRUE(CellIs(image, row, 0, Vga(c.background))) << "row " << row;
+      }
+    }
+  }
+}
+
+// Where memory truly runs out (an address space just large enough for a screen, not for a
+// tall picture's history), the program ends with status 1 and one line that says so.
+TEST_F(RenderMemory, MemoryThatRunsOutEndsWithStatus1AndOneLine) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address limit";
+  File("small.ans", "hi\r\n");
+  File("tall.ans", NumberedRows(12000));
+  const auto drawsTheScreen = [&](int limitKb) {
+    return RunLimited(limitKb, "exec \"$1\" --text small.ans").exitCode == 0;
+  };
+  int low = 1024;    // too little to start
+  int high = 65536;  // enough
+  ASSERT_TRUE(drawsTheScreen(high));
+  while (high - low > 64) {
+    const int middle = (low + high) / 2;
+    (drawsTheScreen(middle) ? high : low) = middle;
+  }
+  for (const char* output : {"--text", "--png"}) {
+    SCOPED_TRACE(output);
+    const std::string script = std::string("exec \"$1\" --full ") + output +
+                               (std::string(output) == "--png" ? " out.png" : "") + " tall.ans";
+    const Result r = RunLimited(high + 256, script);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: out of memory\n");
+  }
 }
 
 // A picture of many colours and glyphs, whose PNG is some 29 kB: more than a file size limit

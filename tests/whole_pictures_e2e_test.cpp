@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // End-to-end tests of the real program in tmux showing whole pictures: iCE colours, which give
 // attribute bit 7 a bright background instead of blink, and a tall picture's view moved through
-// all of it with --scroll.
+// all of it with --scroll, and the next and previous picture of the list with Space and
+// Backspace.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -279,6 +280,49 @@ TEST_F(WholePictures, In80x24TheListAndATallPictureAreSeenThroughTheTerminalsRow
     EXPECT_EQ(WaitToLookLike(onLast, Cleared::kAsSeen), "");
     EndWithEsc();
   }
+}
+
+// With --scroll Space shows the next file of the list in the picture's place, past a
+// directory, and Backspace the previous one; at the first file Backspace leaves the picture
+// as it is; a key that ends the picture gives the list back as a person who moved down to the
+// last file viewed and pressed Enter sees it.
+TEST_F(WholePictures, SpaceAndBackspaceShowTheNextAndPreviousFileAndTheListFollows) {
+  platform::testing::TempTree tree;
+  tree.File("a.ans", "\x1b[2J\x1b[1;32mpicture A\x1b[0m");
+  tree.Directory("b");
+  tree.File("c.ans", "\x1b[2J\x1b[1;33mpicture C\x1b[0m");
+  StartInList(tree, {"--scroll"});
+  const auto shows = [&](const std::string& text) {
+    return PollUntil([&] { return Text().rfind(text, 0) == 0; }, 5000);
+  };
+  // By hand first: down past b to c.ans, Enter, a key that ends the picture.
+  const std::string list = tmux_->SeenSettled();
+  PressAndSettle("Down");
+  PressAndSettle("Down");
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  ASSERT_TRUE(shows("picture C")) << Text();
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  ASSERT_TRUE(PollUntil([&] { return tmux_->CaptureSeen() != list; }, 5000));
+  const std::string byHand = tmux_->SeenSettled();
+  PressAndSettle("Up");
+  PressAndSettle("Up");
+  EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
+
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  ASSERT_TRUE(shows("picture A")) << Text();
+  ASSERT_TRUE(tmux_->SendKey("Space"));
+  EXPECT_TRUE(shows("picture C")) << Text();
+  ASSERT_TRUE(tmux_->SendKey("BSpace"));
+  EXPECT_TRUE(shows("picture A")) << Text();
+  const std::string first = tmux_->SeenSettled();
+  PressQuietly("BSpace");  // the first file: the tone, the picture stays
+  EXPECT_EQ(WaitToLookLike(first, Cleared::kAsSeen), "");
+  ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
+  ASSERT_TRUE(tmux_->SendKey("Space"));
+  EXPECT_TRUE(shows("picture C")) << Text();
+  ASSERT_TRUE(tmux_->SendKey("a"));
+  EXPECT_EQ(WaitToLookLike(byHand, Cleared::kAsSeen), "");
+  EndWithEsc();
 }
 
 }  // namespace
