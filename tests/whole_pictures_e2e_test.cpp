@@ -31,6 +31,23 @@ using testsupport::PollUntil;
 
 class WholePictures : public testsupport::ProgramInPane {
  protected:
+  // A key of a picture's view and the picture's row the pane shows first after it.
+  struct Move {
+    const char* key;
+    size_t firstRow;
+  };
+  // Sends each key; after each the pane shows the picture from the move's row (shows waits
+  // for that, leaving what differs in difference).
+  template <class Shows>
+  void MoveThrough(const std::vector<Move>& moves, Shows shows, const std::string& difference) {
+    for (const Move& move : moves) {
+      SCOPED_TRACE(move.key);
+      ASSERT_TRUE(tmux_->SendKey(move.key));
+      EXPECT_TRUE(shows(move.firstRow)) << difference << "\n" << Text();
+      ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
+    }
+  }
+
   // Starts the program with the arguments in the tree's folder and watches it.
   void StartInList(const platform::testing::TempTree& tree,
                    const std::vector<std::string>& arguments) {
@@ -148,18 +165,16 @@ TEST_F(WholePictures, ScrollMovesTheViewThroughTheWholePictureAndAnyOtherKeyEnds
   };
   ASSERT_TRUE(shows(bottom)) << difference << "\n" << Text();
   const std::string drawn = tmux_->SeenSettled();
-  const struct {
-    const char* key;
-    size_t firstRow;
-  } moves[] = {{"Home", 0}, {"PageDown", 25}, {"Down", 26},       {"Up", 25},
-               {"Up", 24},  {"End", bottom},  {"Up", bottom - 1}, {"PageUp", bottom - 26},
-               {"Home", 0}};
-  for (const auto& move : moves) {
-    SCOPED_TRACE(move.key);
-    ASSERT_TRUE(tmux_->SendKey(move.key));
-    EXPECT_TRUE(shows(move.firstRow)) << difference << "\n" << Text();
-    ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
-  }
+  MoveThrough({{"Home", 0},
+               {"PageDown", 25},
+               {"Down", 26},
+               {"Up", 25},
+               {"Up", 24},
+               {"End", bottom},
+               {"Up", bottom - 1},
+               {"PageUp", bottom - 26},
+               {"Home", 0}},
+              shows, difference);
   ASSERT_TRUE(tmux_->SendKey("End"));
   EXPECT_EQ(WaitToLookLike(drawn, Cleared::kAsSeen), "");
   ASSERT_TRUE(tmux_->SendKey("Home"));
@@ -257,18 +272,19 @@ TEST_F(WholePictures, In80x24TheListAndATallPictureAreSeenThroughTheTerminalsRow
     ASSERT_TRUE(tmux_->Resize(80, 24));
     EXPECT_TRUE(shows(end)) << difference << "\n" << Text();
     if (scroll) {
-      const struct {
-        const char* key;
-        size_t firstRow;
-      } moves[] = {{"Home", 0}, {"PageDown", 24}, {"Down", 25},    {"Up", 24},
-                   {"Up", 23},  {"End", end},     {"Up", end - 1}, {"PageUp", end - 25},
-                   {"Home", 0}, {"Up", 0},        {"End", end},    {"Down", end}};
-      for (const auto& move : moves) {
-        SCOPED_TRACE(move.key);
-        ASSERT_TRUE(tmux_->SendKey(move.key));
-        EXPECT_TRUE(shows(move.firstRow)) << difference << "\n" << Text();
-        ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
-      }
+      MoveThrough({{"Home", 0},
+                   {"PageDown", 24},
+                   {"Down", 25},
+                   {"Up", 24},
+                   {"Up", 23},
+                   {"End", end},
+                   {"Up", end - 1},
+                   {"PageUp", end - 25},
+                   {"Home", 0},
+                   {"Up", 0},
+                   {"End", end},
+                   {"Down", end}},
+                  shows, difference);
     }
     ASSERT_TRUE(tmux_->SendKey("a"));
     EXPECT_EQ(WaitToLookLike(onLast, Cleared::kAsSeen), "");

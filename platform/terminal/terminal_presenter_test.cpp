@@ -666,6 +666,16 @@ TEST_F(Presenter, ATerminalWithoutTheAnsiErasesGetsBlanksWritten) {
   }
 }
 
+// Presents a frame and feeds what it sends to the model terminal; answers the bytes sent.
+size_t PresentOn(TerminalPresenter& presenter, const Frame& frame,
+                 testsupport::TerminalModel& terminal) {
+  presenter.Present(frame, 0);
+  const size_t sent = presenter.Output().size();
+  terminal.Feed(presenter.Output());
+  presenter.Output().clear();
+  return sent;
+}
+
 // A picture's view moved through its history: after every move the terminal shows the rows
 // in view, and a move by a row sends about one row (a scroll of the terminal's rows and the
 // row that comes into view), on terminals of the screen's size and larger, with and without
@@ -715,10 +725,7 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         rowsUp = to;
         Frame moved{page, 25, 0, kHidden, false, true};
         ApplyView(moved, history, rowsUp);
-        presenter.Present(moved, 0);
-        const size_t sent = presenter.Output().size();
-        terminal.Feed(presenter.Output());
-        presenter.Output().clear();
+        const size_t sent = PresentOn(presenter, moved, terminal);
         ASSERT_EQ(terminal.Unknown(), "");
         EXPECT_FALSE(terminal.RegionSet());
         EXPECT_FALSE(terminal.ScrolledByAGlyph());
@@ -801,10 +808,8 @@ TEST(PresenterOnAModelTerminal, AShorterTerminalShowsTheRowsAroundTheCursor) {
         // The cell under the cursor changes with it, as the highlight does.
         cells[size_t(cursorRows[i] * 80 + 5) * 2] = static_cast<uint8_t>('a' + i);
         const uint16_t shape = i % 3 == 2 ? 0x0607 : kHidden;
-        presenter.Present({cells, 25, static_cast<uint16_t>(cursorRows[i] << 8), shape}, 0);
-        const size_t sent = presenter.Output().size();
-        terminal.Feed(presenter.Output());
-        presenter.Output().clear();
+        const size_t sent = PresentOn(
+            presenter, {cells, 25, static_cast<uint16_t>(cursorRows[i] << 8), shape}, terminal);
         if (i == 0) screenBytes = sent;
         EXPECT_EQ(presenter.FirstRowInSight(), c.tops[i]);
         EXPECT_EQ(presenter.RowsInSight(), c.rows);
@@ -846,10 +851,7 @@ TEST(PresenterOnAModelTerminal, AViewOnAShorterTerminalReachesEveryRowOfThePictu
       SCOPED_TRACE(testing::Message() << "rows up " << rowsUp);
       Frame frame{page, 25, 0x1800, kHidden, false, true};
       ApplyView(frame, history, rowsUp);
-      presenter.Present(frame, 0);
-      const size_t sent = presenter.Output().size();
-      terminal.Feed(presenter.Output());
-      presenter.Output().clear();
+      const size_t sent = PresentOn(presenter, frame, terminal);
       if (before == -100) screenBytes = sent;
       ASSERT_EQ(terminal.Unknown(), "");
       EXPECT_FALSE(terminal.ScrolledByAGlyph());
