@@ -60,7 +60,7 @@ TerminalPresenter::Cell TerminalPresenter::RenderCell(uint8_t character, uint8_t
 }
 
 void TerminalPresenter::RenderRow(int row, bool blinkOff) {
-  const uint8_t* cells = &cells_[size_t(top_ + row) * kColumns * 2];
+  const uint8_t* cells = &cells_[(size_t(top_) + size_t(row)) * kColumns * 2];
   Cell* want = &wanted_[size_t(row) * kColumns];
   for (int c = 0; c < kColumns; ++c)
     want[c] = RenderCell(cells[2 * c], cells[2 * c + 1], blinkOff);

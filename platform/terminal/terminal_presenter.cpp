@@ -98,12 +98,13 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
   bool any = false;
   for (int r = 0; r < rows_; ++r) {
     const size_t at = size_t(r) * rowBytes;
-    const size_t from = size_t(top_ + r) * rowBytes;
+    const size_t frameRow = size_t(top_) + size_t(r);
+    const size_t from = frameRow * rowBytes;
     const bool same = rowDrawn_[size_t(r)] &&
                       std::equal(cells_.begin() + std::ptrdiff_t(from),
                                  cells_.begin() + std::ptrdiff_t(from + rowBytes),
                                  drawnCells_.begin() + std::ptrdiff_t(at)) &&
-                      (blinkOff == drawnBlinkOff_ || !rowBlinks_[size_t(top_ + r)]);
+                      (blinkOff == drawnBlinkOff_ || !rowBlinks_[frameRow]);
     if (same) continue;
     rowInFrame_[size_t(r)] = 1;
     any = true;
@@ -118,7 +119,7 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
     SendSpans();
     for (int r = 0; r < rows_; ++r) {
       if (!rowInFrame_[size_t(r)]) continue;
-      std::copy_n(cells_.begin() + std::ptrdiff_t(size_t(top_ + r) * rowBytes), rowBytes,
+      std::copy_n(cells_.begin() + std::ptrdiff_t((size_t(top_) + size_t(r)) * rowBytes), rowBytes,
                   drawnCells_.begin() + std::ptrdiff_t(size_t(r) * rowBytes));
       rowDrawn_[size_t(r)] = 1;
     }
