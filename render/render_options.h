@@ -35,12 +35,19 @@ struct RenderOptions {
   std::vector<std::string> drawingOptions;
   // The colours of the colour output: by name, or as termshow decides them for the terminal.
   ColourChoice colours = ColourChoice::kAsTerminal;
+  // The picture as an art editor lays it out: a page as wide as the file says (or columns),
+  // growing downward; the scene's other formats read.
+  bool canvas = false;
+  int columns = 0;  // 1 to canvas::kMaxColumns; 0: as the file says
 };
 
 inline constexpr std::string_view kRenderUsage =
     "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
+    "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
+    "                        --sauce] FILE\n"
     "       termshow-render [--archives] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
