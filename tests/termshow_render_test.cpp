@@ -116,7 +116,8 @@ TEST_F(RenderTool, ColoursAreTheTerminalsAsTermshowDecidesThemOrThoseOfColours) 
   const std::string xterm256 = "\x1b[0;38;5;63;48;5;248;5mX\x1b[0;38;5;130;48;5;124mYZ";
   const std::string sixteen = "\x1b[0;94;47;5mX\x1b[0;33;41mYZ";
   const std::string eight = "\x1b[0;1;34;47;5mX\x1b[0;33;41mYZ";
-  const std::string mono = "\x1b[0;5mX\x1b[0mYZ";
+  // Without colour as termshow shows it there: bright blue on grey as bold reverse video.
+  const std::string mono = "\x1b[0;1;7;5mX\x1b[0mYZ";
   const struct {
     std::vector<std::string> environment;
     std::vector<std::string> args;
