@@ -82,7 +82,9 @@ std::string TermshowHelp() {
          "Shows the ANSI art of a directory as the DOS console painted it: of DIR, of the\n"
          "directory of FILE with FILE highlighted, or of the current directory.\n"
          "Keys: arrows, PgUp, PgDn, Home, End move; Enter views a file or enters a directory;\n"
-         "any key ends a picture; Esc ends the program. See termshow(1).\n" +
+         "any key ends a picture; Esc ends the program. See termshow(1).\n"
+         "A terminal of 80 columns and 20 to 24 rows shows the screen's rows around the\n"
+         "cursor (the list's highlighted entry); the screen keeps its 25.\n" +
          command_line::OptionHelp(Table(unused)) +
          "Options are read first from the [termshow] section of the options file,\n"
          "$XDG_CONFIG_HOME/termshow/options (~/.config/termshow/options), one a line;\n"

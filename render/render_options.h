@@ -38,6 +38,10 @@ struct RenderOptions {
   ColourChoice colours = ColourChoice::kAsTerminal;
   // The options file is not read.
   bool noOptions = false;
+  // The picture as an art editor lays it out: a page as wide as the file says (or columns),
+  // growing downward; the scene's other formats read.
+  bool canvas = false;
+  int columns = 0;  // 1 to canvas::kMaxColumns; 0: as the file says
 };
 
 inline constexpr std::string_view kRenderUsage =
@@ -45,6 +49,9 @@ inline constexpr std::string_view kRenderUsage =
     "                       [--no-options]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
+    "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
+    "                        --sauce] FILE\n"
     "       termshow-render [--archives] [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 

@@ -29,8 +29,11 @@
 #include "render/font_lookup.h"
 #include "render/output_file.h"
 #include "render/output_target.h"
+#include "render/page_drawing.h"
+#include "render/page_picture.h"
 #include "render/png_writer.h"
 #include "render/printed_colours.h"
+#include "render/printed_page.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -113,7 +116,7 @@ class PicturePainter {
 
  private:
   const render::Cp437Glyphs& glyphs_;
-  render::PalettePngWriter writer_;
+  render::PngRowWriter writer_;
   std::vector<uint8_t> pixels_;
 };
 
@@ -194,6 +197,50 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
     return false;
   }
   return Answer(render::PrintSauce(record)) == 0;
+}
+
+// Draws the file on a page as an art editor lays it out and prints it, pictures it or names
+// what was found (--sauce); false, said on standard error, when it cannot. The rows the page's
+// bound left out are said on standard error.
+bool RenderPage(std::FILE* file, const RenderOptions& options) {
+  render::Cp437Glyphs glyphs;
+  if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
+  render::PageDrawing drawing;
+  std::string message;
+  if (!render::DrawPage(file, options.file, {.columns = options.columns, .ice = options.ice},
+                        drawing, message)) {
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(options.file).c_str(),
+                 message.c_str());
+    return false;
+  }
+  const canvas::Page& page = drawing.page;
+  if (page.omittedRows > 0) {
+    std::fprintf(stderr,
+                 "termshow-render: %s: the page keeps its first %d rows within 64 MB; %llu more "
+                 "rows are left out\n",
+                 command_line::ShownName(options.file).c_str(), page.Rows(),
+                 static_cast<unsigned long long>(page.omittedRows));
+  }
+  switch (options.output) {
+    case Output::kPng:
+      if (render::WritePagePng(page, glyphs, drawing.facts.ninePixels, options.pngPath, message))
+        return true;
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.pngPath).c_str(), message.c_str());
+      return false;
+    case Output::kSauce:
+      return Answer(render::PrintSauce(drawing.facts.record) + render::PrintPageFacts(drawing)) ==
+             0;
+    case Output::kCells:
+      return Answer(render::PrintPageAsCells(page)) == 0;
+    case Output::kText:
+      return Answer(render::PrintPageAsText(page)) == 0;
+    case Output::kColour:
+      break;
+  }
+  return Answer(render::PrintPageInColour(
+             page, render::PrintedColours(options.colours, std::getenv("TERM"),
+                                          std::getenv("COLORTERM")))) == 0;
 }
 
 // Draws the file and prints the screen or writes the picture; false, said on standard error,
@@ -280,8 +327,9 @@ int Run(const std::vector<std::string_view>& arguments) {
   std::vector<uint8_t> member;  // a file of an archive, read whole
   std::FILE* file = OpenInput(options.file, options.archives, member);
   if (file == nullptr) return 1;
-  const bool ok =
-      options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);
+  const bool ok = options.canvas                     ? RenderPage(file, options)
+                  : options.output == Output::kSauce ? PrintRecord(file, options.file)
+                                                     : Render(file, options);
   if (file != stdin) std::fclose(file);
   return ok ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include "tests/support/hostile_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sauce_fixture.h"
 #include "tests/support/temp_tree.h"
@@ -50,47 +51,7 @@ bool IsCellsLine(const std::string& line) {
   return true;
 }
 
-class RenderTool : public testing::Test {
- protected:
-  // Without TERM the colour output is in 24-bit colour, as the tests expect unless they name
-  // a terminal (RunWith).
-  void SetUp() override {
-    ::unsetenv("TERM");
-    ::unsetenv("COLORTERM");
-  }
-
-  // A file in the test's folder holding the bytes.
-  std::string File(const std::string& name, const std::string& bytes) {
-    tree_.File(name, bytes);
-    return tree_.Path(name);
-  }
-
-  // Runs the command with the arguments; standard output and error go to files.
-  Result Run(const std::vector<std::string>& args) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
-  }
-  // Runs it with an option and "-", standard input coming from the file at path.
-  Result RunOnInput(const std::string& option, const std::string& path) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {option, "-"}, tree_.Root(), {}, path);
-  }
-  // Runs it with the environment changed by the assignments ("TERM=xterm").
-  Result RunWith(const std::vector<std::string>& environment,
-                 const std::vector<std::string>& args) {
-    std::vector<std::string> command = environment;
-    command.push_back(TERMSHOW_RENDER_BINARY);
-    command.insert(command.end(), args.begin(), args.end());
-    return testsupport::RunProgram("/usr/bin/env", command, tree_.Root());
-  }
-  // The same with standard input a pipe that the file at path is copied into.
-  Result RunOnPipe(const std::string& option, const std::string& path) {
-    return testsupport::RunProgram(
-        "/bin/sh",
-        {"-c", "cat \"$1\" | \"$2\" \"$3\" -", "sh", path, TERMSHOW_RENDER_BINARY, option},
-        tree_.Root());
-  }
-
-  platform::testing::TempTree tree_;
-};
+class RenderTool : public testsupport::RenderFixture {};
 
 TEST_F(RenderTool, CellsAreCharacterAndAttributeThenTheCursor) {
   const Result r = Run({"--cells", File("a.ans", Bytes("^[[1;31mAB^[[2;3HC"))});
@@ -155,7 +116,8 @@ TEST_F(RenderTool, ColoursAreTheTerminalsAsTermshowDecidesThemOrThoseOfColours) 
   const std::string xterm256 = "\x1b[0;38;5;63;48;5;248;5mX\x1b[0;38;5;130;48;5;124mYZ";
   const std::string sixteen = "\x1b[0;94;47;5mX\x1b[0;33;41mYZ";
   const std::string eight = "\x1b[0;1;34;47;5mX\x1b[0;33;41mYZ";
-  const std::string mono = "\x1b[0;5mX\x1b[0mYZ";
+  // Without colour as termshow shows it there: bright blue on grey as bold reverse video.
+  const std::string mono = "\x1b[0;1;7;5mX\x1b[0mYZ";
   const struct {
     std::vector<std::string> environment;
     std::vector<std::string> args;
@@ -270,6 +232,9 @@ constexpr const char* kUsage =
     "                       [--no-options]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
+    "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
+    "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
+    "                        --sauce] FILE\n"
     "       termshow-render [--archives] [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
