@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the console's ANSI driver does with each event: glyphs with wrapping and scrolling,
-// the control bytes, the cursor, erase, mode and attribute sequences. Every other sequence is
-// swallowed without effect.
+// What the console's ANSI driver does with the rarer events: glyphs that reach the row's end
+// (wrapping and scrolling), erase, the extended colours; the control bytes, the dispatch of
+// the sequences and SGR are in the header, inline where the parser calls.
 #include "platform/console/console_state.h"
 
 #include <algorithm>
