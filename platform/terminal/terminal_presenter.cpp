@@ -64,7 +64,8 @@ void TerminalPresenter::Present(const Frame& frame, uint64_t nowMs) {
     hasBlink_ = hasBlink_ || rowBlinks_[size_t(r)];
   }
   hasImage_ = true;
-  ScrollShown(shift);
+  // A screen that scrolled as a picture drew is scrolled on the terminal too.
+  ScrollShown(shift != 0 ? shift : -ScreenScroll());
   Draw(nowMs);
 }
 

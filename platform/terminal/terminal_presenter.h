@@ -12,7 +12,8 @@
 // Its jobs, a file each: the frame (terminal_presenter.cpp), cells (presenter_cells.cpp), the
 // pen (presenter_pen.cpp), rows and spans (presenter_spans.cpp), erases
 // (presenter_erases.cpp), the cursor and its motion (presenter_cursor.cpp, over the forms of
-// escape_forms.h), a view's scrolling (presenter_view_scroll.cpp), blinking
+// escape_forms.h), a view's scrolling (presenter_view_scroll.cpp) and the screen's
+// (presenter_screen_scroll.cpp), blinking
 // (presenter_blink.cpp), full redraws and the size notice (presenter_redraw.cpp); colours by
 // depth in terminal_colours.h, what the terminal can do in terminal_caps.h.
 #pragma once
@@ -173,9 +174,15 @@ class TerminalPresenter {
   // How far the view of a picture moved since the last frame (positive: up), 0 when the frame
   // is not the same picture's.
   int ViewShift(const Frame& frame) const;
+  // How many rows the screen scrolled up since the rows were drawn (the frame's rows are
+  // those drawn, moved up), where scrolling the terminal's rows saves bytes; 0 otherwise.
+  int ScreenScroll();
   // Scrolls the terminal's rows by the view's shift where it can, so that only the rows that
   // come into view differ from the model.
   void ScrollShown(int shift);
+  // Makes the cells of a row from a column to the terminal's right edge black again (beside
+  // the screen); the cursor is left unknown by the caller.
+  void BlackenOutside(int row, int from);
   void DrawNotice();
   void BeginFullRedraw();
   void PaintOutsideScreen();
@@ -236,6 +243,10 @@ class TerminalPresenter {
   std::vector<size_t> unsentPrevious_;
   std::vector<Cell> shownBefore_;
   std::vector<size_t> order_;
+  // The rows' hashes of the frame and of what the rows were drawn from, and their weights.
+  std::vector<uint64_t> newHash_;
+  std::vector<uint64_t> drawnHash_;
+  std::vector<int> rowWeight_;
   std::string scratch_;
   bool redrawDue_ = true;
   bool noticeShown_ = false;
