@@ -7,8 +7,14 @@
 // resident memory before and after. BaudCorpusPicture plays a tall corpus picture through at
 // a baud rate and counts the bytes the terminal gets, the program's processor time and its
 // wake-ups, beside pv showing the same file at the same rate on the same kind of terminal and
-// the bytes of the whole picture painted once (termshow-render --full).
+// the bytes of the whole picture painted once (termshow-render --full), and the floor of showing
+// its frames: a loop that only wakes for each frame and writes its bytes.
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "bench/program_on_terminal.h"
+#include "picture/viewed_picture.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/process_facts.h"
 #include "tests/support/run_program.h"
@@ -130,6 +137,40 @@ void BaudKeyEndsPacing(benchmark::State& state) {
 
 BENCHMARK(BaudKeyEndsPacing)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The processor time of the least any program must do to show the same frames at the same
+// times on a terminal: wake for each frame (a wait for a key that ends by its time), write the
+// frame's bytes; frames of bytes each, on a pseudo-terminal of 80 x 25. -1 when it fails.
+double FrameFloorCpuMs(int frames, size_t bytes) {
+  int master = -1;
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const std::string frame(bytes, 'x');
+    for (int i = 0; i < frames; ++i) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      poll(&in, 1, int(picture::ViewedPicture::kFrameMs));
+      if (write(STDOUT_FILENO, frame.data(), frame.size()) < 0) _exit(1);
+    }
+    // Its figures are read before it is reaped: the terminal is let go, and it waits.
+    close(STDIN_FILENO);
+    close(STDOUT_FILENO);
+    close(STDERR_FILENO);
+    pause();
+    _exit(0);
+  }
+  char buffer[65536];
+  while (read(master, buffer, sizeof buffer) > 0) {
+  }
+  const double cpuMs = double(testsupport::CpuNanoseconds(pid)) / 1e6;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(master);
+  return cpuMs;
+}
+
 // How long the terminal stays quiet before a playback is taken as over.
 constexpr auto kQuietAfterPicture = std::chrono::milliseconds(1500);
 
@@ -161,7 +202,7 @@ void BaudCorpusPicture(benchmark::State& state) {
     return;
   }
   size_t sent = 0, pvSent = 0;
-  double cpuMs = 0, pvCpuMs = 0, seconds = 0, wakeUps = 0, pvWakeUps = 0;
+  double cpuMs = 0, pvCpuMs = 0, seconds = 0, wakeUps = 0, pvWakeUps = 0, floorCpuMs = 0;
   for (auto _ : state) {
     const double cpuBefore = session.CpuMs();
     const int64_t wokeBefore = testsupport::VoluntaryContextSwitches(session.Pid());
@@ -198,6 +239,8 @@ void BaudCorpusPicture(benchmark::State& state) {
     }
     pvCpuMs = double(pvCpuNs) / 1e6;
     pvWakeUps = double(pvWoke);
+    const int frames = int(seconds * 1000 / picture::ViewedPicture::kFrameMs);
+    floorCpuMs = FrameFloorCpuMs(frames, frames > 0 ? sent / size_t(frames) : 0);
   }
   state.counters["file_bytes"] = double(art.size());
   state.counters["sent_bytes"] = double(sent);
@@ -207,6 +250,8 @@ void BaudCorpusPicture(benchmark::State& state) {
   state.counters["cpu_ms"] = cpuMs;
   state.counters["pv_cpu_ms"] = pvCpuMs;
   state.counters["cpu_per_pv"] = pvCpuMs > 0 ? cpuMs / pvCpuMs : 0;
+  state.counters["frame_floor_cpu_ms"] = floorCpuMs;
+  state.counters["cpu_per_floor"] = floorCpuMs > 0 ? cpuMs / floorCpuMs : 0;
   state.counters["wake_ups"] = wakeUps;
   state.counters["pv_wake_ups"] = pvWakeUps;
   state.counters["due_seconds"] = double(art.size()) * 10.0 / baud;

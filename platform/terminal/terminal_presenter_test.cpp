@@ -658,7 +658,8 @@ TEST_F(Presenter, ATerminalWithoutTheAnsiErasesGetsBlanksWritten) {
 // A picture's view moved through its history: after every move the terminal shows the rows
 // in view, and a move by a row sends about one row (a scroll of the terminal's rows and the
 // row that comes into view), on terminals of the screen's size and larger, with and without
-// background colour erase.
+// background colour erase; beside the screen the row is erased, not written blank, where that
+// leaves black.
 TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
   constexpr size_t kRowBytes = 80 * 2;
   picture::RowHistory history{kRowBytes / 2};
@@ -682,8 +683,8 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
   // The moves of the view: rows up after each, and whether it is a move by one row.
   const int moves[] = {1, 2, 3, 2, 1, 0, 1, 26, 27, 40, 39, 38, 13, 12, 0};
   for (bool erase : {true, false}) {
-    for (int size : {0, 1}) {
-      const int columns = size ? 100 : 80;
+    for (int size : {0, 1, 2}) {
+      const int columns = size == 2 ? 200 : size ? 100 : 80;
       const int rows = size ? 30 : 25;
       SCOPED_TRACE(testing::Message() << (erase ? "bce " : "") << columns << "x" << rows);
       TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
@@ -705,7 +706,8 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         Frame moved{page, 25, 0, kHidden, false, true};
         ApplyView(moved, history, rowsUp);
         presenter.Present(moved, 0);
-        const size_t sent = presenter.Output().size();
+        const std::string bytes = presenter.Output();
+        const size_t sent = bytes.size();
         terminal.Feed(presenter.Output());
         presenter.Output().clear();
         ASSERT_EQ(terminal.Unknown(), "");
@@ -713,6 +715,10 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         EXPECT_FALSE(terminal.ScrolledByAGlyph());
         if (byOne) {
           EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+        }
+        // Beside the screen, the row that came in is erased where the erase leaves black.
+        if (erase && columns > 80) {
+          EXPECT_EQ(bytes.find(std::string(size_t(columns - 80), ' ')), std::string::npos);
         }
         std::vector<uint8_t> view;
         ComposeView(history, size_t(rowsUp), page, 25, view);
