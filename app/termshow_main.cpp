@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "command_line/shown_name.h"
 #include "platform/dos/dos_start.h"
 #include "platform/dos/standard_descriptors.h"
+#include "platform/out_of_memory.h"
 #include "platform/terminal/terminal_front_end.h"
+#include "platform/terminal/terminal_session.h"
 
 #ifndef TERMSHOW_VERSION
 #define TERMSHOW_VERSION "unknown"
@@ -30,16 +33,8 @@ int Answer(const std::string& text) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Before anything is opened: a closed standard descriptor would be the number of the next
-  // file the program opens.
-  if (!platform::OpenClosedStandardDescriptors()) {
-    std::fprintf(stderr, "termshow: cannot open /dev/null: %s\n", std::strerror(errno));
-    return 1;
-  }
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+// The program, from its arguments (without its name) to its exit status.
+int Run(const std::vector<std::string_view>& arguments) {
   app::TermshowOptions options;
   if (const std::string error = app::ReadTermshowOptions(arguments, options); !error.empty()) {
     std::fprintf(stderr, "termshow: %s\n%.*s", error.c_str(),
@@ -80,4 +75,24 @@ int main(int argc, char** argv) {
   // An error that ended the program is said once the terminal is the shell's again.
   if (!failure.empty()) std::fprintf(stderr, "termshow: %s\n", failure.c_str());
   return exitCode;
+}
+
+}  // namespace
+
+// Memory that runs out anywhere ends the program with status 1 and one line; the terminal is
+// given back first, as the stack unwinds or, past a function that may not throw, at once.
+int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard descriptor would be the number of the next
+  // file the program opens.
+  if (!platform::OpenClosedStandardDescriptors()) {
+    std::fprintf(stderr, "termshow: cannot open /dev/null: %s\n", std::strerror(errno));
+    return 1;
+  }
+  platform::EndOnOutOfMemory("termshow", platform::TerminalSession::GiveBackAfterFault);
+  try {
+    return Run(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    platform::SayOutOfMemory();
+    return 1;
+  }
 }

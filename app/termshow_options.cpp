@@ -32,7 +32,7 @@ std::vector<Option> Table(TermshowOptions& options) {
                            "115200 (10 bits a byte); a key draws the rest at once",
                            kMinBaud, kMaxBaud, options.viewer.baud),
       command_line::Flag("--help", "-h", "this help", options.help),
-      command_line::Flag("--version", "", "the version", options.version),
+      command_line::Flag("--version", "-V", "the version", options.version),
   };
 }
 

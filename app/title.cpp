@@ -26,7 +26,7 @@ constexpr TitleLine kTitleLines[] = {
     {3, 0x0E, " ANSI art viewer "},
     {4, 0x0E, " as DOS drew it "},
     {5, 0x0E, " Free software (MIT) "},
-    {6, 0x0E, " See the manual: man termshow "},
+    {6, 0x0E, " Help & keys: termshow --help "},
     {7, 0x0E, kVersionLine},
     {9, 0x0C, " ANSI file viewer "},
     {10, 0x0F, " You can scan around your directory (use arrow keys), select "},

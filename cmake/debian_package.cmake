@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS of cmake/packaging.cmake) on the folder it is about to
 # pack into the Debian package: strips the programs as Debian strips its own, symbols and the
-# .comment and .note sections together, adds the Debian changelog to the documentation, and
-# lintian's overrides: the one remark that does not apply to a package made outside Debian.
+# .comment and .note sections together, and adds the Debian changelog to the documentation.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(NOT CPACK_TERMSHOW_STRIP)
   message(FATAL_ERROR "no strip program was found: the package's programs cannot be stripped")
@@ -17,6 +16,3 @@ foreach(program IN LISTS CPACK_TERMSHOW_PROGRAMS)
   endif()
 endforeach()
 file(COPY "${CPACK_TERMSHOW_DEBIAN_CHANGELOG}" DESTINATION "${root}/${CPACK_TERMSHOW_DOCDIR}")
-file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
-file(COPY_FILE "${CPACK_TERMSHOW_LINTIAN_OVERRIDES}"
-     "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")

@@ -34,8 +34,8 @@ foreach(page termshow.1 termshow-render.1)
                               ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-# The newest release in CHANGELOG.md must be this version: the Debian changelog entry takes
-# its date from the heading.
+# The newest release in CHANGELOG.md must be this version: the Debian changelog is made from
+# its releases.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE)
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release REGEX "^## " LIMIT_COUNT 1)
@@ -44,25 +44,6 @@ if(NOT release MATCHES "^## ([0-9.]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$"
   message(FATAL_ERROR "CHANGELOG.md must begin with the release ${PROJECT_VERSION} as "
                       "\"## ${PROJECT_VERSION} (YYYY-MM-DD)\", not \"${release}\"")
 endif()
-# The date as Debian's changelog gives it, at midnight UTC; the weekday by Sakamoto's method
-# (0 for Sunday).
-set(year ${CMAKE_MATCH_2})
-set(month ${CMAKE_MATCH_3})
-set(day ${CMAKE_MATCH_4})
-set(monthOffsets 0 3 2 5 0 3 5 1 4 6 2 4)
-set(monthNames Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-set(weekdayNames Sun Mon Tue Wed Thu Fri Sat)
-math(EXPR monthIndex "${month} - 1")
-list(GET monthOffsets ${monthIndex} monthOffset)
-set(y ${year})
-if(month LESS 3)
-  math(EXPR y "${y} - 1")
-endif()
-math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${monthOffset} + ${day}) % 7")
-list(GET weekdayNames ${weekday} weekdayName)
-list(GET monthNames ${monthIndex} monthName)
-set(TERMSHOW_RELEASE_DATE "${weekdayName}, ${day} ${monthName} ${year} 00:00:00 +0000")
-
 # Debian's copyright file in its machine-readable format, from LICENSE: the copyright line,
 # then the licence's terms as the field's text (blank lines as " .").
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
@@ -96,9 +77,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries (libc6, libstdc++6, libgcc-s1, libtinfo6, zlib1g) are found by
-# dpkg-shlibdeps from what the binaries link; the font of termshow-render --png is data.
+# dpkg-shlibdeps from what the binaries link. The font of termshow-render --png is data, and
+# only suggested: console-data asks about the keyboard's layout when it is installed, which
+# installing a viewer should not bring about.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-data)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS console-data)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for ANSI art as the DOS screen showed it")
 # The summary above becomes the first line; CPack indents these lines as Debian wants them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -112,23 +95,25 @@ termshow-render draws a file the same way without a terminal and prints the
 screen as colour, text or cells, or writes it as a PNG picture drawn with the
 VGA-style console font of console-data.")
 
-# The Debian changelog entry of this package, compressed; only the package holds it.
-set(debianVersion ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
-configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in
-               ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
+# The Debian changelog of the package, an entry for each release of CHANGELOG.md, compressed;
+# only the package holds it.
+include(${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake)
+file(READ ${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in entryTemplate)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in)
+termshow_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md "${entryTemplate}"
+                          "${TERMSHOW_PACKAGE_MAINTAINER}" ${PROJECT_BINARY_DIR}/doc/changelog.Debian)
 termshow_install_compressed(${PROJECT_BINARY_DIR}/doc/changelog.Debian changelog.Debian "")
 add_custom_target(compressed_files ALL DEPENDS ${compressed_files})
 
 # CPack strips nothing itself: cmake/debian_package.cmake strips the programs as Debian's own
-# packages are stripped and adds the Debian changelog and lintian's overrides, in the folder
-# CPack is about to pack.
+# packages are stripped and adds the Debian changelog, in the folder CPack is about to pack.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_package.cmake)
 set(CPACK_TERMSHOW_STRIP ${CMAKE_STRIP})
 set(CPACK_TERMSHOW_PROGRAMS ${CMAKE_INSTALL_BINDIR}/termshow
                             ${CMAKE_INSTALL_BINDIR}/termshow-render)
 set(CPACK_TERMSHOW_DOCDIR ${CMAKE_INSTALL_DOCDIR})
-set(CPACK_TERMSHOW_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides)
 if(TERMSHOW_GZIP)
   set(CPACK_TERMSHOW_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/compressed/changelog.Debian.gz)
 else()

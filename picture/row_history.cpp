@@ -25,12 +25,16 @@ void RowHistory::Add(std::span<const uint8_t> row) {
       ringRows_ = size_;  // what there is becomes the ring
     }
   }
-  if (ringRows_ == 0) return;  // no memory at all: nothing is kept
+  if (ringRows_ == 0) {  // no memory at all: nothing is kept
+    if (dropped_) dropped_(row);
+    return;
+  }
   size_t slot = first_;
   if (size_ < ringRows_) {
     // Until the ring is whole the rows lie in order from slot 0 and a new one goes at the end.
     slot = size_++;
   } else {
+    if (dropped_) dropped_(Row(0));
     first_ = (first_ + 1) % ringRows_;
   }
   std::copy(row.begin(), row.end(),

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace picture {
@@ -29,6 +31,12 @@ class RowHistory {
 
   size_t Columns() const { return columns_; }
   size_t RowBytes() const { return columns_ * 2; }
+
+  // Where a row dropped goes first (none at first): a one-shot drawing that wants every row of
+  // a picture passes it on instead of losing it. Rows are dropped oldest first, also when
+  // memory runs out (and a row that finds no memory at all is passed on as it comes).
+  using DroppedRow = std::function<void(std::span<const uint8_t>)>;
+  void PassDroppedRowsTo(DroppedRow dropped) { dropped_ = std::move(dropped); }
 
   // Keeps a row (RowBytes() bytes); when kMaxRows are kept already, the oldest is dropped.
   // Memory grows with the rows kept, a block of kBlockRows at a time, up to kMaxRows rows; what
@@ -58,6 +66,7 @@ class RowHistory {
   size_t ringRows_ = kMaxRows;  // fewer when memory ran out before kMaxRows
   size_t first_ = 0;            // the slot of the oldest row
   size_t size_ = 0;
+  DroppedRow dropped_;
 };
 
 // What the display shows besides the page: a tall picture's rows that scrolled off the top

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The rows a person sees of a picture's view moved up through its history; a history of any
-// width; a history whose memory runs out keeps what it has and goes on.
+// width; a history whose memory runs out keeps what it has and goes on; the rows it drops,
+// passed on.
 #include "picture/row_history.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace picture {
@@ -84,6 +86,26 @@ TEST(RowHistory, WhenMemoryRunsOutTheRowsKeptMakeTheRingAndThePictureGoesOn) {
     ASSERT_EQ(history.Size(), grown);
     EXPECT_EQ(history.Row(0)[0], uint8_t((kRows - grown) % 256));
     EXPECT_EQ(history.Row(grown - 1)[0], uint8_t((kRows - 1) % 256));
+  }
+}
+
+// The rows dropped, past kMaxRows or where memory ran out, are passed on first, oldest first,
+// when asked for: with the rows kept, every row added, in order.
+TEST(RowHistory, DroppedRowsArePassedOnOldestFirst) {
+  for (const int budget : {int(RowHistory::kMaxRows / RowHistory::kBlockRows), 3, 0}) {
+    SCOPED_TRACE(budget);
+    blocksLeft = budget;
+    RowHistory history(kColumns, BudgetedBlock);
+    std::vector<int> seen;
+    history.PassDroppedRowsTo([&](std::span<const uint8_t> row) { seen.push_back(row[0]); });
+    const int rows = int(RowHistory::kMaxRows) + 300;
+    for (int n = 0; n < rows; ++n)
+      history.Add(Row(n % 256));
+    ASSERT_EQ(seen.size() + history.Size(), size_t(rows));
+    for (size_t i = 0; i < history.Size(); ++i)
+      seen.push_back(history.Row(i)[0]);
+    for (int n = 0; n < rows; ++n)
+      ASSERT_EQ(seen[size_t(n)], n % 256) << n;
   }
 }
 

@@ -30,10 +30,17 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Writes bytes to fd and closes it; false with the reason when either fails.
-bool WriteAndClose(int fd, std::string_view bytes, std::string& message) {
-  bool ok = WriteAll(fd, bytes);
-  if (!ok) message = std::strerror(errno);
+// Writes all the bytes to fd; false with the reason when they cannot be had or written.
+bool WriteBytes(int fd, const OutputBytes& bytes, std::string& message) {
+  errno = 0;
+  if (bytes([fd](std::string_view some) { return WriteAll(fd, some); })) return true;
+  if (errno != 0) message = std::strerror(errno);
+  return false;
+}
+
+// Writes the bytes to fd and closes it; false with the reason when either fails.
+bool WriteAndClose(int fd, const OutputBytes& bytes, std::string& message) {
+  bool ok = WriteBytes(fd, bytes, message);
   if (::close(fd) != 0 && ok) {
     message = std::strerror(errno);
     ok = false;
@@ -42,7 +49,7 @@ bool WriteAndClose(int fd, std::string_view bytes, std::string& message) {
 }
 
 // Writes into what is at path (created when absent), never removing it.
-bool WriteStraight(const std::string& path, std::string_view bytes, std::string& message) {
+bool WriteStraight(const std::string& path, const OutputBytes& bytes, std::string& message) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     message = std::strerror(errno);
@@ -60,12 +67,8 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& message) {
-  if (path == "-") {
-    if (WriteAll(STDOUT_FILENO, bytes)) return true;
-    message = std::strerror(errno);
-    return false;
-  }
+bool WriteOutputFile(const std::string& path, const OutputBytes& bytes, std::string& message) {
+  if (path == "-") return WriteBytes(STDOUT_FILENO, bytes, message);
   struct stat existing {};
   const bool exists = ::lstat(path.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) return WriteStraight(path, bytes, message);

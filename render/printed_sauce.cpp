@@ -106,24 +106,6 @@ bool ReadFileSauce(std::FILE* file, std::optional<sauce::SauceRecord>& record,
   return true;
 }
 
-bool ReadFileSauceKeepingBytes(std::FILE* file, std::optional<sauce::SauceRecord>& record,
-                               std::string& bytes, std::string& message) {
-  if (platform::IsRegularFile(file)) return ReadFileSauce(file, record, message);
-  char block[65536];
-  for (;;) {
-    const size_t n = std::fread(block, 1, sizeof block, file);
-    bytes.append(block, n);
-    if (n < sizeof block) break;
-  }
-  if (std::ferror(file)) {
-    message = std::strerror(errno);
-    return false;
-  }
-  record =
-      sauce::ReadSauce(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  return true;
-}
-
 std::string PrintSauce(const std::optional<sauce::SauceRecord>& record) {
   if (!record) return "No SAUCE record\n";
   const sauce::SauceRecord& r = *record;

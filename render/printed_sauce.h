@@ -16,10 +16,6 @@ namespace render {
 // file cannot be read; message then says why.
 bool ReadFileSauce(std::FILE* file, std::optional<sauce::SauceRecord>& record,
                    std::string& message);
-// The same for a file that is drawn after: a regular file is left where it stands (bytes stay
-// empty); any other stream is read whole into bytes, to be drawn from there.
-bool ReadFileSauceKeepingBytes(std::FILE* file, std::optional<sauce::SauceRecord>& record,
-                               std::string& bytes, std::string& message);
 
 // The record's fields in this order, a line each: Title, Author, Group, Date (YYYY-MM-DD),
 // Type (the data type and file type by name, such as "Character/ANSi", numbers where the

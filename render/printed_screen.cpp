@@ -13,27 +13,33 @@
 namespace render {
 namespace {
 
-// The colours of an attribute in 24-bit form, as the presenter sends them at that depth, and
-// blink (5) for a blinking cell.
-void AppendSgrColour(std::string& out, uint8_t attribute, bool blink) {
+// The colours of an attribute as the presenter sends them at the codes' depth (bold for a
+// bright foreground at 8 colours, a bright background as the terminal shows it), and blink (5)
+// for a blinking cell.
+void AppendSgrColour(std::string& out, uint8_t attribute, bool blink,
+                     const platform::ColourCodes& codes) {
   const platform::CellColours colours = platform::ColoursOf(attribute, blink);
-  out += "\x1b[0;";
-  out += platform::SgrColour(platform::ColourDepth::kDirect, colours.foreground, false);
-  out += ';';
-  out += platform::SgrColour(platform::ColourDepth::kDirect, colours.background, true);
+  out += "\x1b[0";
+  if (codes.Depth() != platform::ColourDepth::kNone) {
+    if (codes.BoldFor(colours.foreground)) out += ";1";
+    out += ';';
+    out += codes.Foreground(colours.foreground);
+    out += ';';
+    out += codes.Background(codes.BackgroundSet(colours.background));
+  }
   if (colours.blinks) out += ";5";
   out += 'm';
 }
 
 }  // namespace
 
-std::string PrintInColour(const platform::Frame& frame) {
+std::string PrintInColour(const platform::Frame& frame, const platform::ColourCodes& codes) {
   std::string out;
   for (int row = 0; row < frame.rows; ++row) {
     int current = -1;
     for (int column = 0; column < frame.columns; ++column) {
       const uint8_t attribute = frame.AttrAt(row, column);
-      if (attribute != current) AppendSgrColour(out, attribute, frame.blink);
+      if (attribute != current) AppendSgrColour(out, attribute, frame.blink, codes);
       current = attribute;
       out += platform::Cp437Utf8(frame.CharAt(row, column));
     }
@@ -55,7 +61,7 @@ std::string PrintAsText(const platform::Frame& frame) {
   return out;
 }
 
-std::string PrintAsCells(const platform::Frame& frame) {
+std::string PrintAsCells(const platform::Frame& frame, uint64_t rowsBefore) {
   std::string out;
   for (int row = 0; row < frame.rows; ++row) {
     char word[8];
@@ -66,7 +72,8 @@ std::string PrintAsCells(const platform::Frame& frame) {
     }
     out += '\n';
   }
-  out += "cursor " + std::to_string(frame.rowsAbovePage + (frame.cursorPosition >> 8)) + " " +
+  out += "cursor " +
+         std::to_string(rowsBefore + frame.rowsAbovePage + (frame.cursorPosition >> 8)) + " " +
          std::to_string(frame.cursorPosition & 0xFF) + "\n";
   return out;
 }

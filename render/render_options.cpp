@@ -48,16 +48,20 @@ std::vector<Option> Table(RenderOptions& options) {
           "auto: when the file's SAUCE record asks for them (default off)",
           sauce::kIceChoiceWords, options.ice)),
       drawing(command_line::Flag("--full", "",
-                                 "the whole picture: the rows that scrolled off the top of the\n"
-                                 "screen (the last 10,000), oldest first, then the screen",
+                                 "the whole picture: every row that scrolled off the top of the\n"
+                                 "screen, oldest first, then the screen",
                                  options.full)),
+      command_line::Choice("--colours", "24bit|256|16|8|mono",
+                           "the colours of the printed screen (default: those termshow uses\n"
+                           "on the terminal of TERM and COLORTERM; 24bit without TERM)",
+                           kColourChoiceWords, options.colours),
       {"--text", "", "", "the characters only, as UTF-8, trailing spaces removed",
        [choose](std::string_view) { return choose(Output::kText, "--text"); }},
       {"--cells", "", "", "each cell as four hex digits (character, attribute), then the\ncursor",
        [choose](std::string_view) { return choose(Output::kCells, "--cells"); }},
       {"--png", "", "OUT.png",
        "the screen as a PNG picture, 640 pixels wide and 16 a row, in\nthe file OUT.png (- for "
-       "standard output)",
+       "standard output); never to a terminal",
        [&options, choose](std::string_view value) {
          options.pngPath = value;
          return choose(Output::kPng, "--png");
@@ -71,7 +75,7 @@ std::vector<Option> Table(RenderOptions& options) {
       {"--sauce", "", "", "the file's SAUCE record as Name: value lines, not the screen",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
       command_line::Flag("--help", "-h", "this help", options.help),
-      command_line::Flag("--version", "", "the version", options.version),
+      command_line::Flag("--version", "-V", "the version", options.version),
   };
 }
 
@@ -93,6 +97,8 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   // The record is printed, not the screen: an option of the drawing would do nothing.
   if (options.output == Output::kSauce && !options.drawingOptions.empty())
     return options.drawingOptions.front() + " cannot be given with --sauce";
+  if (options.colours != ColourChoice::kAsTerminal && options.output != Output::kColour)
+    return "--colours cannot be given with " + options.outputOption;
   return {};
 }
 
@@ -102,7 +108,7 @@ std::string RenderHelp() {
          "Writes FILE (- for standard input) to the console device as the viewer does and\n"
          "prints the screen.\n" +
          command_line::OptionHelp(Table(unused)) +
-         "Without --text, --cells, --png or --sauce the screen is printed in 24-bit colour.\n"
+         "Without --text, --cells, --png or --sauce the screen is printed in colour.\n"
          "See termshow-render(1).\n";
 }
 

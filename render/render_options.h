@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/font_lookup.h"
+#include "render/printed_colours.h"
 #include "sauce/ice_choice.h"
 
 namespace render {
@@ -31,11 +32,14 @@ struct RenderOptions {
   bool full = false;
   // The options given that concern drawing the screen (--rows, --ice, --full), as named.
   std::vector<std::string> drawingOptions;
+  // The colours of the colour output: by name, or as termshow decides them for the terminal.
+  ColourChoice colours = ColourChoice::kAsTerminal;
 };
 
 inline constexpr std::string_view kRenderUsage =
     "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
+    "                        --png OUT.png [--font FONT]] FILE\n"
     "       termshow-render --sauce FILE\n"
     "       termshow-render --help | --version\n";
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,12 @@ ScreenPicture PaintScreen(const platform::Frame& frame, const Cp437Glyphs& glyph
 
 // The picture as a PNG file with the VGA text palette; empty when zlib finds no memory.
 std::string ScreenPng(const ScreenPicture& picture);
+
+// One row of cells (character, attribute; columns of them) painted as its kGlyphHeight pixel
+// rows, packed two pixels a byte (the left one in the high nibble) as a PNG of 4-bit colour
+// numbers holds them: pixel row y at out[y * columns * 4]. The pixels are PaintScreen's;
+// blink as the frame's. out holds kGlyphHeight * columns * 4 bytes.
+void PaintPackedRow(std::span<const uint8_t> cells, bool blink, const Cp437Glyphs& glyphs,
+                    std::span<uint8_t> out);
 
 }  // namespace render

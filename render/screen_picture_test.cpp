@@ -93,5 +93,31 @@ TEST(ScreenPicture, PngHasTheVgaPaletteAndThePixels) {
   EXPECT_EQ(image.indices, picture.pixels);
 }
 
+// The packed rows the PNG of a whole picture is written from hold PaintScreen's pixels, two a
+// byte, for every character and attribute with blinking on and off.
+TEST(ScreenPicture, PackedRowsArePaintScreensPixelsTwoAByte) {
+  for (bool blink : {true, false}) {
+    SCOPED_TRACE(blink);
+    platform::Frame frame = BlankFrame(256 * 256 / 80 + 1);
+    frame.blink = blink;
+    for (int i = 0; i < 256 * 256; ++i)
+      Put(frame, i / 80, i % 80, uint8_t(i >> 8), uint8_t(i));
+    const ScreenPicture picture = PaintScreen(frame, PatternGlyphs());
+    std::vector<uint8_t> packed(size_t(kGlyphHeight) * 320);
+    for (int row = 0; row < frame.rows; ++row) {
+      PaintPackedRow(std::span(frame.cells).subspan(size_t(row) * 160, 160), blink, PatternGlyphs(),
+                     packed);
+      for (int y = 0; y < kGlyphHeight; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          const uint8_t pair = packed[size_t(y) * 320 + size_t(x) / 2];
+          const int colour = x % 2 == 0 ? pair >> 4 : pair & 0x0F;
+          ASSERT_EQ(colour, picture.At(x, row * kGlyphHeight + y))
+              << "pixel " << x << "," << row * kGlyphHeight + y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace render

@@ -8,16 +8,26 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line/shown_name.h"
 #include "platform/dos/standard_descriptors.h"
+#include "platform/out_of_memory.h"
+#include "platform/pc/pc.h"
 #include "render/file_drawing.h"
 #include "render/font_lookup.h"
 #include "render/output_file.h"
+#include "render/output_target.h"
+#include "render/png_writer.h"
+#include "render/printed_colours.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -31,6 +41,9 @@ namespace {
 
 using render::Output;
 using render::RenderOptions;
+
+// The bytes of a row of cells: character and attribute for each of the screen's columns.
+constexpr size_t kRowBytes = size_t{platform::kScreenColumns} * 2;
 
 // Writes text on standard output: 0, or 1 with a line on standard error when it cannot.
 int Answer(const std::string& text) {
@@ -65,32 +78,85 @@ bool LoadFont(const RenderOptions& options, render::Cp437Glyphs& glyphs) {
   return true;
 }
 
-// Writes the screen as a PNG picture to path; false, said on standard error, when it cannot.
-bool WritePicture(const platform::Frame& frame, const render::Cp437Glyphs& glyphs,
-                  const std::string& path) {
-  const std::string png = render::ScreenPng(render::PaintScreen(frame, glyphs));
-  std::string message;
-  if (png.empty()) message = "out of memory";
-  if (png.empty() || !render::WriteOutputFile(path, png, message)) {
+// A picture painted as its rows come, 16 pixel rows a row of cells, and written as a PNG.
+class PicturePainter {
+ public:
+  explicit PicturePainter(const render::Cp437Glyphs& glyphs)
+      : glyphs_(glyphs),
+        writer_(platform::kScreenColumns * render::kGlyphWidth, platform::kVgaPalette),
+        pixels_(writer_.RowBytes() * render::kGlyphHeight) {}
+
+  bool Paint(std::span<const uint8_t> cells, bool blink) {
+    render::PaintPackedRow(cells, blink, glyphs_, pixels_);
+    for (size_t at = 0; at < pixels_.size(); at += writer_.RowBytes()) {
+      if (!writer_.AddRow(std::span(pixels_).subspan(at, writer_.RowBytes()))) return false;
+    }
+    return true;
+  }
+  // Writes the picture to path; false, said on standard error, when it cannot.
+  bool Write(const std::string& path) {
+    std::string message = writer_.Error();
+    if (message.empty()) {
+      if (render::WriteOutputFile(
+              path, [&](const auto& put) { return writer_.Finish(put); }, message))
+        return true;
+      if (!writer_.Error().empty()) message = writer_.Error();
+    }
     std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
                  message.c_str());
     return false;
   }
-  return true;
-}
+  const std::string& Error() const { return writer_.Error(); }
 
-// Prints the screen in one of the printed forms; false, said on standard error, when it
-// cannot.
-bool PrintScreen(const platform::Frame& frame, Output output) {
-  const std::string out = output == Output::kCells  ? render::PrintAsCells(frame)
-                          : output == Output::kText ? render::PrintAsText(frame)
-                                                    : render::PrintInColour(frame);
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+ private:
+  const render::Cp437Glyphs& glyphs_;
+  render::PalettePngWriter writer_;
+  std::vector<uint8_t> pixels_;
+};
+
+// The screen or a whole picture's rows printed in one of the printed forms on standard output,
+// as they come.
+class ScreenPrinter {
+ public:
+  // codes: the colours of the colour form.
+  ScreenPrinter(Output output, const platform::ColourCodes& codes)
+      : output_(output), codes_(codes) {
+    row_.rows = 1;
+    row_.columns = platform::kScreenColumns;
+  }
+
+  // Prints one row that comes before the frame's.
+  bool PrintRow(std::span<const uint8_t> cells, bool blink) {
+    row_.cells.assign(cells.begin(), cells.end());
+    row_.blink = blink;
+    std::string out = Printed(row_);
+    if (output_ == Output::kCells) out.resize(out.find('\n') + 1);  // its cursor line goes
+    ++rowsBefore_;
+    return Put(out);
+  }
+  // Prints the frame, its cursor's row counted from the first row printed, and the rest of
+  // what is printed.
+  bool PrintFrame(const platform::Frame& frame) { return Put(Printed(frame), true); }
+
+ private:
+  std::string Printed(const platform::Frame& frame) const {
+    return output_ == Output::kCells  ? render::PrintAsCells(frame, rowsBefore_)
+           : output_ == Output::kText ? render::PrintAsText(frame)
+                                      : render::PrintInColour(frame, codes_);
+  }
+  bool Put(const std::string& out, bool last = false) {
+    if (std::fwrite(out.data(), 1, out.size(), stdout) == out.size() &&
+        (!last || std::fflush(stdout) == 0))
+      return true;
     std::fprintf(stderr, "termshow-render: cannot write the screen: %s\n", std::strerror(errno));
     return false;
   }
-  return true;
-}
+
+  Output output_;
+  platform::ColourCodes codes_;
+  platform::Frame row_;
+  uint64_t rowsBefore_ = 0;
+};
 
 // Opens FILE for reading, or gives standard input for "-"; null, said on standard error,
 // when it cannot be opened.
@@ -116,46 +182,78 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
 }
 
 // Draws the file and prints the screen or writes the picture; false, said on standard error,
-// when it cannot.
+// when it cannot. A whole picture's rows go out as they leave the history, so that memory
+// stays flat whatever its height.
 bool Render(std::FILE* file, const RenderOptions& options) {
   render::Cp437Glyphs glyphs;
   if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
+  std::optional<PicturePainter> painter;
+  std::optional<ScreenPrinter> printer;
+  render::DrawSettings settings{.rows = static_cast<uint16_t>(options.rows),
+                                .ice = options.ice,
+                                .wholePicture = options.full,
+                                .olderRows = {}};
+  if (options.output == Output::kPng) {
+    painter.emplace(glyphs);
+    settings.olderRows = [&](std::span<const uint8_t> cells, bool blink) {
+      return painter->Paint(cells, blink);
+    };
+  } else {
+    printer.emplace(options.output, render::PrintedColours(options.colours, std::getenv("TERM"),
+                                                           std::getenv("COLORTERM")));
+    settings.olderRows = [&](std::span<const uint8_t> cells, bool blink) {
+      return printer->PrintRow(cells, blink);
+    };
+  }
   platform::Frame frame;
   std::string message;
-  render::DrawSettings settings{.rows = static_cast<uint16_t>(options.rows),
-                                .wholePicture = options.full};
-  std::string input;  // a stream read whole, for its record
-  std::FILE* drawn = file;
-  if (options.ice == sauce::IceChoice::kAuto) {
-    std::optional<sauce::SauceRecord> record;
-    if (!render::ReadFileSauceKeepingBytes(file, record, input, message)) {
+  if (!render::DrawFile(file, settings, frame, message)) {
+    if (!message.empty()) {
       std::fprintf(stderr, "termshow-render: %s: %s\n",
                    command_line::ShownName(options.file).c_str(), message.c_str());
-      return false;
-    }
-    settings.iceColours = sauce::ShowsIce(options.ice, record);
-    if (!input.empty()) drawn = ::fmemopen(input.data(), input.size(), "rb");
-    if (drawn == nullptr) {
+    } else if (painter && !painter->Error().empty()) {
       std::fprintf(stderr, "termshow-render: %s: %s\n",
-                   command_line::ShownName(options.file).c_str(), std::strerror(errno));
-      return false;
+                   command_line::ShownName(options.pngPath).c_str(), painter->Error().c_str());
     }
-  } else {
-    settings.iceColours = options.ice == sauce::IceChoice::kOn;
-  }
-  const bool drew = render::DrawFile(drawn, settings, frame, message);
-  if (drawn != file) std::fclose(drawn);
-  if (!drew) {
-    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(options.file).c_str(),
-                 message.c_str());
     return false;
   }
-  if (options.output == Output::kPng) return WritePicture(frame, glyphs, options.pngPath);
-  return PrintScreen(frame, options.output);
+  if (printer) return printer->PrintFrame(frame);
+  for (int row = 0; row < frame.rows; ++row) {
+    const auto cells = std::span(frame.cells).subspan(size_t(row) * kRowBytes, kRowBytes);
+    if (!painter->Paint(cells, frame.blink)) break;
+  }
+  return painter->Write(options.pngPath);
+}
+
+// The program, from its arguments (without its name) to its exit status.
+int Run(const std::vector<std::string_view>& arguments) {
+  RenderOptions options;
+  if (const std::string error = render::ReadRenderOptions(arguments, options); !error.empty()) {
+    std::fprintf(stderr, "termshow-render: %s\n%.*s", error.c_str(),
+                 static_cast<int>(render::kRenderUsage.size()), render::kRenderUsage.data());
+    return 2;
+  }
+  if (options.help) return Answer(render::RenderHelp());
+  if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
+  // A PNG's bytes on a terminal would be taken as controls and text.
+  if (options.output == Output::kPng && render::IsTerminalOutput(options.pngPath)) {
+    std::fprintf(stderr,
+                 "termshow-render: a PNG is not written to a terminal: give --png a file name, "
+                 "or redirect standard output\n");
+    return 1;
+  }
+
+  std::FILE* file = OpenInput(options.file);
+  if (file == nullptr) return 1;
+  const bool ok =
+      options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);
+  if (file != stdin) std::fclose(file);
+  return ok ? 0 : 1;
 }
 
 }  // namespace
 
+// Memory that runs out anywhere ends the program with status 1 and one line.
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard descriptor would be the number of the next
   // file the program opens.
@@ -166,20 +264,11 @@ int main(int argc, char** argv) {
   // A file that reaches the file size limit (ulimit -f) fails its write, and the program's own
   // new file is removed, where the signal would end the program before it could tidy.
   std::signal(SIGXFSZ, SIG_IGN);
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  RenderOptions options;
-  if (const std::string error = render::ReadRenderOptions(arguments, options); !error.empty()) {
-    std::fprintf(stderr, "termshow-render: %s\n%.*s", error.c_str(),
-                 static_cast<int>(render::kRenderUsage.size()), render::kRenderUsage.data());
-    return 2;
+  platform::EndOnOutOfMemory("termshow-render", nullptr);
+  try {
+    return Run(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    platform::SayOutOfMemory();
+    return 1;
   }
-  if (options.help) return Answer(render::RenderHelp());
-  if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
-
-  std::FILE* file = OpenInput(options.file);
-  if (file == nullptr) return 1;
-  const bool ok =
-      options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);
-  if (file != stdin) std::fclose(file);
-  return ok ? 0 : 1;
 }

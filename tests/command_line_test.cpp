@@ -32,19 +32,22 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     const auto r = Run({help});
     EXPECT_EQ(r.exitCode, 0) << help;
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* said : {"termshow(1)", "  -h, --help ", "  --version ", "  --ice auto|on|off",
-                             "  --scroll ", "DIR", "FILE"})
+    for (const char* said : {"termshow(1)", "  -h, --help ", "  -V, --version ",
+                             "  --ice auto|on|off", "  --scroll ", "DIR", "FILE"})
       EXPECT_NE(r.out.find(said), std::string::npos) << said << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
-  const auto r = Run({"--version"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
-  EXPECT_EQ(r.err, "");
+  for (const char* version : {"--version", "-V"}) {
+    const auto r = Run({version});
+    EXPECT_EQ(r.exitCode, 0) << version;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
-  for (const char* option : {"--help", "--version"}) {
+  for (const char* option : {"--help", "--version", "-V"}) {
     const auto r = testsupport::RunProgram(TERMSHOW_BINARY, {option}, tree_.Root(), "/dev/full");
     EXPECT_EQ(r.exitCode, 1) << option;
     EXPECT_EQ(r.err, "termshow: cannot write on standard output: No space left on device\n");
@@ -59,6 +62,7 @@ TEST_F(CommandLine, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExit
       {{"--help", "--version"}, "--help takes no other arguments"},
       {{"-h", "."}, "--help takes no other arguments"},
       {{"--version", "x"}, "--version takes no other arguments"},
+      {{"-V", "."}, "--version takes no other arguments"},
       {{"--version", "--version"}, "--version is given twice"},
       {{"--help=all"}, "--help takes no value"},
       {{""}, "DIR or FILE is an empty name"},

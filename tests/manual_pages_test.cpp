@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The manual pages: they format without a warning, and each names every option its
-// program's --help lists. The formatting check is skipped where groff is missing.
+// The manual pages: they format without a warning, each names every option its program's
+// --help lists, and each is dated and numbered as the newest release of CHANGELOG.md. The
+// formatting check is skipped where groff is missing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "tests/support/file_reader.h"
 
@@ -67,6 +69,29 @@ TEST(ManualPages, EachPageNamesEveryOptionOfItsProgramSHelp) {
                          page.find("\n.TP\n.BI " + source) != std::string::npos;
       EXPECT_TRUE(entry) << name;
     }
+  }
+}
+
+TEST(ManualPages, EachPageIsDatedAndNumberedAsTheNewestRelease) {
+  // The newest release is the first heading of CHANGELOG.md, and the build's version.
+  const std::string changes =
+      testsupport::ReadFile(std::string(TERMSHOW_SOURCE_DIR) + "/CHANGELOG.md");
+  std::smatch release;
+  ASSERT_TRUE(std::regex_search(changes, release,
+                                std::regex("\n## ([0-9.]+) \\(([0-9]{4}-[0-9]{2}-[0-9]{2})\\)\n")));
+  EXPECT_EQ(release[1].str(), TERMSHOW_VERSION);
+  for (const auto& [name, title, program] :
+       {std::tuple{"termshow.1", "TERMSHOW", "termshow"},
+        std::tuple{"termshow-render.1", "TERMSHOW-RENDER", "termshow\\-render"}}) {
+    SCOPED_TRACE(name);
+    const std::string page = testsupport::ReadFile(Page(name));
+    EXPECT_NE(page.find(std::string("\n.TH ") + title + " 1 " + release[2].str() + " \"TERMSHOW " +
+                        TERMSHOW_VERSION + "\" \"User Commands\"\n"),
+              std::string::npos)
+        << page.substr(0, page.find("\n.SH"));
+    // The page's example of what --version prints is this version's.
+    EXPECT_NE(page.find(std::string(".BR \"") + program + " " + TERMSHOW_VERSION + "\" ,"),
+              std::string::npos);
   }
 }
 

@@ -546,8 +546,10 @@ TEST_F(Robustness, BurstsOfRandomBytesNeverCrashOrBlockTheProgram) {
       [&] {
         for (const char* key : {"n", "Escape"})
           tmux_->SendKey(key);
-        // Once it has ended no key is sent: it would reach the shell.
-        return PollUntil([&] { return ProcessEnded(pid_); }, 300);
+        // Once it has ended no key is sent: it would reach the shell. A lone Esc is told from
+        // the start of a sequence only after the terminal's Esc timeout, so the wait is long
+        // enough for a loaded machine: a round sent after the end would be typed at the shell.
+        return PollUntil([&] { return ProcessEnded(pid_); }, 5000);
       },
       60000));
   EXPECT_EQ(run_->WaitForExit(), 0);

@@ -79,7 +79,7 @@ TEST_F(TerminalEndToEnd, TitleScreenOnTheAlternateScreenThenEscGivesTheTerminalB
   EXPECT_EQ(tmux_->Row(2), TitleRow(" ANSI art viewer "));
   EXPECT_EQ(tmux_->Row(3), TitleRow(" as DOS drew it "));
   EXPECT_EQ(tmux_->Row(4), TitleRow(" Free software (MIT) "));
-  EXPECT_EQ(tmux_->Row(5), TitleRow(" See the manual: man termshow "));
+  EXPECT_EQ(tmux_->Row(5), TitleRow(" Help & keys: termshow --help "));
   EXPECT_EQ(tmux_->Row(6), TitleRow(" v" TERMSHOW_VERSION " "));
   LeaveTitleAndList();
   EXPECT_EQ(run_->WaitForExit(), 0);

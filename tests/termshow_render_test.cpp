@@ -4,11 +4,14 @@
 // FILE, the SAUCE record printed, the font of the picture, what each usage error says, and
 // its exit codes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -48,6 +51,13 @@ bool IsCellsLine(const std::string& line) {
 
 class RenderTool : public testing::Test {
  protected:
+  // Without TERM the colour output is in 24-bit colour, as the tests expect unless they name
+  // a terminal (RunWith).
+  void SetUp() override {
+    ::unsetenv("TERM");
+    ::unsetenv("COLORTERM");
+  }
+
   // A file in the test's folder holding the bytes.
   std::string File(const std::string& name, const std::string& bytes) {
     tree_.File(name, bytes);
@@ -61,6 +71,14 @@ class RenderTool : public testing::Test {
   // Runs it with an option and "-", standard input coming from the file at path.
   Result RunOnInput(const std::string& option, const std::string& path) {
     return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {option, "-"}, tree_.Root(), {}, path);
+  }
+  // Runs it with the environment changed by the assignments ("TERM=xterm").
+  Result RunWith(const std::vector<std::string>& environment,
+                 const std::vector<std::string>& args) {
+    std::vector<std::string> command = environment;
+    command.push_back(TERMSHOW_RENDER_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
+    return testsupport::RunProgram("/usr/bin/env", command, tree_.Root());
   }
   // The same with standard input a pipe that the file at path is copied into.
   Result RunOnPipe(const std::string& option, const std::string& path) {
@@ -129,6 +147,47 @@ TEST_F(RenderTool, ColourIsTrueColourFromTheVgaPaletteWithBlink) {
     EXPECT_EQ(lines[i], grey + std::string(80, ' ') + "\x1b[0m") << "line " << i;
 }
 
+TEST_F(RenderTool, ColoursAreTheTerminalsAsTermshowDecidesThemOrThoseOfColours) {
+  const std::string file = File("a.ans", Bytes("^[[1;5;34;47mX^[[0;33;41mYZ"));
+  const std::string direct =
+      "\x1b[0;38;2;85;85;255;48;2;170;170;170;5mX\x1b[0;38;2;170;85;0;48;2;170;0;0mYZ";
+  const std::string xterm256 = "\x1b[0;38;5;63;48;5;248;5mX\x1b[0;38;5;130;48;5;124mYZ";
+  const std::string sixteen = "\x1b[0;94;47;5mX\x1b[0;33;41mYZ";
+  const std::string eight = "\x1b[0;1;34;47;5mX\x1b[0;33;41mYZ";
+  const std::string mono = "\x1b[0;5mX\x1b[0mYZ";
+  const struct {
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+    const std::string& line;  // how the first line begins
+  } cases[] = {
+      // Nothing known of a terminal: 24-bit colour, as before.
+      {{}, {}, direct},
+      {{"TERM="}, {}, direct},
+      {{"TERM=no-such-terminal"}, {}, direct},
+      // The terminal's, as termshow shows it there.
+      {{"TERM=xterm-256color", "COLORTERM=truecolor"}, {}, direct},
+      {{"TERM=xterm-256color"}, {}, xterm256},
+      {{"TERM=xterm"}, {}, sixteen},
+      {{"TERM=linux"}, {}, eight},
+      {{"TERM=dumb", "COLORTERM=truecolor"}, {}, mono},
+      // --colours before the terminal.
+      {{"TERM=xterm-256color"}, {"--colours", "16"}, sixteen},
+      {{"TERM=dumb"}, {"--colours=24bit"}, direct},
+      {{}, {"--colours", "256"}, xterm256},
+      {{"TERM=xterm"}, {"--colours", "8"}, eight},
+      {{"TERM=xterm-256color"}, {"--colours", "mono"}, mono},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.environment) + testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    args.push_back(file);
+    const Result r = RunWith(c.environment, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, c.line.size()), c.line);
+    EXPECT_EQ(Lines(r.out).size(), 25u);
+  }
+}
+
 TEST_F(RenderTool, CopiesInBlocksAsTheViewerDoes) {
   // A sequence across the first 4096-byte boundary, and a copy that ends at Ctrl-Z.
   std::string bytes(4094, 'a');
@@ -167,7 +226,8 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 
 constexpr const char* kUsage =
     "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
-    "                       [--text | --cells | --png OUT.png [--font FONT]] FILE\n"
+    "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
+    "                        --png OUT.png [--font FONT]] FILE\n"
     "       termshow-render --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
@@ -212,12 +272,19 @@ TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitC
       {{"--rows", "30", "-h"}, "--help takes no other arguments"},
       {{"--version", "--help"}, "--help takes no other arguments"},
       {{"--version", file}, "--version takes no other arguments"},
+      {{"-V", file}, "--version takes no other arguments"},
       {{"--help=1"}, "--help takes no value"},
       {{"--ice", file}, "--ice must be one of off, on, auto, not " + file},
       {{"--ice=yes", file}, "--ice must be one of off, on, auto, not yes"},
       {{"--ice", "on", "--ice=off", file}, "--ice is given twice"},
       {{"--full=yes", file}, "--full takes no value"},
       {{"--full", "--full", file}, "--full is given twice"},
+      {{"--colours", "32", file}, "--colours must be one of 24bit, 256, 16, 8, mono, not 32"},
+      {{"--colours", file}, "--colours must be one of 24bit, 256, 16, 8, mono, not " + file},
+      {{"--colours", "8", "--text", file}, "--colours cannot be given with --text"},
+      {{"--cells", "--colours=mono", file}, "--colours cannot be given with --cells"},
+      {{"--png", "a.png", "--colours", "256", file}, "--colours cannot be given with --png"},
+      {{"--colours", "8", "--colours=16", file}, "--colours is given twice"},
   };
   for (const auto& [args, message] : bad) {
     const Result r = Run(args);
@@ -299,20 +366,23 @@ TEST_F(RenderTool, HelpIsTheUsageAndEveryOption) {
     const Result r = Run({help});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << r.out;
-    for (const char* option : {"  --rows N ", "  --ice auto|on|off", "  --text ", "  --cells ",
-                               "  --png OUT.png ", "  --font FONT ", "  --sauce ", "  -h, --help ",
-                               "  --version ", render::kDefaultFontPath})
+    for (const char* option :
+         {"  --rows N ", "  --ice auto|on|off", "  --text ", "  --cells ", "  --png OUT.png ",
+          "  --font FONT ", "  --sauce ", "  -h, --help ", "  --colours 24bit|256|16|8|mono",
+          "  -V, --version ", render::kDefaultFontPath})
       EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
   }
 }
 
 TEST_F(RenderTool, VersionIsTheProgramAndItsVersion) {
-  const Result r = Run({"--version"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << r.out;
-  EXPECT_EQ(r.err, "");
+  for (const char* version : {"--version", "-V"}) {
+    const Result r = Run({version});
+    EXPECT_EQ(r.exitCode, 0) << version;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("termshow-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(RenderTool, DashReadsStandardInputAsAFile) {
@@ -345,11 +415,13 @@ TEST_F(RenderTool, FullIsTheWholePictureOldestRowFirstThenTheScreen) {
     int first;  // the picture's row printed first
     size_t lines;
   } cases[] = {
-      {10, 25, 0, 25},        // shorter than the screen: the screen alone
-      {24, 25, 0, 25},        // its empty last line is the screen's last
-      {40, 25, 0, 41},        // 16 rows scrolled off
-      {40, 30, 0, 41},        // 11 rows scrolled off a taller screen
-      {10030, 25, 6, 10025},  // the newest 10,000 of the 10,006 that scrolled off
+      {10, 25, 0, 25},  // shorter than the screen: the screen alone
+      {24, 25, 0, 25},  // its empty last line is the screen's last
+      {40, 25, 0, 41},  // 16 rows scrolled off
+      {40, 30, 0, 41},  // 11 rows scrolled off a taller screen
+      // More than the history keeps scroll off: they are printed as they leave it, every row.
+      {10030, 25, 0, 10031},
+      {13926, 25, 0, 13927},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pictureRows);
@@ -720,6 +792,44 @@ TEST_F(RenderPng, FontThatCannotBeUsedIsOneLineAndExitCode1WithoutAPicture) {
   }
 }
 
+// Runs termshow-render with the arguments on a new pseudo-terminal, its standard output and
+// error that terminal; what it wrote there and its exit code.
+Result RunOnTerminal(const std::vector<std::string>& args, const std::string& directory) {
+  std::vector<std::string> argv = {TERMSHOW_RENDER_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int master = -1;
+  const pid_t pid = testsupport::StartOnTerminal(argv, directory, {}, 80, 25, &master);
+  Result result;
+  if (pid < 0) return result;
+  testsupport::ReadToEnd(master, &result.out);  // to the end of the terminal's other side
+  ::close(master);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+TEST_F(RenderPng, APictureIsNeverWrittenToATerminal) {
+  const std::string font =
+      File("font.psf",
+           testsupport::EncodePsf(testsupport::PsfVersion::k1, testsupport::ReversedCp437Glyphs()));
+  const std::string file = File("a.ans", Bytes("^[[32m\xdb"));
+  for (const char* output : {"-", "/dev/stdout", "/dev/tty"}) {
+    SCOPED_TRACE(output);
+    const Result r = RunOnTerminal({"--png", output, "--font", font, file}, tree_.Root());
+    EXPECT_EQ(r.exitCode, 1);
+    // One line, as the terminal shows it, and not a byte of the picture.
+    EXPECT_EQ(r.out,
+              "termshow-render: a PNG is not written to a terminal: give --png a file name, or "
+              "redirect standard output\r\n");
+  }
+  // From the same terminal, a file takes the picture.
+  const std::string png = tree_.Path("out.png");
+  const Result r = RunOnTerminal({"--png", png, "--font", font, file}, tree_.Root());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(png).substr(0, 4), "\x89PNG");
+}
+
 TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
   const std::string font =
       File("font.psf",
@@ -729,6 +839,146 @@ TEST_F(RenderPng, PictureThatCannotBeWrittenIsOneLineAndExitCode1) {
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
+}
+
+// ---- memory
+
+// Whether the sanitizers are built in: they reserve address space far beyond any limit below,
+// so that there a run is not limited (what it does is still checked, not its memory).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Runs a shell script with the program's path as $1, in the test's folder ($2), under a limit
+// of the shell's address space in KiB, as `ulimit -v` gives it (none where sanitized).
+class RenderMemory : public RenderPng {
+ protected:
+  Result RunLimited(int limitKb, const std::string& script) {
+    const std::string limit = kSanitized ? "unlimited" : std::to_string(limitKb);
+    const std::string limited =
+        "ulimit -v " + limit + " || exit 99\ncd \"$2\" || exit 98\n" + script;
+    return testsupport::RunProgram(
+        "/bin/sh", {"-c", limited, "sh", TERMSHOW_RENDER_BINARY, tree_.Root()}, tree_.Root());
+  }
+
+  // The address space a run may have: well above what the program needs, well below the
+  // streams and pictures below.
+  static constexpr int kLimitKb = 32000;
+};
+
+// A picture, 64 MiB after its Ctrl-Z and then its SAUCE record, which asks for iCE colours:
+// given on a pipe and as a FIFO, it is read to its end in bounded memory, and its first cell
+// shows the record's choice.
+TEST_F(RenderMemory, AStreamIsReadToItsRecordKeepingOnlyItsTail) {
+  testsupport::SauceFields fields;
+  fields.flags = 0x01;
+  File("head.ans", Bytes("^[[1;5;33;41mX^Z"));
+  File("sauce.bin", testsupport::SauceRecordBytes(fields));
+  const std::string stream = "{ cat head.ans; head -c 67108864 /dev/zero; cat sauce.bin; }";
+  const std::string ice = "\x1b[0;38;2;255;255;85;48;2;255;85;85mX";
+  for (const std::string& script :
+       {stream + " | \"$1\" --ice auto -",
+        "mkfifo art.fifo && { " + stream + " > art.fifo & } && exec \"$1\" --ice auto art.fifo"}) {
+    SCOPED_TRACE(script);
+    const Result r = RunLimited(kLimitKb, script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, ice.size()), ice);
+    EXPECT_EQ(Lines(r.out).size(), 25u);
+    fs::remove(tree_.Path("art.fifo"));
+  }
+}
+
+// A device that never ends is read as a stream for its record: the program reads on in bounded
+// memory until it is stopped, and memory never runs out.
+TEST_F(RenderMemory, ADeviceThatNeverEndsIsReadInBoundedMemory) {
+  // What the program says goes to standard output after it is stopped, apart from the shell's
+  // note of the stop.
+  const Result r = RunLimited(kLimitKb,
+                              "\"$1\" --ice auto --text /dev/zero >/dev/null 2>said & sleep 2\n"
+                              "kill -KILL $!; wait $!; ended=$?; cat said; exit $ended");
+  EXPECT_EQ(r.exitCode, 128 + SIGKILL);  // stopped, not ended by itself
+  EXPECT_EQ(r.out, "");
+}
+
+// A whole picture taller than the history keeps (10,000 rows), its rows with a blinking blue
+// background: painted whole in bounded memory, each row in its place, bit 7 a bright
+// background as asked for, also where the record of a stream gives the answer only at its end.
+TEST_F(RenderMemory, AWholePictureTallerThanTheHistoryIsPaintedWholeInBoundedMemory) {
+  if (!fs::exists(render::kDefaultFontPath))
+    GTEST_SKIP() << render::kDefaultFontPath << " is not installed";
+  constexpr int kRows = 10030;
+  std::string picture;
+  for (int row = 0; row < kRows; ++row)
+    picture += Bytes("^[[0;5;31;44m") + std::string(size_t(row % 79), ' ') + Bytes("\xdb^M^J");
+  picture += Bytes("^Z");
+  testsupport::SauceFields fields;
+  fields.flags = 0x01;
+  File("blink.ans", picture);
+  File("ice.ans", picture + testsupport::SauceRecordBytes(fields));
+  struct Case {
+    std::string script;
+    int background;
+    bool sanitized;  // also tried where sanitized, where decoding the picture takes long
+  } cases[] = {
+      {"exec \"$1\" --full --png out.png blink.ans", 1, false},
+      {"exec \"$1\" --full --ice on --png out.png blink.ans", 9, false},
+      {"cat ice.ans | \"$1\" --full --ice auto --png out.png -", 9, true},
+      {"cat blink.ans | \"$1\" --full --ice auto --png out.png -", 1, false},
+  };
+  for (const Case& c : cases) {
+    if (kSanitized && !c.sanitized) continue;
+    SCOPED_TRACE(c.script);
+    const Result r = RunLimited(kLimitKb, c.script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    testsupport::PngImage image;
+    std::string error;
+    ASSERT_TRUE(testsupport::DecodePalettePng(ReadFile(tree_.Path("out.png")), &image, &error))
+        << error;
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, (kRows + 1) * 16);
+    for (int row : {0, 1, 29, 5000, kRows - 26, kRows - 1}) {
+      EXPECT_TRUE(CellIs(image, row, row % 79, Vga(4))) << "row " << row;
+      if (row % 79 > 0) {
+        EXPECT_TRUE(CellIs(image, row, 0, Vga(c.background))) << "row " << row;
+      }
+    }
+  }
+}
+
+// Where memory truly runs out (an address space just large enough for a screen, not for a
+// tall picture's history), the program ends with status 1 and one line that says so.
+TEST_F(RenderMemory, MemoryThatRunsOutEndsWithStatus1AndOneLine) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address limit";
+  File("small.ans", "hi\r\n");
+  File("tall.ans", NumberedRows(12000));
+  const auto drawsTheScreen = [&](int limitKb) {
+    return RunLimited(limitKb, "exec \"$1\" --text small.ans").exitCode == 0;
+  };
+  int low = 1024;    // too little to start
+  int high = 65536;  // enough
+  ASSERT_TRUE(drawsTheScreen(high));
+  while (high - low > 64) {
+    const int middle = (low + high) / 2;
+    (drawsTheScreen(middle) ? high : low) = middle;
+  }
+  for (const char* output : {"--text", "--png"}) {
+    SCOPED_TRACE(output);
+    const std::string script = std::string("exec \"$1\" --full ") + output +
+                               (std::string(output) == "--png" ? " out.png" : "") + " tall.ans";
+    const Result r = RunLimited(high + 256, script);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termshow-render: out of memory\n");
+  }
 }
 
 // A picture of many colours and glyphs, whose PNG is some 29 kB: more than a file size limit

@@ -90,18 +90,7 @@ void OnSignal(int signalNumber) {
 
 // The last resort: the program has crashed. Only async-signal-safe calls.
 void OnFatalSignal(int signalNumber) {
-  if (gTaken) {
-    gTaken = 0;
-    // In the background the settings' change would raise SIGTTOU: held off, it is made.
-    sigset_t terminalStop;
-    sigemptyset(&terminalStop);
-    sigaddset(&terminalStop, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &terminalStop, nullptr);
-    if (write(gTtyFd, gRestoreBytes, gRestoreLength) < 0) {
-      // Nothing more can be done for the screen.
-    }
-    tcsetattr(gTtyFd, TCSANOW, &gSaved);
-  }
+  TerminalSession::GiveBackAfterFault();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
@@ -440,6 +429,21 @@ bool TerminalSession::TakeInterrupt() {
 
 int TerminalSession::PendingTermination() {
   return gTerminate;
+}
+
+void TerminalSession::GiveBackAfterFault() {
+  if (gTaken) {
+    gTaken = 0;
+    // In the background the settings' change would raise SIGTTOU: held off, it is made.
+    sigset_t terminalStop;
+    sigemptyset(&terminalStop);
+    sigaddset(&terminalStop, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &terminalStop, nullptr);
+    if (write(gTtyFd, gRestoreBytes, gRestoreLength) < 0) {
+      // Nothing more can be done for the screen.
+    }
+    tcsetattr(gTtyFd, TCSANOW, &gSaved);
+  }
 }
 
 bool TerminalSession::SignalPending() {

@@ -81,6 +81,9 @@ class TerminalSession {
   // The signal that ends the program, when one has come and not been taken; 0 otherwise.
   static int PendingTermination();
 
+  // Gives the taken terminal back (the restore bytes and the saved settings) with
+  // async-signal-safe calls only, for a program that ends by a fault of its own.
+  static void GiveBackAfterFault();
   // Ends the process by the signal: gives the terminal back, then raises the signal with its
   // default action, so that the parent sees it.
   [[noreturn]] void DieBySignal(int signalNumber);

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// The colour form of a printed screen against termshow's presenter: a screen of every
+// attribute, printed at each depth of --colours and shown by the presenter on a terminal of
+// that depth, looks the same cell for cell on a model terminal (glyph, colours, bold,
+// underline, reverse), with blinking on and off. Rows and columns are 0-based.
+#include "render/printed_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/pc/cp437.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_presenter.h"
+#include "render/printed_colours.h"
+#include "tests/support/terminal_model.h"
+
+namespace {
+
+constexpr int kRows = 25;
+
+// Every attribute eight times over the screen, on a glyph, a shade, a blank and a block.
+platform::Frame EveryAttribute(bool blink) {
+  platform::Frame frame;
+  frame.rows = kRows;
+  frame.blink = blink;
+  frame.cells.resize(size_t(kRows) * frame.columns * 2);
+  constexpr uint8_t kGlyphs[] = {'A', 0xB0, ' ', 0xDB};
+  for (size_t cell = 0; cell < frame.cells.size() / 2; ++cell) {
+    frame.cells[cell * 2] = kGlyphs[(cell / 256) % 4];
+    frame.cells[cell * 2 + 1] = static_cast<uint8_t>(cell % 256);
+  }
+  return frame;
+}
+
+// A printed screen as a terminal shows it: each line end a new line at column 0 (as the
+// terminal's line discipline sends it), with a row to spare for the last line end.
+testsupport::TerminalModel ShowPrinted(const std::string& printed) {
+  testsupport::TerminalModel model(80, kRows + 1, true, true);
+  std::string bytes;
+  for (char c : printed) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  model.Feed(bytes);
+  return model;
+}
+
+// Whether a foreground's SGR parameters set the colour a background's set: a glyph in it
+// cannot be seen.
+bool SameColour(const std::string& foreground, const std::string& background) {
+  if (foreground.size() > 3) return foreground.substr(2) == background.substr(2);  // 38;5 / 48;5
+  if (foreground.empty() || background.empty()) return false;  // the terminal's own colours
+  const int fg = std::stoi(foreground);
+  const int bg = std::stoi(background);
+  return bg - fg == 10;  // 30-37 and 40-47, 90-97 and 100-107
+}
+
+// Whether a glyph can be seen in a cell: neither blank nor in the background's colour.
+bool Visible(const testsupport::ModelCell& cell) {
+  return cell.glyph != " " && (cell.bold || cell.reverse || cell.underline ||
+                               !SameColour(cell.foreground, cell.background));
+}
+
+testsupport::TerminalModel ShowPresented(const platform::Frame& frame,
+                                         const platform::TerminalCaps& caps) {
+  platform::TerminalPresenter presenter(caps);
+  presenter.SetTerminalSize(80, kRows + 1);
+  presenter.Present(frame, 0);
+  testsupport::TerminalModel model(80, kRows + 1, true, true);
+  model.Feed(presenter.Output());
+  return model;
+}
+
+TEST(PrintedScreen, EveryDepthLooksAsThePresenterShowsIt) {
+  // Each depth by name, against an xterm of that depth; and the depth of a terminal type,
+  // against termshow's capabilities of that terminal.
+  struct Depth {
+    render::ColourChoice choice;
+    platform::ColourDepth depth;
+    bool brightBackgrounds;
+    const char* term;  // for kAsTerminal
+  };
+  for (const Depth& d :
+       {Depth{render::ColourChoice::kDirect, platform::ColourDepth::kDirect, true, nullptr},
+        Depth{render::ColourChoice::k256, platform::ColourDepth::k256, true, nullptr},
+        Depth{render::ColourChoice::k16, platform::ColourDepth::k16, true, nullptr},
+        Depth{render::ColourChoice::k8, platform::ColourDepth::k8, false, nullptr},
+        Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm"},
+        Depth{render::ColourChoice::kAsTerminal, {}, false, "linux"},
+        Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm-256color"}}) {
+    platform::TerminalCaps caps = platform::XtermCaps(d.depth);
+    caps.brightBackgrounds = d.brightBackgrounds;
+    if (d.term != nullptr) {
+      platform::TerminfoEntry entry;
+      std::string error;
+      ASSERT_TRUE(platform::LoadTerminfo(-1, d.term, &entry, &error)) << error;
+      ASSERT_TRUE(platform::DeriveTerminalCaps(entry, "", &caps, &error)) << error;
+    }
+    for (const bool blink : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "depth " << int(caps.colours) << " "
+                                      << (d.term ? d.term : "") << (blink ? " blink" : " iCE"));
+      const platform::Frame frame = EveryAttribute(blink);
+      const testsupport::TerminalModel printed = ShowPrinted(
+          render::PrintInColour(frame, render::PrintedColours(d.choice, d.term, nullptr)));
+      const testsupport::TerminalModel presented = ShowPresented(frame, caps);
+      int differ = 0;
+      for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < 80; ++column) {
+          const testsupport::ModelCell& a = printed.At(row, column);
+          const testsupport::ModelCell& b = presented.At(row, column);
+          // A glyph that cannot be seen shows only the background (and an underline).
+          const bool same = a.background == b.background && a.reverse == b.reverse &&
+                            a.underline == b.underline && Visible(a) == Visible(b) &&
+                            (!Visible(a) || (a.glyph == b.glyph && a.foreground == b.foreground &&
+                                             a.bold == b.bold));
+          if (!same && ++differ <= 5) {
+            ADD_FAILURE() << "row " << row << " column " << column << " attribute 0x" << std::hex
+                          << int(frame.AttrAt(row, column)) << ": printed '" << a.glyph << "' "
+                          << a.foreground << "/" << a.background << " bold " << a.bold
+                          << " underline " << a.underline << " reverse " << a.reverse
+                          << ", presented '" << b.glyph << "' " << b.foreground << "/"
+                          << b.background << " bold " << b.bold << " underline " << b.underline
+                          << " reverse " << b.reverse;
+          }
+        }
+      }
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
+TEST(PrintedScreen, MonochromeSetsNoColourAndKeepsEveryGlyph) {
+  for (const bool blink : {true, false}) {
+    const platform::Frame frame = EveryAttribute(blink);
+    const std::string printed = render::PrintInColour(
+        frame, render::PrintedColours(render::ColourChoice::kMono, nullptr, nullptr));
+    const testsupport::TerminalModel model = ShowPrinted(printed);
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const testsupport::ModelCell& cell = model.At(row, column);
+        ASSERT_EQ(cell.glyph, platform::Cp437Utf8(frame.CharAt(row, column)));
+        ASSERT_EQ(cell.foreground + cell.background, "") << row << " " << column;
+      }
+    }
+    // Only the reset and, where blinking is on, blink.
+    std::string sequences;
+    for (size_t at = printed.find('\x1b'); at != std::string::npos;
+         at = printed.find('\x1b', at + 1))
+      sequences.push_back(printed.compare(at, 4, "\x1b[0m") == 0     ? '0'
+                          : printed.compare(at, 6, "\x1b[0;5m") == 0 ? '5'
+                                                                     : '?');
+    EXPECT_EQ(sequences.find('?'), std::string::npos);
+    EXPECT_EQ(sequences.find('5') != std::string::npos, blink);
+  }
+}
+
+}  // namespace
