@@ -195,8 +195,8 @@ void BaudCorpusPicture(benchmark::State& state) {
       [&art](const platform::testing::TempTree& folder) { folder.File("picture.ans", art); },
       {"--baud=" + std::to_string(baud)});
   platform::testing::TempTree scratch;
-  const testsupport::ProgramResult full =
-      testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--full", path}, scratch.Root());
+  const testsupport::ProgramResult full = testsupport::RunProgram(
+      TERMSHOW_RENDER_BINARY, {"--full", "--colours", "24bit", path}, scratch.Root());
   if (!session.ok() || full.exitCode != 0) {
     state.SkipWithError("the program did not come up, or termshow-render failed");
     return;

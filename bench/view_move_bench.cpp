@@ -47,8 +47,8 @@ void ViewMoveAgainstLess(benchmark::State& state) {
   }
   platform::testing::TempTree folder;
   folder.File("picture.ans", art);
-  const testsupport::ProgramResult text =
-      testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {"--full", path}, folder.Root());
+  const testsupport::ProgramResult text = testsupport::RunProgram(
+      TERMSHOW_RENDER_BINARY, {"--full", "--colours", "24bit", path}, folder.Root());
   folder.File("picture.txt", text.out);
   std::vector<size_t> termshow, less;
   for (auto _ : state) {
