@@ -17,17 +17,6 @@ namespace {
 // reset and the pen).
 constexpr int kScrollWorthCells = 24;
 
-uint64_t RowHash(const uint8_t* row, size_t bytes) {
-  uint64_t hash = 0x9E3779B97F4A7C15ULL ^ bytes;
-  for (size_t i = 0; i + 8 <= bytes; i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, row + i, 8);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
-    hash ^= hash >> 29;
-  }
-  return hash;
-}
-
 // The cells of a row that an erase of its end would not leave: those before the run of its
 // last cell, the row's cost to write in cells.
 int RowWeight(const uint8_t* row) {
@@ -40,32 +29,43 @@ int RowWeight(const uint8_t* row) {
 
 }  // namespace
 
+uint64_t TerminalPresenter::RowHash(const uint8_t* row) {
+  uint64_t hash = 0x9E3779B97F4A7C15ULL;
+  for (size_t i = 0; i < size_t{kScreenColumns} * 2; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, row + i, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
 int TerminalPresenter::ScreenScroll() {
   const size_t rowBytes = size_t{kScreenColumns} * 2;
   const int rows = rows_;
   if (!hasImage_ || redrawDue_ || noticeShown_ || rows < 2 || drawnCells_.size() != cells_.size() ||
-      rowDrawn_.size() != size_t(rows))
+      rowDrawn_.size() != size_t(rows) || drawnHash_.size() != size_t(rows))
     return 0;
-  // Most frames change a row or none: those are not looked at any further.
-  int changed = 0;
-  for (int r = 0; r < rows && changed < 2; ++r) {
-    const size_t at = size_t(r) * rowBytes;
-    if (!rowDrawn_[size_t(r)] ||
-        std::memcmp(cells_.data() + at, drawnCells_.data() + at, rowBytes) != 0)
-      ++changed;
-  }
-  if (changed < 2) return 0;
+  // The rows as drawn have their hashes; only those of the frame that changed are worked out
+  // (a row not as drawn matches nothing). Most frames change a row or none: those are not
+  // looked at any further.
   newHash_.resize(size_t(rows));
-  drawnHash_.resize(size_t(rows));
-  rowWeight_.resize(size_t(rows));
+  int changed = 0;
   for (int r = 0; r < rows; ++r) {
     const size_t at = size_t(r) * rowBytes;
-    newHash_[size_t(r)] = RowHash(cells_.data() + at, rowBytes);
-    // A row not as drawn matches nothing.
-    drawnHash_[size_t(r)] =
-        rowDrawn_[size_t(r)] ? RowHash(drawnCells_.data() + at, rowBytes) : ~newHash_[size_t(r)];
-    rowWeight_[size_t(r)] = RowWeight(cells_.data() + at);
+    if (rowDrawn_[size_t(r)] &&
+        std::memcmp(cells_.data() + at, drawnCells_.data() + at, rowBytes) == 0) {
+      newHash_[size_t(r)] = drawnHash_[size_t(r)];
+    } else {
+      newHash_[size_t(r)] = RowHash(cells_.data() + at);
+      if (!rowDrawn_[size_t(r)]) drawnHash_[size_t(r)] = ~newHash_[size_t(r)];
+      ++changed;
+    }
   }
+  if (changed < 2) return 0;
+  rowWeight_.resize(size_t(rows));
+  for (int r = 0; r < rows; ++r)
+    rowWeight_[size_t(r)] = RowWeight(cells_.data() + size_t(r) * rowBytes);
   // What the rows left in place keep, against what those moved up by k keep; the scroll that
   // keeps the most, when that is worth a scroll (a false match of two hashes only costs bytes:
   // each row is compared whole before it is left as it is).
@@ -78,7 +78,7 @@ int TerminalPresenter::ScreenScroll() {
   for (int k = 1; k < rows; ++k) {
     int kept = 0;
     for (int r = 0; r + k < rows; ++r) {
-      if (newHash_[size_t(r)] == drawnHash_[size_t(r + k)]) kept += rowWeight_[size_t(r)];
+      if (newHash_[size_t(r)] == drawnHash_[size_t(r) + size_t(k)]) kept += rowWeight_[size_t(r)];
     }
     if (kept > bestKept) {
       bestKept = kept;

@@ -66,12 +66,15 @@ void TerminalPresenter::ScrollShown(int shift) {
     std::copy_backward(rowDrawn_.begin(), rowDrawn_.begin() + std::ptrdiff_t(kept),
                        rowDrawn_.end());
     std::fill_n(rowDrawn_.begin(), n, 0);
+    std::copy_backward(drawnHash_.begin(), drawnHash_.begin() + std::ptrdiff_t(kept),
+                       drawnHash_.end());
   } else {
     std::copy(shown_.begin() + std::ptrdiff_t(size_t(n) * rowCells), shown_.end(), shown_.begin());
     std::fill(shown_.begin() + std::ptrdiff_t(kept * rowCells), shown_.end(), in);
     std::copy(drawnCells_.begin() + std::ptrdiff_t(size_t(n) * rowBytes), drawnCells_.end(),
               drawnCells_.begin());
     std::copy(rowDrawn_.begin() + n, rowDrawn_.end(), rowDrawn_.begin());
+    std::copy(drawnHash_.begin() + n, drawnHash_.end(), drawnHash_.begin());
     std::fill(rowDrawn_.begin() + std::ptrdiff_t(kept), rowDrawn_.end(), 0);
     if (bottomMovedUp && termColumns_ == kColumns) rowDrawn_[kept - 1] = 0;
   }

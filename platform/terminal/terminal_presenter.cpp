@@ -92,6 +92,7 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
   // are rendered and compared.
   const size_t rowBytes = size_t{kColumns} * 2;
   rowInFrame_.assign(rows_, 0);
+  drawnHash_.resize(rows_);
   wanted_.resize(shown_.size());
   bool any = false;
   for (int r = 0; r < rows_; ++r) {
@@ -119,6 +120,7 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
       std::copy_n(cells_.begin() + std::ptrdiff_t(at), rowBytes,
                   drawnCells_.begin() + std::ptrdiff_t(at));
       rowDrawn_[size_t(r)] = 1;
+      drawnHash_[size_t(r)] = RowHash(&drawnCells_[at]);
     }
   }
   drawnBlinkOff_ = blinkOff;

@@ -177,6 +177,8 @@ class TerminalPresenter {
   // How many rows the screen scrolled up since the rows were drawn (the frame's rows are
   // those drawn, moved up), where scrolling the terminal's rows saves bytes; 0 otherwise.
   int ScreenScroll();
+  // The hash of a row's 80 cells of video memory.
+  static uint64_t RowHash(const uint8_t* row);
   // Scrolls the terminal's rows by the view's shift where it can, so that only the rows that
   // come into view differ from the model.
   void ScrollShown(int shift);
@@ -241,11 +243,13 @@ class TerminalPresenter {
   std::vector<Span> spans_;
   std::vector<size_t> unsentNext_;
   std::vector<size_t> unsentPrevious_;
-  std::vector<Cell> shownBefore_;
+  std::vector<Cell> shownBefore_;  // the cells of keptRows_, while both orders are counted
+  std::vector<uint16_t> keptRows_;
   std::vector<size_t> order_;
-  // The rows' hashes of the frame and of what the rows were drawn from, and their weights.
-  std::vector<uint64_t> newHash_;
+  // The hash of each row's cells as drawn (drawnCells_; kept with it), and while a frame is
+  // looked at for a scroll, its rows' hashes and their weights.
   std::vector<uint64_t> drawnHash_;
+  std::vector<uint64_t> newHash_;
   std::vector<int> rowWeight_;
   std::string scratch_;
   bool redrawDue_ = true;

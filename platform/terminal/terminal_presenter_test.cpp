@@ -466,6 +466,27 @@ std::string Mismatch(const testsupport::ModelCell& cell, const Look& look) {
   return "";
 }
 
+// Where the terminal does not show the 80 x 25 cells of video memory at the top left and black
+// beside and below them (the row, the column and what differs), empty where it does. Where
+// writing the last cell would scroll, that cell is left alone and not looked at.
+std::string ScreenMismatch(const testsupport::TerminalModel& terminal, int columns, int rows,
+                           bool deferredWrap, const std::vector<uint8_t>& cells, ColourDepth depth,
+                           bool blinkOff, bool blink, bool brightBackgrounds) {
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      if (!deferredWrap && r == rows - 1 && c == columns - 1) continue;
+      const bool inside = r < 25 && c < 80;
+      const size_t at = size_t(r * 80 + c) * 2;
+      const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0, depth, blinkOff,
+                               blink, brightBackgrounds);
+      const std::string mismatch = Mismatch(terminal.At(r, c), look);
+      if (!mismatch.empty())
+        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": " + mismatch;
+    }
+  }
+  return "";
+}
+
 // Screens of the kinds the program shows, one after the other from a seed: cleared screens
 // in any colour, windows, changed cells, rows and bottoms of one blank colour, blinking cells.
 class ScreenMaker {
@@ -585,23 +606,13 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
               ASSERT_EQ(terminal.Unknown(), "");
               ASSERT_FALSE(terminal.Scrolled());
               const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
-              for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < columns; ++c) {
-                  // Where writing the last cell would scroll, it is left alone.
-                  if (!deferredWrap && r == rows - 1 && c == columns - 1) continue;
-                  const bool inside = r < 25 && c < 80;
-                  const size_t at = size_t(r * 80 + c) * 2;
-                  const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0,
-                                           shownDepth, blinkOff, d.blink, d.brightBackgrounds);
-                  const std::string mismatch = Mismatch(terminal.At(r, c), look);
-                  ASSERT_EQ(mismatch, "")
-                      << "depth " << int(d.depth) << (d.monochromeImage ? " mode 7" : "")
-                      << (d.blink ? "" : " ice") << (d.brightBackgrounds ? "" : " no 100-107")
-                      << (erase ? " bce" : "") << (deferredWrap ? " xenl" : "") << " " << columns
-                      << "x" << rows << ", frame " << frame << " phase " << phase << ", row " << r
-                      << " column " << c;
-                }
-              }
+              ASSERT_EQ(ScreenMismatch(terminal, columns, rows, deferredWrap, cells, shownDepth,
+                                       blinkOff, d.blink, d.brightBackgrounds),
+                        "")
+                  << "depth " << int(d.depth) << (d.monochromeImage ? " mode 7" : "")
+                  << (d.blink ? "" : " ice") << (d.brightBackgrounds ? "" : " no 100-107")
+                  << (erase ? " bce" : "") << (deferredWrap ? " xenl" : "") << " " << columns << "x"
+                  << rows << ", frame " << frame << " phase " << phase;
             }
           }
         }
@@ -851,18 +862,10 @@ TEST(PresenterOnAModelTerminal, AScrollingScreenIsScrolledOnTheTerminalAndOnlyNe
                 ASSERT_FALSE(terminal.ScrolledByAGlyph());
                 ASSERT_FALSE(terminal.RegionSet());
                 const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
-                for (int r = 0; r < rows; ++r) {
-                  for (int c = 0; c < columns; ++c) {
-                    if (!deferredWrap && r == rows - 1 && c == columns - 1) continue;
-                    const bool inside = r < 25 && c < 80;
-                    const size_t at = size_t(r * 80 + c) * 2;
-                    const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0,
-                                             depth, blinkOff, blink);
-                    ASSERT_EQ(Mismatch(terminal.At(r, c), look), "")
-                        << "frame " << frame << " phase " << phase << ", row " << r << " column "
-                        << c;
-                  }
-                }
+                ASSERT_EQ(ScreenMismatch(terminal, columns, rows, deferredWrap, cells, depth,
+                                         blinkOff, blink, true),
+                          "")
+                    << "frame " << frame << " phase " << phase;
               }
             }
             EXPECT_EQ(terminal.Scrolled(), terminalKind != 2);
