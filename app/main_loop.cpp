@@ -54,16 +54,31 @@ std::string ListEndingReason(const ListEnding& ending) {
 }
 
 // Shows the chosen file over a saved copy of the whole screen and puts the screen back, so
-// that the list reappears exactly as it was.
+// that the list reappears exactly as it was. A key of another picture (with --scroll) shows
+// the next or previous file of the list in its place, the list's highlight moved to it and
+// drawn under the picture as a move there by hand draws it, and that file viewed as Enter on
+// it views it: whatever ends the viewing, the list comes back on the file last viewed.
 void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list, sauce::IceChoice ice) {
   const uint8_t columns = static_cast<uint8_t>(screen.state.ScreenColumns);
   const uint8_t rows = static_cast<uint8_t>(screen.state.ScreenRows);
-  screen::SavedRegion screenCopy = nullptr;
-  if (!screen::SaveRegion(screen, 1, 1, columns, rows, true, screenCopy)) {
-    platform::FlushText(screen.Output);
+  const auto nextFile = [&list](picture::ViewStep step) {
+    return list.NearestFile(list.Entries().ChosenIndex, step == picture::ViewStep::kNext);
+  };
+  const auto hasStep = [&nextFile](picture::ViewStep step) { return nextFile(step) != 0; };
+  for (;;) {
+    screen::SavedRegion screenCopy = nullptr;
+    if (!screen::SaveRegion(screen, 1, 1, columns, rows, true, screenCopy)) {
+      platform::FlushText(screen.Output);
+    }
+    const std::optional<picture::ViewStep> step =
+        ViewFile(screen, list.SelectedPath(), ice, hasStep);
+    if (screenCopy != nullptr) screen::RestoreRegion(screen, 1, 1, columns, rows, true, screenCopy);
+    if (!step.has_value()) return;
+    const uint16_t oldTop = list.TopRow, oldChoice = list.Choice, oldRow = list.CurrentRow,
+                   oldColumn = list.CurrentColumn;
+    list.ChooseFile(nextFile(*step));
+    list.ShowMove(oldTop, oldChoice, oldRow, oldColumn);
   }
-  ViewFile(screen, list.SelectedPath(), ice);
-  if (screenCopy != nullptr) screen::RestoreRegion(screen, 1, 1, columns, rows, true, screenCopy);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main command loop: builds and configures the one file chooser, lets the user work with
-// it, shows each chosen file over a saved copy of the whole screen and puts the screen back,
-// and ends on Esc or an error of the list. Returns after the chooser has been destroyed.
-// startEntry: the DOS name of the entry the list starts on; empty for its usual first
+// it, shows each chosen file over a saved copy of the whole screen and puts the screen back
+// (with the next and previous files of the list a key of the picture asks for, the list's
+// highlight following), and ends on Esc or an error of the list. Returns after the chooser has been
+// destroyed. startEntry: the DOS name of the entry the list starts on; empty for its usual first
 // highlight. ice: iCE colours for the files viewed (see ViewFile).
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "app/termshow.h"
 #include "app/termshow_options.h"
 #include "command_line/shown_name.h"
+#include "platform/dos/dos_archive.h"
 #include "platform/dos/dos_start.h"
 #include "platform/dos/standard_descriptors.h"
 #include "platform/out_of_memory.h"
@@ -53,6 +54,13 @@ int Run(const std::vector<std::string_view>& arguments) {
       return 2;
     }
   }
+  // An archive FILE is started in, when it can be read as one.
+  const bool inArchive = options.archives && platform::IsArchiveName(start.entry);
+  if (std::string reason; inArchive && !platform::CheckArchive(options.path, reason)) {
+    std::fprintf(stderr, "termshow: %s: %s\n", command_line::ShownName(options.path).c_str(),
+                 reason.c_str());
+    return 2;
+  }
   std::string error;
   auto terminal = platform::TerminalFrontEnd::Open(&error);
   if (!terminal) {
@@ -62,10 +70,12 @@ int Run(const std::vector<std::string_view>& arguments) {
   platform::MachineConfig config =
       platform::MachineConfig::ForPc(terminal->PcSetup(), terminal->StandardOutputIsTerminal());
   config.dos.startDirectory = start.directory;
+  config.dos.archives = options.archives;
   config.viewer = options.viewer;
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
+  if (inArchive && machine.Dos().ChangeDirectory(run.startEntry).Ok()) run.startEntry.clear();
   std::string failure;
   int exitCode = app::RunTermshow(machine, run, &failure);
   terminal->Restore();

@@ -17,6 +17,11 @@ constexpr int kMaxBaud = 115200;
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
   return {
+      command_line::Flag("--archives", "",
+                         "ZIP, LHA/LZH, RAR, 7z and tar files shown as folders (<arc>),\n"
+                         "entered with Enter and viewed from as a directory's files, never\n"
+                         "unpacked to disk; an archive FILE is started in",
+                         options.archives),
       command_line::Choice("--ice", "auto|on|off",
                            "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
                            "auto: for a picture whose SAUCE record asks for them (default off)",
@@ -25,7 +30,8 @@ std::vector<Option> Table(TermshowOptions& options) {
                          "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
                          "PgUp, PgDn, Home and End (and the list's WordStar keys for them)\n"
                          "move through the whole picture, the rows that scrolled off the\n"
-                         "screen too (the last 10,000); any other key ends it",
+                         "screen too (the last 10,000); Space and Backspace show the next\n"
+                         "and the previous file of the list in its place; any other key ends it",
                          options.viewer.scroll),
       command_line::Number("--baud", "N",
                            "draw a picture as a modem of N bits per second brought it, 300 to\n"
@@ -59,7 +65,9 @@ std::string TermshowHelp() {
          "Shows the ANSI art of a directory as the DOS console painted it: of DIR, of the\n"
          "directory of FILE with FILE highlighted, or of the current directory.\n"
          "Keys: arrows, PgUp, PgDn, Home, End move; Enter views a file or enters a directory;\n"
-         "any key ends a picture; Esc ends the program. See termshow(1).\n" +
+         "any key ends a picture; Esc ends the program. See termshow(1).\n"
+         "A terminal of 80 columns and 20 to 24 rows shows the screen's rows around the\n"
+         "cursor (the list's highlighted entry); the screen keeps its 25.\n" +
          command_line::OptionHelp(Table(unused));
 }
 

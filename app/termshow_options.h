@@ -17,12 +17,14 @@ struct TermshowOptions {
   // The DIR to start in, or the FILE whose directory to start in with the file highlighted;
   // empty for the working directory.
   std::string path;
+  // Archives are shown as folders, entered and viewed from; a FILE that is one is started in.
+  bool archives = false;
   // How pictures are seen (--ice, --scroll, --baud): handed to the machine as they are.
   picture::ViewerOptions viewer;
 };
 
 inline constexpr std::string_view kTermshowUsage =
-    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
+    "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/cp437.h"
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
+#include "platform/terminal/terminal_presenter.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/terminal_model.h"
 
 namespace app {
 namespace {
@@ -533,6 +536,353 @@ TEST(Viewing, WithScrollAKeyTypedBeforeThePictureIsDrawnEndsItAndTheListHasTheNe
   EXPECT_EQ(back.cells, list.cells);
   EXPECT_EQ(moved.AttrAt(4, 20), 0x07);  // the highlight went down from a.ans
   EXPECT_EQ(moved.AttrAt(5, 20), 0x70);
+}
+
+// ---- on a terminal shorter than the screen
+
+// The program's frames shown through the presenter on a model terminal of 80 columns and
+// fewer rows than the screen: what it shows must be the frame's rows in sight, glyph for glyph.
+struct ShorterTerminal {
+  explicit ShorterTerminal(int terminalRows)
+      : rows(terminalRows), terminal(80, terminalRows, true, true) {
+    presenter.SetTerminalSize(80, terminalRows);
+  }
+  // Shows a frame; answers the first of its rows in sight.
+  int Show(const Frame& frame) {
+    presenter.Present(frame, 0);
+    terminal.Feed(presenter.Output());
+    presenter.Output().clear();
+    const int top = presenter.FirstRowInSight();
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < 80; ++c) {
+        const uint8_t character = frame.CharAt(top + r, c);
+        const bool blank = character == 0 || character == 0x20 || character == 0xFF;
+        EXPECT_EQ(terminal.At(r, c).glyph, blank ? " " : platform::Cp437Utf8(character))
+            << "row " << r << " column " << c << " of rows from " << top;
+      }
+    }
+    return top;
+  }
+  // The terminal's row as text: count glyphs from a column.
+  std::string Text(int row, int count, int column = 0) const {
+    std::string text;
+    for (int c = column; c < column + count; ++c)
+      text += terminal.At(row, c).glyph;
+    return text;
+  }
+
+  int rows;
+  platform::TerminalPresenter presenter{platform::XtermCaps(platform::ColourDepth::kDirect)};
+  testsupport::TerminalModel terminal;
+};
+
+// The list's highlighted row stays in sight as it moves to the list's last entry and back to
+// its first, and so does the Y/N question asked over it, at 24 rows and at the fewest, 20.
+TEST(ShorterTerminal, TheHighlightedRowAndTheQuestionStayInSight) {
+  TempTree tree;
+  for (int i = 0; i < 60; ++i)
+    tree.File(std::string("f").append(std::to_string(100 + i)) + ".ans", "x");
+  tree.File("read.me", "plain words");
+  const std::vector<uint16_t> moves = {kDown, kEnd,  kUp,     kUp,  kHome, kPageDown,
+                                       kDown, kDown, kPageUp, kEnd, kUp};
+  for (int rows : {24, 20}) {
+    SCOPED_TRACE(rows);
+    Program p(tree);
+    std::vector<Frame> frames(moves.size() + 2);
+    p.Press(kEsc).Capture(frames[0]);
+    for (size_t i = 0; i < moves.size(); ++i)
+      p.Press(moves[i]).Capture(frames[i + 1]);
+    p.Press({kEnd, kEnter}).Capture(frames.back()).Press({KeyWordForChar('n'), kEsc});
+    EXPECT_EQ(p.Run(), 0);
+    ShorterTerminal shown(rows);
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      const int top = shown.Show(frames[i]);
+      int highlighted = -1;
+      for (int r = 0; r < 25; ++r) {
+        if (frames[i].AttrAt(r, 20) == 0x70) highlighted = r;
+      }
+      ASSERT_GE(highlighted, 4);
+      EXPECT_GE(highlighted, top);
+      EXPECT_LT(highlighted, top + rows);
+    }
+    // The list's last entry was the highlighted one: in sight at the bottom of the terminal.
+    const int bottom = std::max(0, 23 - rows);  // as far down as the last entry needs
+    EXPECT_EQ(shown.Show(frames[2]), bottom);
+    EXPECT_EQ(shown.Text(22 - bottom, 9, 18), "│ read.me");
+    const Frame& question = frames.back();
+    const int top = shown.Show(question);
+    ASSERT_NE(question.RowText(19).find("(Y/N)?"), std::string::npos);
+    EXPECT_LE(top, 19);
+    EXPECT_GT(top + rows, 19);
+  }
+}
+
+// With --scroll, the view of a tall picture on 24 rows shows 24 of its rows and its moves
+// reach its first row and its last; the list comes back in the rows it was in.
+TEST(ShorterTerminal, WithScrollTheViewReachesEveryRowOfATallPicture) {
+  TempTree tree;
+  tree.File("tall.ans", TallPicture());
+  struct Case {
+    std::vector<uint16_t> keys;
+    int first;  // the picture's row on the terminal's first row
+  } cases[] = {
+      {{}, 57},
+      {{kHome}, 0},
+      {{kHome, kDown}, 1},
+      {{kHome, kEnd}, 57},
+      {{kPageUp}, 33},
+      {{kHome, kPageDown}, 24},
+      {{kUp}, 56},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    Program p(tree, {.viewer = {.scroll = true}});
+    p.machine->SetRowsInSight(24);
+    Frame list, view, after;
+    p.Press(kEsc).Capture(list).Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(view).Press(KeyWordForChar('a')).Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    ShorterTerminal shown(24);
+    const int listTop = shown.Show(list);
+    shown.Show(view);
+    const std::string first =
+        "row " + std::string(1, char('0' + c.first / 10)) + char('0' + c.first % 10);
+    EXPECT_EQ(shown.Text(0, 6), first);
+    if (c.first == 57) {
+      EXPECT_EQ(shown.Text(22, 6), "row 79");
+    }
+    EXPECT_EQ(shown.Show(after), listTop);
+    EXPECT_EQ(after.cells, list.cells);
+  }
+}
+
+// ---- the next picture: Space and Backspace with --scroll
+
+// A pack: "..", A.ANS, B.ANS, the directories C1 and C2, D.ANS, E.TXT (no ESC: the question)
+// and F.ANS; each picture says its letter on its first row.
+void MakePack(TempTree& tree) {
+  tree.Directory("pack");
+  for (const char letter : std::string_view("ABDF")) {
+    std::string path = "pack/";
+    path.append(1, static_cast<char>(letter - 'A' + 'a')).append(".ans");
+    std::string picture = "\x1b[2J\x1b[1;33mpicture ";
+    picture.append(1, letter);
+    tree.File(path, picture);
+  }
+  tree.Directory("pack/c1");
+  tree.Directory("pack/c2");
+  tree.File("pack/e.txt", "plain words");
+}
+
+// The item of each file of the pack: "..", A.ANS, B.ANS, C1, C2, D.ANS, E.TXT, F.ANS; the list
+// shows item n on row 4 + n.
+int PackItem(char letter) {
+  return std::string_view("..AB..DEF").find(letter);
+}
+
+// Space and Backspace while a picture is viewed show the next and the previous file in its
+// place, passing the directories; at the list's ends the tone, and the picture stays with its
+// view; a file without ESC is asked about as Enter asks. Whatever ends it, the list comes
+// back cell for cell as a person who moved there with Down or Up and pressed Enter sees it.
+TEST(NextPicture, SpaceAndBackspaceShowTheNextAndPreviousFileAndTheListFollows) {
+  TempTree tree;
+  MakePack(tree);
+  const uint16_t kYes = KeyWordForChar('y');
+  const uint16_t kNo = KeyWordForChar('n');
+  struct Case {
+    const char* name;
+    char from;                   // the file Enter viewed first
+    std::vector<uint16_t> keys;  // typed on the pictures
+    std::string shown;           // the first row's text then; empty: the question; "list": the list
+    int tones;
+    char last;  // the file the list comes back on
+  } cases[] = {
+      {"next", 'A', {kSpace}, "picture B", 0, 'B'},
+      {"past the directories", 'A', {kSpace, kSpace}, "picture D", 0, 'D'},
+      {"and back", 'A', {kSpace, kSpace, kBackspace}, "picture B", 0, 'B'},
+      {"Ctrl-H is Backspace", 'B', {CtrlKey('h')}, "picture A", 0, 'A'},
+      {"the first: the tone, the picture stays", 'A', {kBackspace}, "picture A", 1, 'A'},
+      {"the last: the tone, the picture stays",
+       'D',
+       {kSpace, kYes, kSpace, kSpace},
+       "picture F",
+       2,
+       'F'},
+      {"no ESC: the question", 'D', {kSpace}, "", 1, 'E'},
+      {"no ESC: answered no", 'D', {kSpace, kNo}, "list", 1, 'E'},
+      {"no ESC: answered yes", 'D', {kSpace, kYes}, "plain words", 1, 'E'},
+      {"no ESC: yes, then on", 'D', {kSpace, kYes, kSpace}, "picture F", 1, 'F'},
+      {"no ESC: yes, then back", 'F', {kBackspace, kYes, kBackspace}, "picture D", 1, 'D'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto downs = [](char from) {
+      return std::vector<uint16_t>(static_cast<size_t>(PackItem(from) - PackItem('A')), kDown);
+    };
+    Program p(tree, {.viewer = {.scroll = true}});
+    Frame shown, back;
+    p.Press({kEsc, kEnter});  // the title, then into the pack, A.ANS highlighted
+    for (uint16_t k : downs(c.from))
+      p.Press(k);
+    p.Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(shown);
+    // Whatever is shown, a key that ends it (the question: N).
+    p.Press(c.shown.empty() ? kNo : KeyWordForChar('a')).Capture(back).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    EXPECT_TRUE(p.front.ScriptDone());
+    if (c.shown.empty()) {
+      std::string screen;
+      for (int r = 0; r < 25; ++r)
+        screen += shown.RowText(r);
+      EXPECT_NE(screen.find("   ANSI not detected!, View C:\\PACK\\E.TXT anyway (Y/N)?   "),
+                std::string::npos);
+    } else if (c.shown == "list") {
+      EXPECT_EQ(Row(shown, 4 + PackItem('E'), 20, 7), " e.txt ");
+    } else {
+      EXPECT_EQ(Row(shown, 1, 1, static_cast<int>(c.shown.size())), c.shown);
+    }
+    EXPECT_EQ(p.machine->BellCount(), c.tones);
+
+    // By hand: from A.ANS down to the last file, Enter, Y where it asks, a key that ends it.
+    Program hand(tree, {.viewer = {.scroll = true}});
+    Frame byHand;
+    hand.Press({kEsc, kEnter});
+    for (uint16_t k : downs(c.last))
+      hand.Press(k);
+    hand.Press(kEnter);
+    if (c.last == 'E') hand.Press(kYes);
+    hand.Press(KeyWordForChar('a')).Capture(byHand).Press(kEsc);
+    EXPECT_EQ(hand.Run(), 0);
+    EXPECT_EQ(byHand.AttrAt(4 + PackItem(c.last) - 1, 20), 0x70);
+    EXPECT_EQ(back.cells, byHand.cells);
+    EXPECT_EQ(back.cursorPosition, byHand.cursorPosition);
+  }
+}
+
+// A file gone from the folder since the list was read: the step to it gives the tone and the
+// list back on it, as Enter on it by hand does.
+TEST(NextPicture, AFileGoneSinceTheListWasReadGivesTheToneAndTheListOnIt) {
+  TempTree tree;
+  MakePack(tree);
+  const auto gone = [&tree](platform::Pc&) { std::filesystem::remove(tree.Path("pack/b.ans")); };
+  Program p(tree, {.viewer = {.scroll = true}});
+  Frame back;
+  p.Press({kEsc, kEnter}).Press(kEnter).Then(gone).Press(kSpace).Capture(back).Press(kEsc);
+  EXPECT_EQ(p.Run(), 0);
+  EXPECT_EQ(p.machine->BellCount(), 1);
+
+  tree.File("pack/b.ans", "\x1b[2J\x1b[1;33mpicture B");
+  Program hand(tree, {.viewer = {.scroll = true}});
+  Frame byHand;
+  hand.Press({kEsc, kEnter}).Then(gone).Press({kDown, kEnter}).Capture(byHand).Press(kEsc);
+  EXPECT_EQ(hand.Run(), 0);
+  EXPECT_EQ(byHand.AttrAt(4 + PackItem('B') - 1, 20), 0x70);
+  EXPECT_EQ(back.cells, byHand.cells);
+}
+
+// In a list longer than its window, stepping past its last visible row scrolls it and past
+// its first row scrolls it back, as Down and Up do by hand; the view of each picture moves
+// with the list's keys and starts at its page.
+TEST(NextPicture, AListThatScrollsFollowsAsDownAndUpWouldMoveIt) {
+  TempTree tree;
+  for (int i = 0; i < 40; ++i)
+    tree.File(std::string("f").append(std::to_string(100 + i)) + ".ans", TallPicture());
+  tree.Directory("f1205");  // between F120.ANS and F121.ANS
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> moves;  // in the list, before Enter
+    std::vector<uint16_t> keys;   // on the pictures
+    std::vector<uint16_t> hand;   // in the list from where Enter was pressed, by hand
+  } cases[] = {
+      {"forward past the bottom",
+       std::vector<uint16_t>(18, kDown),
+       {kSpace, kHome, kSpace, kSpace, kSpace},
+       std::vector<uint16_t>(5, kDown)},
+      {"back past the top",
+       {kEnd},
+       std::vector<uint16_t>(25, kBackspace),
+       std::vector<uint16_t>(26, kUp)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p(tree, {.viewer = {.scroll = true}});
+    Frame view, back;
+    p.Press(kEsc);
+    for (uint16_t k : c.moves)
+      p.Press(k);
+    p.Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(view).Press(KeyWordForChar('a')).Capture(back).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    EXPECT_EQ(Row(view, 1, 1, 6), "row 56");  // each picture's view starts at its page
+
+    Program hand(tree, {.viewer = {.scroll = true}});
+    Frame byHand;
+    hand.Press(kEsc);
+    for (uint16_t k : c.moves)
+      hand.Press(k);
+    for (uint16_t k : c.hand)
+      hand.Press(k);
+    hand.Press({kEnter, KeyWordForChar('a')}).Capture(byHand).Press(kEsc);
+    EXPECT_EQ(hand.Run(), 0);
+    EXPECT_EQ(back.cells, byHand.cells);
+  }
+}
+
+// A key typed while a paced picture comes draws the rest at once; Space typed after it, while
+// the picture still draws, steps once it is drawn (held down, its repeats are the one step); a
+// key typed before it ends the picture as without the step keys.
+TEST(NextPicture, AStepTypedWhileThePictureDrawsStepsOnceItIsDrawn) {
+  TempTree tree;
+  MakePack(tree);
+  tree.File("pack/a.ans", TallPicture());
+  struct Case {
+    std::vector<uint16_t> typed;  // after the key that draws the rest, in a row with it
+    std::string shown;            // the first row then; empty: the list is back
+  } cases[] = {
+      {{kSpace}, "picture B"},
+      {{kSpace, kSpace, kSpace}, "picture B"},
+      {{KeyWordForChar('a'), kSpace}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.typed));
+    Program p(tree, {.viewer = {.scroll = true, .baud = 300}});
+    Frame shown;
+    p.Press({kEsc, kEnter}).Press({kEnter, KeyWordForChar('x')});
+    for (uint16_t k : c.typed)
+      p.front.Key(k);
+    // B comes paced too: a key draws the rest (in the list it does nothing).
+    p.Press(KeyWordForChar('x')).Capture(shown).Press(kEsc).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    if (c.shown.empty()) {
+      EXPECT_EQ(Row(shown, 6, 20, 7), " a.ans ");
+      EXPECT_EQ(shown.AttrAt(5, 20), 0x70);
+    } else {
+      EXPECT_EQ(Row(shown, 1, 1, 9), c.shown);
+    }
+  }
+}
+
+// Without --scroll Space and Backspace end the picture as any key does, and the list is back
+// as it was.
+TEST(NextPicture, WithoutScrollSpaceAndBackspaceEndThePictureAsAnyKey) {
+  TempTree tree;
+  MakePack(tree);
+  for (uint16_t key : {kSpace, kBackspace}) {
+    Program p(tree);
+    Frame list, back;
+    p.Press({kEsc, kEnter}).Press(kDown).Capture(list).Press({kEnter, key}).Capture(back);
+    p.Press(kEsc).Press(kEsc);
+    p.Run();
+    EXPECT_EQ(back.cells, list.cells);
+    EXPECT_EQ(p.machine->BellCount(), 0);
+  }
 }
 
 // ---- the ways the program ends

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "picture/viewed_picture.h"
 #include "sauce/sauce_record.h"
 #include "screen/short_string.h"
 #include "screen/strings.h"
@@ -72,6 +73,31 @@ std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_vi
   return record;
 }
 
+// Waits for the key that ends the viewing and throws it away, with the keys typed with it; or
+// for a key of another picture the list has (hasStep), whose way is returned. A key of one it
+// has not is read, gets the tone, and the view goes on.
+std::optional<picture::ViewStep> AwaitEnd(screen::Screen& screen,
+                                          const std::function<bool(picture::ViewStep)>& hasStep) {
+  picture::ViewedPicture& picture = screen.Machine().Picture();
+  std::optional<picture::ViewStep> step;
+  for (;;) {
+    while (!screen.KeyReady()) {
+    }
+    step = picture.TakeStep();
+    if (!step.has_value() || !hasStep) {
+      step.reset();  // a key like any other
+      break;
+    }
+    if (hasStep(*step)) break;
+    screen.ReadKeyCode();
+    step.reset();
+    screen.ErrorTone();
+  }
+  picture.EndView();
+  screen.FlushKeyboard();
+  return step;
+}
+
 }  // namespace
 
 FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
@@ -86,14 +112,16 @@ FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
                                                                   : FirstByte::kOther;
 }
 
-void ViewFile(screen::Screen& screen, std::string_view path, sauce::IceChoice ice) {
+std::optional<picture::ViewStep> ViewFile(screen::Screen& screen, std::string_view path,
+                                          sauce::IceChoice ice,
+                                          const std::function<bool(picture::ViewStep)>& hasStep) {
   switch (LookAtFirstByte(screen, path)) {
     case FirstByte::kUnreadable:
       // Asking whether to show it anyway would say it is no ANSI art, which nobody knows.
       screen.ErrorTone();
-      return;
+      return std::nullopt;
     case FirstByte::kOther:
-      if (!ConfirmView(screen, path)) return;
+      if (!ConfirmView(screen, path)) return std::nullopt;
       break;
     case FirstByte::kEscape:
       break;
@@ -102,10 +130,9 @@ void ViewFile(screen::Screen& screen, std::string_view path, sauce::IceChoice ic
       sauce::ShowsIce(ice, ice == sauce::IceChoice::kAuto ? SauceOf(screen, path) : std::nullopt);
   if (iceColours) SetBlinking(screen.Machine(), false);
   CopyToStandardOutput(screen, path);
-  while (!screen.KeyReady()) {
-  }
-  screen.FlushKeyboard();
+  const std::optional<picture::ViewStep> step = AwaitEnd(screen, hasStep);
   if (iceColours) SetBlinking(screen.Machine(), true);
+  return step;
 }
 
 }  // namespace app

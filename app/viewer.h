@@ -2,12 +2,16 @@
 // Viewing a chosen file: the test for a leading escape character, the question asked when
 // there is none, the copy of the file's bytes unchanged to DOS standard output in blocks of
 // 4096 bytes (where the console device paints them), and the key that ends the viewing,
-// which is thrown away. Paths are DOS paths of at most 79 characters.
+// which is thrown away, or the other picture a key asked for. Paths are DOS paths of at most 79
+// characters.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
+#include "picture/view_keys.h"
 #include "sauce/ice_choice.h"
 #include "screen/screen.h"
 
@@ -24,7 +28,12 @@ FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path);
 // ESC: it gets the tone of the list's errors and nothing else, and the list comes back.
 // ice: whether the picture is shown in iCE colours, which the viewer asks the video BIOS for
 // (INT 10h AX=1003h) for the view and no longer than it.
-void ViewFile(screen::Screen& screen, std::string_view path,
-              sauce::IceChoice ice = sauce::IceChoice::kOff);
+// hasStep: whether the list has a file the way a key of another picture asks for (with
+// scroll, see picture::ViewedPicture); when it has, that key ends the viewing and the way is
+// returned, for the caller to show that file; when it has not, the key gets the tone of the
+// list's errors and the view goes on. Without hasStep that key ends the viewing as any key.
+std::optional<picture::ViewStep> ViewFile(
+    screen::Screen& screen, std::string_view path, sauce::IceChoice ice = sauce::IceChoice::kOff,
+    const std::function<bool(picture::ViewStep)>& hasStep = {});
 
 }  // namespace app

@@ -30,6 +30,10 @@ struct DirEntry {
   bool IsDriveItem() const { return Attr == kDriveItemAttr; }
   // True for a directory, ".." included (and for a drive item, whose value has the bit).
   bool IsDirectory() const { return (Attr & platform::dos_attr::kDirectory) != 0; }
+  // True for an archive the drive shows as a folder (a directory too).
+  bool IsArchive() const {
+    return !IsDriveItem() && (Attr & platform::dos_attr::kArchiveFolder) != 0 && IsDirectory();
+  }
   uint16_t DosTime() const { return static_cast<uint16_t>(Time); }
   uint16_t DosDate() const { return static_cast<uint16_t>(Time >> 16); }
 };

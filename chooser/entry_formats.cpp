@@ -50,7 +50,10 @@ void FullFormat(EntryList& list, const DirEntry& entry, uint8_t& kind, screen::S
     return;
   }
   text = screen::PadOnRight(entry.Name, fill, kNameColumnWidth);
-  if (entry.IsDirectory()) {
+  if (entry.IsArchive()) {
+    text += screen::PadOnLeft(kArchiveMarker, fill, kSizeColumnWidth);
+    kind = kDirectoryKind;
+  } else if (entry.IsDirectory()) {
     text += list.DirMarker;
     kind = kDirectoryKind;
   } else {

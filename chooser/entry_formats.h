@@ -20,6 +20,9 @@ constexpr uint8_t kSizeColumnWidth = 9;
 // The name and size columns: the full format's TextWidth without its date and time.
 constexpr uint8_t kFullFormatBaseWidth = kNameColumnWidth + kSizeColumnWidth;
 constexpr uint8_t kPictureMaxLength = 13;
+// The marker of an archive shown as a folder (kind 1), in the size column where a directory has
+// DirMarker.
+inline constexpr std::string_view kArchiveMarker = "<arc>";
 
 // A drive item as DrivePrefix + letter + DriveSuffix, kind 1; a directory as its name and a
 // backslash, kind 1; anything else as its name, kind 0.

@@ -92,12 +92,42 @@ void FileChooser::CommandLoop() {
     const DirEntry chosen = e.Entry(e.ChosenIndex);
     if (chosen.IsDriveItem() && e.Has(kListDrives)) {
       EnterDrive(chosen.Name[0]);
+    } else if (chosen.IsArchive() && !ArchiveOpens(e.ChosenIndex)) {
+      // A damaged or unreadable archive is not entered: the tone, and the list stays.
+      TheScreen().ErrorTone();
     } else if (chosen.IsDirectory()) {
       EnterDirectory(chosen.Name);
     } else {
       return;  // a file: the caller gets CmdSelect
     }
   } while (QueryLastCommand() != input::CmdError);
+}
+
+bool FileChooser::ArchiveOpens(uint16_t n) {
+  screen::String255 folder = entries_.EntryPath(n);
+  folder += '\\';
+  return TheScreen().Machine().Dos().GetAttributes(folder).Ok();
+}
+
+uint16_t FileChooser::NearestFile(uint16_t item, bool forward) {
+  const EntryList& e = entries_;
+  if (e.EntryBuffer == nullptr) return 0;
+  const uint16_t count = std::min(e.EntryCount, ItemCount);
+  const auto isFile = [this, &e](uint16_t n) {
+    return !e.Entry(n).IsDirectory() && !e.Entry(n).IsDriveItem() && !IsUnselectable(n);
+  };
+  const int32_t way = forward ? 1 : -1;
+  for (int32_t n = int32_t{item} + way; n >= 1 && n <= count; n += way)
+    if (isFile(static_cast<uint16_t>(n))) return static_cast<uint16_t>(n);
+  return 0;
+}
+
+void FileChooser::ChooseFile(uint16_t item) {
+  EntryList& e = entries_;
+  if (e.EntryBuffer == nullptr || item == 0 || item > std::min(e.EntryCount, ItemCount)) return;
+  if (e.Entry(item).IsDirectory() || e.Entry(item).IsDriveItem()) return;
+  SetChoice(item);
+  e.ChosenIndex = GetChoice();
 }
 
 void FileChooser::MarkItem(uint16_t item, bool marked) {

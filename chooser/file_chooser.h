@@ -102,6 +102,13 @@ class FileChooser : public choice::ChoiceList {
   MaskString SelectedPath() const { return entries_.SelectedPath(); }
   screen::ShortString<12> EntryName(uint16_t n) const { return entries_.EntryName(n); }
   MaskString EntryPath(uint16_t n) const { return entries_.EntryPath(n); }
+  // The file nearest to item in the list's order, after it (forward) or before it: directories,
+  // ".." and drives are passed over; 0 when there is none.
+  uint16_t NearestFile(uint16_t item, bool forward);
+  // Makes file item current as moving there by hand would (the top row kept, the list scrolled
+  // just enough to show it) and the entry last chosen as Enter on it would; nothing is drawn
+  // (ShowMove draws the move). Nothing when item is not a file of the list.
+  void ChooseFile(uint16_t item);
   void EnterDirectory(std::string_view name) { entries_.EnterDirectory(name); }
   void EnterDrive(char letter) { entries_.EnterDrive(letter); }
 
@@ -130,6 +137,8 @@ class FileChooser : public choice::ChoiceList {
 
   // The item to highlight after a read: the start entry once, else the usual first highlight.
   uint16_t TakeFirstHighlight();
+  // Whether the archive of entry n can be read as a folder (DOS finds it as a directory).
+  bool ArchiveOpens(uint16_t n);
 
   Link link_;
   EntryList entries_;

@@ -80,6 +80,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps from what the binaries link. The font of termshow-render --png is data, and
 # only suggested: console-data asks about the keyboard's layout when it is installed, which
 # installing a viewer should not bring about.
+# libarchive13, which --archives loads when it reads the first archive (3.4 on has rar5 and the
+# encryption flags it asks for), is named here, and dpkg-shlibdeps adds what it finds.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.4)")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS console-data)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for ANSI art as the DOS screen showed it")

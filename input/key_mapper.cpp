@@ -115,6 +115,16 @@ std::optional<picture::ViewMove> ViewMoveOf(uint8_t command) {
 
 picture::ViewKey ChoiceListViewKey(std::span<const uint16_t> keys) {
   using Kind = picture::ViewKey::Kind;
+  if (keys.size() == 1) {
+    switch (static_cast<uint8_t>(keys[0])) {
+      case ' ':
+        return {.kind = Kind::kStep, .step = picture::ViewStep::kNext};
+      case '\b':
+        return {.kind = Kind::kStep, .step = picture::ViewStep::kPrevious};
+      default:
+        break;
+    }
+  }
   std::array<uint8_t, kMaxKeySequence> sequence{};
   size_t n = 0;
   for (KeyWord key : keys) {

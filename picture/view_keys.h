@@ -14,14 +14,19 @@ namespace picture {
 // its last.
 enum class ViewMove : uint8_t { kRowUp, kRowDown, kPageUp, kPageDown, kTop, kBottom };
 
+// The other picture a key asks for: the next file of the list or the previous one.
+enum class ViewStep : uint8_t { kNext, kPrevious };
+
 struct ViewKey {
   enum class Kind : uint8_t {
     kOther,    // not a key of the view: it ends the view
     kPartial,  // the start of a key sequence of the view (Ctrl-Q of Ctrl-Q R): more to come
     kMove,     // the keys move the view
+    kStep,     // the keys ask the program for another picture in its place
   };
   Kind kind = Kind::kOther;
   ViewMove move = ViewMove::kRowUp;  // for kMove
+  ViewStep step = ViewStep::kNext;   // for kStep
 };
 
 // What the keys typed since the view last moved ask of it, the last of them the newest.

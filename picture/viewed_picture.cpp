@@ -6,18 +6,45 @@
 
 namespace picture {
 
-void ViewedPicture::Start(uint64_t nowMs, size_t pageRows) {
+void ViewedPicture::Start(uint64_t nowMs, size_t pageRows, bool keyWaiting) {
   state_ = options_.baud > 0 ? State::kPaced : State::kDrawing;
   pageRows_ = pageRows;
   rowsUp_ = 0;
   heldCount_ = 0;
+  step_.reset();
+  keyPassed_ = keyWaiting;
   history_.Clear();
   pacingStartMs_ = nowMs;
   pacedBytes_ = 0;
 }
 
 void ViewedPicture::Looked(bool keyWaiting) {
-  if (Drawing()) state_ = options_.scroll && !keyWaiting ? State::kViewed : State::kDrawn;
+  // A key waiting ends the picture, unless another picture was asked for before it: the program
+  // takes that first, and the keys after it when it cannot show that picture.
+  if (Drawing()) {
+    state_ = options_.scroll && (step_.has_value() || !keyWaiting) ? State::kViewed : State::kDrawn;
+  }
+}
+
+ViewKey ViewedPicture::Lookup() const {
+  if (keys_ == nullptr) return {};
+  return keys_(std::span<const uint16_t>(held_.data(), heldCount_));
+}
+
+std::optional<ViewStep> ViewedPicture::StepOf(uint16_t keyWord) const {
+  if (!options_.scroll || keys_ == nullptr) return std::nullopt;
+  const ViewKey key = keys_(std::span<const uint16_t>(&keyWord, 1));
+  if (key.kind != ViewKey::Kind::kStep) return std::nullopt;
+  return key.step;
+}
+
+void ViewedPicture::EndView() {
+  if (state_ == State::kViewed) {
+    state_ = State::kDrawn;
+    rowsUp_ = 0;
+    heldCount_ = 0;
+  }
+  step_.reset();
 }
 
 ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
@@ -25,15 +52,33 @@ ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
     state_ = State::kDrawing;
     return {.taken = true, .heldBefore = {}};
   }
+  if (step_.has_value() && state_ != State::kDrawn) {
+    // Until the program has taken the step, the same key again is that step; any other key is
+    // the program's, to be read after it.
+    return {.taken = StepOf(keyWord).has_value(), .heldBefore = {}};
+  }
+  if (state_ == State::kDrawing) {
+    // A step typed while the picture draws is asked for once it is drawn, unless a key typed
+    // before it ends the picture.
+    if (!keyPassed_) step_ = StepOf(keyWord);
+    keyPassed_ = !step_.has_value();
+    return {};
+  }
   if (state_ != State::kViewed) return {};
   if (keys_ != nullptr && heldCount_ < held_.size()) {
     held_[heldCount_++] = keyWord;
-    const ViewKey key = keys_(std::span<const uint16_t>(held_.data(), heldCount_));
+    const ViewKey key = Lookup();
     if (key.kind == ViewKey::Kind::kPartial) return {.taken = true, .heldBefore = {}};
     if (key.kind == ViewKey::Kind::kMove) {
       heldCount_ = 0;
       Move(key.move);
       return {.taken = true, .heldBefore = {}};
+    }
+    if (key.kind == ViewKey::Kind::kStep) {
+      // The program's, to read as that step; the view stays until it acts on it.
+      heldCount_ = 0;
+      step_ = key.step;
+      return {};
     }
     --heldCount_;  // this one reaches the program after those held
   }
@@ -45,8 +90,14 @@ ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
   return {.taken = false, .heldBefore = std::span<const uint16_t>(held_.data(), held)};
 }
 
+void ViewedPicture::SetRowsInSight(size_t rows) {
+  rowsInSight_ = rows;
+  rowsUp_ = std::min(rowsUp_, MostRowsUp());
+}
+
 void ViewedPicture::Move(ViewMove move) {
-  const size_t most = history_.Size();
+  const size_t most = MostRowsUp();
+  const size_t screen = RowsInSight();
   switch (move) {
     case ViewMove::kRowUp:
       rowsUp_ = std::min(most, rowsUp_ + 1);
@@ -55,10 +106,10 @@ void ViewedPicture::Move(ViewMove move) {
       rowsUp_ = rowsUp_ > 0 ? rowsUp_ - 1 : 0;
       break;
     case ViewMove::kPageUp:
-      rowsUp_ = std::min(most, rowsUp_ + pageRows_);
+      rowsUp_ = std::min(most, rowsUp_ + screen);
       break;
     case ViewMove::kPageDown:
-      rowsUp_ = rowsUp_ > pageRows_ ? rowsUp_ - pageRows_ : 0;
+      rowsUp_ = rowsUp_ > screen ? rowsUp_ - screen : 0;
       break;
     case ViewMove::kTop:
       rowsUp_ = most;

@@ -8,9 +8,11 @@
 // and frames read its view. Rows count from the top, the view in rows moved up from the page.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "picture/row_history.h"
@@ -30,6 +32,12 @@ class ViewedPicture {
     kPaced,    // drawing, its bytes at the baud rate, until a key draws the rest at once
     kViewed,   // with scroll: drawn, its view moved by the view's keys until another key
   };
+  // With scroll, a key of another picture (ViewKey::kStep) typed while the picture is viewed,
+  // or while it draws before any key that ends it, reaches the program as the first of its
+  // keys and asks it for that picture (TakeStep). The view stays (or begins once drawn) until
+  // the program ends it for that picture (EndView) or reads the key and lets the view go on;
+  // meanwhile the same key again is taken and nothing more, and any other key is stored after
+  // it for the program.
 
   // Pictures of rows of columns cells.
   ViewedPicture(size_t columns, const ViewerOptions& options,
@@ -49,7 +57,9 @@ class ViewedPicture {
   // ---- what happens to the picture
   bool Drawing() const { return state_ == State::kDrawing || state_ == State::kPaced; }
   // Its first write, at nowMs, on a page of pageRows rows: its history, view and pacing start.
-  void Start(uint64_t nowMs, size_t pageRows);
+  // keyWaiting: a key typed before it waits for the program, and ends it once it is drawn; no
+  // key of another picture typed after it asks for one.
+  void Start(uint64_t nowMs, size_t pageRows, bool keyWaiting = false);
   // The program looks at the keyboard: what it wrote has ended, the picture is drawn and its
   // view (with scroll) begins, unless a key typed while it drew waits for the program
   // (keyWaiting), which ends the picture as it would without scroll.
@@ -63,6 +73,16 @@ class ViewedPicture {
   };
   KeyAnswer Key(uint16_t keyWord);
 
+  // The other picture the program's first key asks for, not yet taken; taking it clears it. A
+  // program that cannot show that picture reads the key and the view goes on.
+  std::optional<ViewStep> TakeStep() {
+    const std::optional<ViewStep> step = step_;
+    step_.reset();
+    return step;
+  }
+  // The program ends the view for another picture.
+  void EndView();
+
   // ---- pacing (State::kPaced): byte n of the picture is due n * 10 bits after its start.
   // The bytes due at nowMs and not yet drawn, at most most.
   size_t BytesDue(uint64_t nowMs, size_t most) const;
@@ -75,6 +95,10 @@ class ViewedPicture {
   }
 
   // ---- the view, while the picture is viewed; the page alone otherwise.
+  // How many of the page's rows a person sees at once (a terminal shorter than the page shows
+  // fewer; 0: all of them): the view moves a screen by them, and up past the history's first
+  // row by as many as it leaves out, so that it reaches every row of the picture.
+  void SetRowsInSight(size_t rows);
   View CurrentView() const {
     if (state_ != State::kViewed) return {};
     return {&history_, static_cast<int>(rowsUp_)};
@@ -82,18 +106,31 @@ class ViewedPicture {
 
  private:
   void Move(ViewMove move);
+  // The rows of the page in sight, and the most the view moves up: the history's rows and the
+  // page's rows out of sight.
+  size_t RowsInSight() const {
+    return rowsInSight_ == 0 ? pageRows_ : std::min(rowsInSight_, pageRows_);
+  }
+  size_t MostRowsUp() const { return history_.Size() + pageRows_ - RowsInSight(); }
+  // What the keys held so far ask of the view; other keys without a lookup.
+  ViewKey Lookup() const;
+  // The other picture keyWord typed alone asks for (with scroll only).
+  std::optional<ViewStep> StepOf(uint16_t keyWord) const;
 
   ViewerOptions options_;
   RowHistory history_;
   ViewKeyLookup keys_ = nullptr;
   State state_ = State::kDrawn;
   size_t pageRows_ = 0;
+  size_t rowsInSight_ = 0;
   size_t rowsUp_ = 0;  // how far the view is moved up into the history
   uint64_t pacingStartMs_ = 0;
   uint64_t pacedBytes_ = 0;  // of the picture so far
   // The keys of a view's sequence typed so far (Ctrl-Q of Ctrl-Q R).
   std::array<uint16_t, 6> held_{};
   size_t heldCount_ = 0;
+  std::optional<ViewStep> step_;  // asked for, not yet taken by the program
+  bool keyPassed_ = false;        // a key reached the program while the picture drew
 };
 
 }  // namespace picture

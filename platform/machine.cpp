@@ -42,7 +42,7 @@ uint16_t Machine::WriteStandardOutput(std::span<const uint8_t> bytes) {
 }
 
 void Machine::StartPicture() {
-  picture_.Start(NowMs(), ScreenRows());
+  picture_.Start(NowMs(), ScreenRows(), KeysWaiting() > 0);
   // A picture seen whole is what its file draws from a blank screen, as termshow-render draws
   // it: what the program showed before (the list) would otherwise be its first rows, and it
   // would begin where the program left the cursor.

@@ -16,6 +16,7 @@
 // does what it answers with the PC.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -87,6 +88,7 @@ class Machine : public Pc {
   const picture::ViewedPicture& Picture() const { return picture_; }
   // The view of the picture, while it is viewed (with --scroll).
   PictureView View() const override { return picture_.CurrentView(); }
+  void SetRowsInSight(int rows) override { picture_.SetRowsInSight(size_t(std::max(rows, 0))); }
 
  protected:
   // A look at the keyboard ends a viewed file: a program looks at the keyboard when what it

@@ -42,9 +42,9 @@ void AppendChunk(std::string& out, const char (&type)[5], std::string_view data)
 
 }  // namespace
 
-PalettePngWriter::PalettePngWriter(int width, std::span<const platform::Rgb> palette)
-    : rowBytes_((size_t(width) + 1) / 2), width_(width) {
-  assert(width > 0 && !palette.empty() && palette.size() <= 16);
+PngRowWriter::PngRowWriter(int width, std::span<const platform::Rgb> palette)
+    : rowBytes_(palette.empty() ? size_t(width) * 3 : (size_t(width) + 1) / 2), width_(width) {
+  assert(width > 0 && palette.size() <= 16);
   for (const platform::Rgb& rgb : palette) {
     palette_ += char(rgb.r);
     palette_ += char(rgb.g);
@@ -60,12 +60,12 @@ PalettePngWriter::PalettePngWriter(int width, std::span<const platform::Rgb> pal
   }
 }
 
-PalettePngWriter::~PalettePngWriter() {
+PngRowWriter::~PngRowWriter() {
   if (streamOpen_) deflateEnd(&stream_);
   if (spill_ != nullptr) std::fclose(spill_);
 }
 
-bool PalettePngWriter::Deflate(int flush) {
+bool PngRowWriter::Deflate(int flush) {
   for (;;) {
     stream_.next_out = reinterpret_cast<Bytef*>(out_.data()) + (kChunkBytes - stream_.avail_out);
     const int result = deflate(&stream_, flush);
@@ -83,7 +83,7 @@ bool PalettePngWriter::Deflate(int flush) {
   }
 }
 
-bool PalettePngWriter::KeepChunk(std::string_view data) {
+bool PngRowWriter::KeepChunk(std::string_view data) {
   if (data.empty()) return true;
   AppendChunk(chunks_, "IDAT", data);
   if (chunks_.size() < kSpillBytes && spill_ == nullptr) return true;
@@ -98,11 +98,11 @@ bool PalettePngWriter::KeepChunk(std::string_view data) {
   return true;
 }
 
-bool PalettePngWriter::AddRow(std::span<const uint8_t> packed) {
+bool PngRowWriter::AddRow(std::span<const uint8_t> packed) {
   assert(packed.size() == rowBytes_);
   if (!error_.empty()) return false;
   std::memcpy(filtered_.data() + 1, packed.data(), rowBytes_);
-  if (width_ % 2 != 0) filtered_.back() = char(filtered_.back() & 0xF0);
+  if (!palette_.empty() && width_ % 2 != 0) filtered_.back() = char(filtered_.back() & 0xF0);
   if (rows_ == 0) stream_.avail_out = uInt(kChunkBytes);
   stream_.next_in = reinterpret_cast<Bytef*>(filtered_.data());
   stream_.avail_in = uInt(filtered_.size());
@@ -110,7 +110,7 @@ bool PalettePngWriter::AddRow(std::span<const uint8_t> packed) {
   return Deflate(Z_NO_FLUSH);
 }
 
-bool PalettePngWriter::Finish(const std::function<bool(std::string_view)>& write) {
+bool PngRowWriter::Finish(const std::function<bool(std::string_view)>& write) {
   assert(rows_ > 0);
   if (!error_.empty()) return false;
   if (rows_ > 0x7FFFFFFF) {
@@ -126,13 +126,13 @@ bool PalettePngWriter::Finish(const std::function<bool(std::string_view)>& write
   std::string header;
   AppendBe32(header, uint32_t(width_));
   AppendBe32(header, uint32_t(rows_));
-  header += char(4);  // bit depth
-  header += char(3);  // colour type: palette
-  header += char(0);  // deflate
-  header += char(0);  // filter method 0
-  header += char(0);  // no interlace
+  header += char(palette_.empty() ? 8 : 4);  // bit depth
+  header += char(palette_.empty() ? 2 : 3);  // colour type: RGB, or palette
+  header += char(0);                         // deflate
+  header += char(0);                         // filter method 0
+  header += char(0);                         // no interlace
   AppendChunk(head, "IHDR", header);
-  AppendChunk(head, "PLTE", palette_);
+  if (!palette_.empty()) AppendChunk(head, "PLTE", palette_);
   if (!write(head)) return false;
   if (spill_ != nullptr) {
     std::rewind(spill_);
@@ -157,7 +157,7 @@ std::string EncodePalettePng(int width, int height, std::span<const platform::Rg
                              std::span<const uint8_t> pixels) {
   assert(width > 0 && height > 0);
   assert(pixels.size() == size_t(width) * size_t(height));
-  PalettePngWriter writer(width, palette);
+  PngRowWriter writer(width, palette);
   std::vector<uint8_t> row(writer.RowBytes());
   for (int y = 0; y < height; ++y) {
     std::fill(row.begin(), row.end(), 0);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// PNG files of palette images: 16 colours at most, 4 bits a pixel, compressed with zlib.
-// Rows are given from the top, pixels from the left: packed two a byte (the left one in the
-// high nibble) for the writer that takes them as they come, one palette index a byte for the
-// encoder of a whole image.
+// PNG files of palette images (16 colours at most, 4 bits a pixel) and of 24-bit colour,
+// compressed with zlib. Rows are given from the top, pixels from the left: packed two a byte
+// (the left one in the high nibble), or three bytes a pixel (red, green, blue), for the writer
+// that takes them as they come; one palette index a byte for the encoder of a whole image.
 #pragma once
 
 #include <zlib.h>
@@ -21,18 +21,19 @@ namespace render {
 // A PNG written as its rows come, so that its memory stays flat whatever its height: each row
 // is compressed as it is added, and the compressed chunks wait (in memory, past kSpillBytes in
 // an unnamed temporary file) until the height is known and the file can be written whole.
-class PalettePngWriter {
+class PngRowWriter {
  public:
   // The compressed bytes held in memory before they move to a temporary file.
   static constexpr size_t kSpillBytes = 1 << 20;
 
-  // An image width pixels wide (1 or more) with the palette's 1 to 16 colours.
-  PalettePngWriter(int width, std::span<const platform::Rgb> palette);
-  ~PalettePngWriter();
-  PalettePngWriter(const PalettePngWriter&) = delete;
-  PalettePngWriter& operator=(const PalettePngWriter&) = delete;
+  // An image width pixels wide (1 or more) with the palette's 1 to 16 colours, or of 24-bit
+  // colour when the palette is empty.
+  PngRowWriter(int width, std::span<const platform::Rgb> palette);
+  ~PngRowWriter();
+  PngRowWriter(const PngRowWriter&) = delete;
+  PngRowWriter& operator=(const PngRowWriter&) = delete;
 
-  // The bytes of one packed row: (width + 1) / 2.
+  // The bytes of one packed row: (width + 1) / 2, or width * 3 for 24-bit colour.
   size_t RowBytes() const { return rowBytes_; }
   // Adds the next row (RowBytes() bytes, indices below the palette's size; the low nibble
   // of an odd width's last byte is ignored). False once the writer has failed; Error() says

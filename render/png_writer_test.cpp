@@ -44,7 +44,7 @@ TEST(PngWriter, RowsAddedAsTheyComeMakeOneFileAlsoPastWhatIsHeldInMemory) {
   } cases[] = {{1, 1}, {7, 3}, {640, 40}, {640, 8000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    PalettePngWriter writer(c.width, platform::kVgaPalette);
+    PngRowWriter writer(c.width, platform::kVgaPalette);
     std::vector<uint8_t> indices;
     uint32_t noise = 12345;
     std::vector<uint8_t> row(writer.RowBytes());
@@ -68,7 +68,7 @@ TEST(PngWriter, RowsAddedAsTheyComeMakeOneFileAlsoPastWhatIsHeldInMemory) {
       return true;
     })) << writer.Error();
     if (c.height == 8000) {
-      EXPECT_GT(png.size(), PalettePngWriter::kSpillBytes);
+      EXPECT_GT(png.size(), PngRowWriter::kSpillBytes);
     }
     testsupport::PngImage image;
     std::string error;
@@ -81,7 +81,7 @@ TEST(PngWriter, RowsAddedAsTheyComeMakeOneFileAlsoPastWhatIsHeldInMemory) {
 
 // A write that fails ends the file: Finish answers false, and says nothing of its own.
 TEST(PngWriter, AWriteThatFailsFailsTheFile) {
-  PalettePngWriter writer(8, platform::kVgaPalette);
+  PngRowWriter writer(8, platform::kVgaPalette);
   ASSERT_TRUE(writer.AddRow(std::vector<uint8_t>(writer.RowBytes(), 0x12)));
   EXPECT_FALSE(writer.Finish([](std::string_view) { return false; }));
   EXPECT_EQ(writer.Error(), "");

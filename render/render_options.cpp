@@ -2,8 +2,10 @@
 // termshow-render's options table, the checks across options, and the help.
 #include "render/render_options.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "canvas/page.h"
 #include "command_line/option_table.h"
 #include "platform/pc/pc.h"
 #include "render/font_lookup.h"
@@ -39,13 +41,18 @@ std::vector<Option> Table(RenderOptions& options) {
     return option;
   };
   return {
+      command_line::Flag("--archives", "",
+                         "FILE may name a file of an archive, PACK.ZIP/NAME (ZIP, LHA/LZH,\n"
+                         "RAR, 7z, tar), read as termshow --archives reads it",
+                         options.archives),
       drawing(command_line::Number("--rows", "N", "screen rows, 25 to 255 (default 25)",
                                    platform::kMinScreenRows, platform::kMaxScreenRows,
                                    options.rows)),
       drawing(command_line::Choice(
           "--ice", "auto|on|off",
           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-          "auto: when the file's SAUCE record asks for them (default off)",
+          "auto: when the file's SAUCE record asks for them (default off;\n"
+          "with --canvas, auto: as the record or the header says)",
           sauce::kIceChoiceWords, options.ice)),
       drawing(command_line::Flag("--full", "",
                                  "the whole picture: every row that scrolled off the top of the\n"
@@ -55,13 +62,26 @@ std::vector<Option> Table(RenderOptions& options) {
                            "the colours of the printed screen (default: those termshow uses\n"
                            "on the terminal of TERM and COLORTERM; 24bit without TERM)",
                            kColourChoiceWords, options.colours),
+      command_line::Flag("--canvas", "",
+                         "the picture as an art editor lays it out: a page as wide as the\n"
+                         "file says (SAUCE, or its header; 80 when nothing says), growing\n"
+                         "downward, new rows blank; BIN, XBin, ADF, IDF, TundraDraw and\n"
+                         "PCBoard files read too",
+                         options.canvas),
+      command_line::Number("--columns", "N",
+                           "with --canvas: the page's width, 1 to 4096, for ANSI, BIN,\n"
+                           "TundraDraw and PCBoard files",
+                           1, canvas::kMaxColumns, options.columns),
       {"--text", "", "", "the characters only, as UTF-8, trailing spaces removed",
        [choose](std::string_view) { return choose(Output::kText, "--text"); }},
-      {"--cells", "", "", "each cell as four hex digits (character, attribute), then the\ncursor",
+      {"--cells", "", "",
+       "each cell as four hex digits (character, attribute), then the\ncursor (with --canvas, "
+       "a line of the page's width a row)",
        [choose](std::string_view) { return choose(Output::kCells, "--cells"); }},
       {"--png", "", "OUT.png",
        "the screen as a PNG picture, 640 pixels wide and 16 a row, in\nthe file OUT.png (- for "
-       "standard output); never to a terminal",
+       "standard output), never to a terminal; with --canvas the page,\nin the file's own "
+       "palette and font, 9 pixels a cell where SAUCE\nasks",
        [&options, choose](std::string_view value) {
          options.pngPath = value;
          return choose(Output::kPng, "--png");
@@ -72,7 +92,9 @@ std::vector<Option> Table(RenderOptions& options) {
          options.fontChosen = true;
          return {};
        }},
-      {"--sauce", "", "", "the file's SAUCE record as Name: value lines, not the screen",
+      {"--sauce", "", "",
+       "the file's SAUCE record as Name: value lines, not the screen;\nwith --canvas also the "
+       "format, page and font found",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "-V", "the version", options.version),
@@ -99,6 +121,15 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
     return options.drawingOptions.front() + " cannot be given with --sauce";
   if (options.colours != ColourChoice::kAsTerminal && options.output != Output::kColour)
     return "--colours cannot be given with " + options.outputOption;
+  if (options.columns != 0 && !options.canvas) return "--columns needs --canvas";
+  const auto given = [&options](std::string_view name) {
+    return std::find(options.drawingOptions.begin(), options.drawingOptions.end(), name) !=
+           options.drawingOptions.end();
+  };
+  // A page is whole and as tall as it is: the screen's height and history mean nothing to it.
+  for (const std::string_view name : {"--full", "--rows"})
+    if (options.canvas && given(name)) return std::string(name) + " cannot be given with --canvas";
+  if (options.canvas && !given("--ice")) options.ice = sauce::IceChoice::kAuto;
   return {};
 }
 
@@ -109,6 +140,8 @@ std::string RenderHelp() {
          "prints the screen.\n" +
          command_line::OptionHelp(Table(unused)) +
          "Without --text, --cells, --png or --sauce the screen is printed in colour.\n"
+         "With --canvas the page is printed, pictured or (--sauce) named instead of the\n"
+         "screen.\n"
          "See termshow-render(1).\n";
 }
 

@@ -23,6 +23,7 @@ struct RenderOptions {
   Output output = Output::kColour;
   std::string outputOption;                 // the option that chose the output; empty for colour
   std::string file;                         // the FILE to draw; "-" for standard input
+  bool archives = false;                    // FILE may be PACK.ZIP/NAME, a file of an archive
   std::string pngPath;                      // "-" for standard output
   std::string fontPath = kDefaultFontPath;  // the font of the picture
   bool fontChosen = false;                  // given by --font, not the default
@@ -34,13 +35,20 @@ struct RenderOptions {
   std::vector<std::string> drawingOptions;
   // The colours of the colour output: by name, or as termshow decides them for the terminal.
   ColourChoice colours = ColourChoice::kAsTerminal;
+  // The picture as an art editor lays it out: a page as wide as the file says (or columns),
+  // growing downward; the scene's other formats read.
+  bool canvas = false;
+  int columns = 0;  // 1 to canvas::kMaxColumns; 0: as the file says
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
-    "       termshow-render --sauce FILE\n"
+    "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
+    "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
+    "                        --sauce] FILE\n"
+    "       termshow-render [--archives] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

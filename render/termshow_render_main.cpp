@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command_line/shown_name.h"
+#include "platform/dos/dos_archive.h"
 #include "platform/dos/standard_descriptors.h"
 #include "platform/out_of_memory.h"
 #include "platform/pc/pc.h"
@@ -26,8 +27,11 @@
 #include "render/font_lookup.h"
 #include "render/output_file.h"
 #include "render/output_target.h"
+#include "render/page_drawing.h"
+#include "render/page_picture.h"
 #include "render/png_writer.h"
 #include "render/printed_colours.h"
+#include "render/printed_page.h"
 #include "render/printed_sauce.h"
 #include "render/printed_screen.h"
 #include "render/render_options.h"
@@ -110,7 +114,7 @@ class PicturePainter {
 
  private:
   const render::Cp437Glyphs& glyphs_;
-  render::PalettePngWriter writer_;
+  render::PngRowWriter writer_;
   std::vector<uint8_t> pixels_;
 };
 
@@ -158,11 +162,23 @@ class ScreenPrinter {
   uint64_t rowsBefore_ = 0;
 };
 
-// Opens FILE for reading, or gives standard input for "-"; null, said on standard error,
-// when it cannot be opened.
-std::FILE* OpenInput(const std::string& path) {
+// Opens FILE for reading, or gives standard input for "-"; with archives, a path through an
+// archive gives the file of it, read into member. Null, said on standard error, when it cannot
+// be opened.
+std::FILE* OpenInput(const std::string& path, bool archives, std::vector<uint8_t>& member) {
   if (path == "-") return stdin;
   std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr && errno == ENOTDIR && archives) {
+    std::string reason;
+    if (!platform::ReadArchiveMemberAtPath(path, member, reason)) {
+      std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
+                   reason.c_str());
+      return nullptr;
+    }
+    // An empty file of an archive reads as an empty stream: fmemopen takes no empty buffer.
+    file = member.empty() ? std::fopen("/dev/null", "rb")
+                          : ::fmemopen(member.data(), member.size(), "rb");
+  }
   if (file == nullptr)
     std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(path).c_str(),
                  std::strerror(errno));
@@ -179,6 +195,50 @@ bool PrintRecord(std::FILE* file, const std::string& path) {
     return false;
   }
   return Answer(render::PrintSauce(record)) == 0;
+}
+
+// Draws the file on a page as an art editor lays it out and prints it, pictures it or names
+// what was found (--sauce); false, said on standard error, when it cannot. The rows the page's
+// bound left out are said on standard error.
+bool RenderPage(std::FILE* file, const RenderOptions& options) {
+  render::Cp437Glyphs glyphs;
+  if (options.output == Output::kPng && !LoadFont(options, glyphs)) return false;
+  render::PageDrawing drawing;
+  std::string message;
+  if (!render::DrawPage(file, options.file, {.columns = options.columns, .ice = options.ice},
+                        drawing, message)) {
+    std::fprintf(stderr, "termshow-render: %s: %s\n", command_line::ShownName(options.file).c_str(),
+                 message.c_str());
+    return false;
+  }
+  const canvas::Page& page = drawing.page;
+  if (page.omittedRows > 0) {
+    std::fprintf(stderr,
+                 "termshow-render: %s: the page keeps its first %d rows within 64 MB; %llu more "
+                 "rows are left out\n",
+                 command_line::ShownName(options.file).c_str(), page.Rows(),
+                 static_cast<unsigned long long>(page.omittedRows));
+  }
+  switch (options.output) {
+    case Output::kPng:
+      if (render::WritePagePng(page, glyphs, drawing.facts.ninePixels, options.pngPath, message))
+        return true;
+      std::fprintf(stderr, "termshow-render: %s: %s\n",
+                   command_line::ShownName(options.pngPath).c_str(), message.c_str());
+      return false;
+    case Output::kSauce:
+      return Answer(render::PrintSauce(drawing.facts.record) + render::PrintPageFacts(drawing)) ==
+             0;
+    case Output::kCells:
+      return Answer(render::PrintPageAsCells(page)) == 0;
+    case Output::kText:
+      return Answer(render::PrintPageAsText(page)) == 0;
+    case Output::kColour:
+      break;
+  }
+  return Answer(render::PrintPageInColour(
+             page, render::PrintedColours(options.colours, std::getenv("TERM"),
+                                          std::getenv("COLORTERM")))) == 0;
 }
 
 // Draws the file and prints the screen or writes the picture; false, said on standard error,
@@ -243,10 +303,12 @@ int Run(const std::vector<std::string_view>& arguments) {
     return 1;
   }
 
-  std::FILE* file = OpenInput(options.file);
+  std::vector<uint8_t> member;  // a file of an archive, read whole
+  std::FILE* file = OpenInput(options.file, options.archives, member);
   if (file == nullptr) return 1;
-  const bool ok =
-      options.output == Output::kSauce ? PrintRecord(file, options.file) : Render(file, options);
+  const bool ok = options.canvas                     ? RenderPage(file, options)
+                  : options.output == Output::kSauce ? PrintRecord(file, options.file)
+                                                     : Render(file, options);
   if (file != stdin) std::fclose(file);
   return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_maker.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
+    "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {
@@ -102,6 +103,26 @@ TEST_F(CommandLine, APathThatCannotBeUsedIsOneLineNamingItAndWhyAndExitCode2) {
     std::string line = "termshow: " + path;
     line.append(": ").append(why).append("\n");
     EXPECT_EQ(r.err, line);
+  }
+}
+
+TEST_F(CommandLine, WithArchivesAnArchiveFileIsStartedInAndOneThatCannotBeReadIsRefused) {
+  using platform::testing::ArchiveKind;
+  tree_.File("pack.zip", platform::testing::MakeArchive(ArchiveKind::kZip, {{"a.ans", "x"}}));
+  tree_.File("broken.zip", "no archive");
+  const auto refused = Run({"--archives", tree_.Path("broken.zip")});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "termshow: " + tree_.Path("broken.zip") +
+                             ": the archive cannot be read: not an archive that can be read, or "
+                             "damaged\n");
+  // Taken, as far as the terminal; without the option both are files, which are taken too.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--archives", tree_.Path("pack.zip")},
+        {tree_.Path("pack.zip")},
+        {tree_.Path("broken.zip")}}) {
+    const auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << testing::PrintToString(args);
+    EXPECT_EQ(r.err.rfind("termshow: no controlling terminal", 0), 0u) << r.err;
   }
 }
 

@@ -132,7 +132,7 @@ TEST_F(RunTermshowScript, TheArgumentsReachTermshowAsGivenFromTheCallersDirector
       {{"--baud", "1"},
        2,
        "termshow: --baud must be a number from 300 to 115200, not 1\n"
-       "usage: termshow [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
+       "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
        "       termshow --help | --version\n"},
       {{"--scroll", "no such.ans"}, 2, "termshow: no such.ans: No such file or directory\n"},
       // Found in the caller's folder: taken, so the program goes on to the terminal.

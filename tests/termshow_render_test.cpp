@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "render/font_lookup.h"
+#include "tests/support/archive_maker.h"
 #include "tests/support/console_script.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/psf_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sauce_fixture.h"
 #include "tests/support/temp_tree.h"
@@ -49,47 +51,7 @@ bool IsCellsLine(const std::string& line) {
   return true;
 }
 
-class RenderTool : public testing::Test {
- protected:
-  // Without TERM the colour output is in 24-bit colour, as the tests expect unless they name
-  // a terminal (RunWith).
-  void SetUp() override {
-    ::unsetenv("TERM");
-    ::unsetenv("COLORTERM");
-  }
-
-  // A file in the test's folder holding the bytes.
-  std::string File(const std::string& name, const std::string& bytes) {
-    tree_.File(name, bytes);
-    return tree_.Path(name);
-  }
-
-  // Runs the command with the arguments; standard output and error go to files.
-  Result Run(const std::vector<std::string>& args) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, args, tree_.Root());
-  }
-  // Runs it with an option and "-", standard input coming from the file at path.
-  Result RunOnInput(const std::string& option, const std::string& path) {
-    return testsupport::RunProgram(TERMSHOW_RENDER_BINARY, {option, "-"}, tree_.Root(), {}, path);
-  }
-  // Runs it with the environment changed by the assignments ("TERM=xterm").
-  Result RunWith(const std::vector<std::string>& environment,
-                 const std::vector<std::string>& args) {
-    std::vector<std::string> command = environment;
-    command.push_back(TERMSHOW_RENDER_BINARY);
-    command.insert(command.end(), args.begin(), args.end());
-    return testsupport::RunProgram("/usr/bin/env", command, tree_.Root());
-  }
-  // The same with standard input a pipe that the file at path is copied into.
-  Result RunOnPipe(const std::string& option, const std::string& path) {
-    return testsupport::RunProgram(
-        "/bin/sh",
-        {"-c", "cat \"$1\" | \"$2\" \"$3\" -", "sh", path, TERMSHOW_RENDER_BINARY, option},
-        tree_.Root());
-  }
-
-  platform::testing::TempTree tree_;
-};
+class RenderTool : public testsupport::RenderFixture {};
 
 TEST_F(RenderTool, CellsAreCharacterAndAttributeThenTheCursor) {
   const Result r = Run({"--cells", File("a.ans", Bytes("^[[1;31mAB^[[2;3HC"))});
@@ -154,7 +116,8 @@ TEST_F(RenderTool, ColoursAreTheTerminalsAsTermshowDecidesThemOrThoseOfColours) 
   const std::string xterm256 = "\x1b[0;38;5;63;48;5;248;5mX\x1b[0;38;5;130;48;5;124mYZ";
   const std::string sixteen = "\x1b[0;94;47;5mX\x1b[0;33;41mYZ";
   const std::string eight = "\x1b[0;1;34;47;5mX\x1b[0;33;41mYZ";
-  const std::string mono = "\x1b[0;5mX\x1b[0mYZ";
+  // Without colour as termshow shows it there: bright blue on grey as bold reverse video.
+  const std::string mono = "\x1b[0;1;7;5mX\x1b[0mYZ";
   const struct {
     std::vector<std::string> environment;
     std::vector<std::string> args;
@@ -211,6 +174,46 @@ TEST_F(RenderTool, FileThatCannotBeReadIsExitCode1) {
   }
 }
 
+TEST_F(RenderTool, ArchivesReadAFileOfAnArchiveAsTheSameBytesFromDisk) {
+  using platform::testing::ArchiveKind;
+  using platform::testing::MakeArchive;
+  const std::string picture = Bytes("^[[2J^[[1;33;44mPACKED^[[31m!^Z") +
+                              testsupport::SauceRecordBytes({.title = "In a pack"});
+  const std::string onDisk = File("picture.ans", picture);
+  File("pack.zip", MakeArchive(ArchiveKind::kZip, {{"art/zO-Long Name Picture.ans", picture},
+                                                   {"locked.ans", std::string(8u << 20, 0)}}));
+  File("locked.zip", MakeArchive(ArchiveKind::kEncryptedZip, {{"secret.ans", picture}}));
+  const std::string member = tree_.Path("pack.zip/art/zO-Long Name Picture.ans");
+  for (const std::string option : {"--cells", "--sauce"}) {
+    SCOPED_TRACE(option);
+    const Result fromDisk = Run({option, onDisk});
+    ASSERT_EQ(fromDisk.exitCode, 0) << fromDisk.err;
+    const Result fromPack = Run({"--archives", option, member});
+    EXPECT_EQ(fromPack.exitCode, 0) << fromPack.err;
+    EXPECT_EQ(fromPack.out, fromDisk.out);
+  }
+  // Without the option the path is not found, as before; what cannot be read says why.
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{member}, "Not a directory"},
+      {{"--archives", tree_.Path("pack.zip/art/none.ans")}, "no such file in the archive"},
+      {{"--archives", tree_.Path("pack.zip/locked.ans")},
+       "it expands as only an archive bomb does"},
+      {{"--archives", tree_.Path("locked.zip/secret.ans")}, "encrypted"},
+      {{"--archives", onDisk + "/a.ans"}, "the archive cannot be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("termshow-render: " + c.args.back() + ": " + c.reason, 0), 0u) << r.err;
+  }
+}
+
 TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
   const std::string file = File("a.ans", "x");
   const std::vector<std::vector<std::string>> forms = {
@@ -225,10 +228,13 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 }
 
 constexpr const char* kUsage =
-    "usage: termshow-render [--rows N] [--ice auto|on|off] [--full]\n"
+    "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
-    "       termshow-render --sauce FILE\n"
+    "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
+    "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
+    "                        --sauce] FILE\n"
+    "       termshow-render [--archives] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {

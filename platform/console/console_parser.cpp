@@ -115,6 +115,15 @@ constexpr std::array<uint8_t, 256> MakeSequenceClasses() {
 }
 constexpr std::array<uint8_t, 256> kSequenceClasses = MakeSequenceClasses();
 
+// The number the digits from begin to end write, as the state methods read it: at most
+// ControlSequence::kMaxValue.
+uint32_t ClampedNumber(const uint8_t* begin, const uint8_t* end) {
+  uint32_t value = 0;
+  for (; begin < end; ++begin)
+    value = std::min<uint32_t>(value * 10 + (*begin - '0'), ControlSequence::kMaxValue);
+  return value;
+}
+
 constexpr uint8_t kEscapeGlyph[1] = {kEscape};
 
 }  // namespace
@@ -146,28 +155,28 @@ template <typename Events>
 size_t ConsoleParser::Ground(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   while (pos < size) {
-    const size_t run = pos;
-    pos = GlyphRunEnd(bytes.data(), pos, size);
-    if (pos > run) events.Glyphs({bytes.data() + run, pos - run});
-    if (pos == size) break;
+    // Half the time a sequence or control byte comes straight after another: no run to scan.
+    if (kGroundClasses[bytes[pos]] == kGlyph) {
+      const size_t run = pos;
+      pos = GlyphRunEnd(bytes.data(), pos + 1, size);
+      events.Glyphs({bytes.data() + run, pos - run});
+      if (pos == size) break;
+    }
+    // Not a glyph: an ESC (the commonest), an end of file or a control byte.
     const uint8_t b = bytes[pos];
-    switch (kGroundClasses[b]) {
-      case kControl:
-        events.Control(b);
-        ++pos;
-        break;
-      case kEscapeByte: {
-        const size_t after = WholeSequence(bytes, pos + 1, events);
-        if (after == pos + 1) {
-          state_ = State::kEscape;
-          return after;
-        }
-        pos = after;
-        break;
+    if (b == kEscape) {
+      const size_t after = WholeSequence(bytes, pos + 1, events);
+      if (after == pos + 1) {
+        state_ = State::kEscape;
+        return after;
       }
-      default:  // end of file: left unread
-        state_ = State::kEndOfFile;
-        return pos;
+      pos = after;
+    } else if (b == kEndOfFile) {  // left unread
+      state_ = State::kEndOfFile;
+      return pos;
+    } else {
+      events.Control(b);
+      ++pos;
     }
   }
   return pos;
@@ -177,22 +186,27 @@ template <typename Events>
 size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos, Events& events) {
   const size_t size = bytes.size();
   if (pos == size || bytes[pos] != '[') return pos;
+  const uint8_t* const p = bytes.data();
   const size_t first = pos + 1;
   const size_t stop = std::min(size, first + kMaxSequenceBytes);
   int fields = 0;  // fields ended so far, kept or not
-  size_t fieldStart = first;
-  uint32_t value = 0;  // the number of the open field, at most kMaxValue
-  for (size_t q = first; q < stop; ++q) {
-    const uint8_t b = bytes[q];
-    const uint32_t digit = b - uint32_t{'0'};
-    if (digit < 10) {
-      value = std::min<uint32_t>(value * 10 + digit, ControlSequence::kMaxValue);
-      continue;
+  size_t q = first;
+  for (;;) {
+    // One field: its digits, then the byte that ends it.
+    const size_t fieldStart = q;
+    uint32_t value = 0;  // exact up to 9 digits; a longer field is read again below
+    uint32_t digit;
+    while (q < stop && (digit = p[q] - uint32_t{'0'}) < 10) {
+      value = value * 10 + digit;
+      ++q;
     }
+    if (q == stop) return pos;  // not ended within these bytes, or longer than the limit
+    const uint8_t b = p[q];
     const bool last = b != ';';
-    if (last && kSequenceClasses[b] != kFinal) return pos;  // another shape
+    if (last && static_cast<uint8_t>(b - 0x40) > 0x7E - 0x40) return pos;  // another shape
     // The field that ends here, unless the sequence is bare.
     if (!last || q > first) {
+      if (q - fieldStart > 4) value = ClampedNumber(p + fieldStart, p + q);
       if (fields < ControlSequence::kMaxParams) {
         sequence_.params[fields] =
             q == fieldStart ? ControlSequence::kEmpty : static_cast<uint16_t>(value);
@@ -209,10 +223,8 @@ size_t ConsoleParser::WholeSequence(std::span<const uint8_t> bytes, size_t pos, 
       events.Sequence(sequence_);
       return q + 1;
     }
-    fieldStart = q + 1;
-    value = 0;
+    ++q;
   }
-  return pos;  // not ended within these bytes, or longer than the limit
 }
 
 template <typename Events>
@@ -397,6 +409,10 @@ size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleEvents& events
 }
 
 size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, ConsoleState& state) {
+  return Parse(bytes, state);
+}
+
+size_t ConsoleParser::Feed(std::span<const uint8_t> bytes, PageState& state) {
   return Parse(bytes, state);
 }
 

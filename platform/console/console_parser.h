@@ -15,7 +15,10 @@
 
 namespace platform {
 
-class ConsoleState;
+template <typename Screen>
+class DriverState;
+class ConsoleScreen;
+class PageScreen;
 
 // One escape sequence as it ended: ESC [, an optional prefix byte, parameters, optional
 // intermediate bytes, a final byte.
@@ -72,9 +75,10 @@ class ConsoleParser {
   // byte whatever had begun (a lone ESC, an unfinished sequence, a music string) is dropped,
   // since the file it belonged to has ended, and nothing after it is looked at.
   size_t Feed(std::span<const uint8_t> bytes, ConsoleEvents& events);
-  // The same for the console device's driver state, a final class: its events are direct
-  // calls instead of virtual ones.
-  size_t Feed(std::span<const uint8_t> bytes, ConsoleState& state);
+  // The same for the driver's state on the screen and on a page, final classes: their events
+  // are direct calls instead of virtual ones.
+  size_t Feed(std::span<const uint8_t> bytes, DriverState<ConsoleScreen>& state);
+  size_t Feed(std::span<const uint8_t> bytes, DriverState<PageScreen>& state);
 
   // True between sequences: nothing begun is waiting for more bytes.
   bool Idle() const { return state_ == State::kGround; }

@@ -127,6 +127,8 @@ TEST(ConsoleParser, WholeSequencesInOneWriteGiveTheEventsOfOneByteAtATime) {
   } cases[] = {
       {"^[[m^[[;m^[[5;m^[[;5H", "S( m) S(-,- m) S(5,- m) S(-,5 H) "},
       {"^[[0009999;10000;0;00m", "S(9999,9999,0,0 m) "},
+      // Numbers longer than four digits: leading zeros, and values past 32 bits.
+      {"^[[000000000000000000007;4294967296;4294967303m", "S(7,9999,9999 m) "},
       {seventeen, "S(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16 m) "},
       {"^[[;;;;;;;;;;;;;;;;;;;;1m", "S(-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,- m) "},
       {"^[[MAB^NC^[[2MAB^N", "S( M) M[AB^N] G[C] S(2 M) G[AB^N] "},

@@ -42,6 +42,7 @@ class ConsoleScreen {
   ConsoleScreen(const ConsoleScreen&) = delete;
   ConsoleScreen& operator=(const ConsoleScreen&) = delete;
 
+  static constexpr int Columns() { return kColumns; }
   int Rows() const { return rows_; }
   int CellCount() const { return rows_ * kColumns; }
 

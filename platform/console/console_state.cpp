@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/pc/cp437.h"
+
 namespace platform {
 namespace {
 
-constexpr int kColumns = ConsoleScreen::kColumns;
 constexpr uint8_t kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // SGR colour numbers are in ANSI order; the attribute byte uses PC order.
@@ -62,17 +63,40 @@ constexpr std::array<RenditionChange, 128> MakeRenditionChanges(bool monochrome)
 constexpr std::array<RenditionChange, 128> kColourChanges = MakeRenditionChanges(false);
 constexpr std::array<RenditionChange, 128> kMonochromeChanges = MakeRenditionChanges(true);
 
+// The colour of a 256-colour index: 0-15 the 16 colours in ANSI order (8-15 bright), 16-231
+// a cube of six levels a component, 232-255 greys.
+Rgb IndexedColour(int index) {
+  if (index < 16) return kVgaPalette[PcColour(index) | (index & 8)];
+  if (index < 232) {
+    constexpr uint8_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+    const int cube = index - 16;
+    return Rgb{kLevels[cube / 36], kLevels[cube / 6 % 6], kLevels[cube % 6]};
+  }
+  const auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+  return Rgb{grey, grey, grey};
+}
+
+// Which extended colours an SGR number ends: the layer it sets again, or both for 0.
+constexpr bool EndsForeground(uint16_t v) {
+  return v == 0 || (v >= 30 && v <= 37) || v == 39 || (v >= 90 && v <= 97);
+}
+constexpr bool EndsBackground(uint16_t v) {
+  return v == 0 || (v >= 40 && v <= 47) || v == 49;
+}
+
 }  // namespace
 
-void ConsoleState::Begin(ConsoleScreen& screen, uint16_t cursorWord, bool monochrome) {
+template <typename Screen>
+void DriverState<Screen>::Begin(Screen& screen, uint16_t cursorWord, bool monochrome) {
   screen_ = &screen;
   monochrome_ = monochrome;
   bellRequested_ = false;
   row_ = std::min<int>(cursorWord >> 8, LastRow());
-  column_ = std::min<int>(cursorWord & 0xFF, kColumns - 1);
+  column_ = std::min<int>(cursorWord & 0xFF, Columns() - 1);
 }
 
-void ConsoleState::NextRow() {
+template <typename Screen>
+void DriverState<Screen>::NextRow() {
   if (row_ < LastRow()) {
     ++row_;
   } else {
@@ -80,29 +104,31 @@ void ConsoleState::NextRow() {
   }
 }
 
-void ConsoleState::GlyphsToTheRowEnd(std::span<const uint8_t> bytes) {
+template <typename Screen>
+void DriverState<Screen>::GlyphsToTheRowEnd(std::span<const uint8_t> bytes) {
   if (!wrap_) {
     // Glyphs that reach the last column all land in it, each over the one before.
-    const size_t fit = std::min<size_t>(bytes.size(), kColumns - 1 - column_);
-    screen_->Put(row_, column_, bytes.first(fit), attribute_);
+    const size_t fit = std::min<size_t>(bytes.size(), Columns() - 1 - column_);
+    Put(bytes.first(fit));
     column_ += static_cast<int>(fit);
-    if (fit < bytes.size()) screen_->Put(row_, column_, bytes.last(1), attribute_);
+    if (fit < bytes.size()) Put(bytes.last(1));
     return;
   }
   while (!bytes.empty()) {
     // Writing into the last column moves the cursor to the next row at once.
-    const size_t fit = std::min<size_t>(bytes.size(), kColumns - column_);
-    screen_->Put(row_, column_, bytes.first(fit), attribute_);
+    const size_t fit = std::min<size_t>(bytes.size(), Columns() - column_);
+    Put(bytes.first(fit));
     bytes = bytes.subspan(fit);
     column_ += static_cast<int>(fit);
-    if (column_ == kColumns) {
+    if (column_ == Columns()) {
       column_ = 0;
       NextRow();
     }
   }
 }
 
-void ConsoleState::Control(uint8_t byte) {
+template <typename Screen>
+void DriverState<Screen>::Control(uint8_t byte) {
   switch (byte) {
     case 0x07:
       bellRequested_ = true;
@@ -111,7 +137,9 @@ void ConsoleState::Control(uint8_t byte) {
       if (column_ > 0) --column_;
       break;
     case 0x09:
-      Glyphs(std::span(kSpaces, static_cast<size_t>(8 - column_ % 8)));
+      // Up to the next multiple of 8, or the row's end on a page whose width is none.
+      Glyphs(
+          std::span(kSpaces, static_cast<size_t>(std::min(8 - column_ % 8, Columns() - column_))));
       break;
     case 0x0A:
       column_ = 0;
@@ -125,7 +153,8 @@ void ConsoleState::Control(uint8_t byte) {
   }
 }
 
-void ConsoleState::Sequence(const ControlSequence& s) {
+template <typename Screen>
+void DriverState<Screen>::Sequence(const ControlSequence& s) {
   if (s.malformed || s.intermediate != 0) return;
   const bool setMode = s.final == 'h';
   if (s.prefix != 0) {
@@ -144,7 +173,7 @@ void ConsoleState::Sequence(const ControlSequence& s) {
     case 'H':
     case 'f':
       row_ = std::min(n, LastRow() + 1) - 1;
-      column_ = std::min<int>(s.Count(1), kColumns) - 1;
+      column_ = std::min<int>(s.Count(1), Columns()) - 1;
       break;
     case 'A':
       row_ = std::max(row_ - n, 0);
@@ -153,7 +182,7 @@ void ConsoleState::Sequence(const ControlSequence& s) {
       row_ = std::min(row_ + n, LastRow());
       break;
     case 'C':
-      column_ = std::min(column_ + n, kColumns - 1);
+      column_ = std::min(column_ + n, Columns() - 1);
       break;
     case 'D':
       column_ = std::max(column_ - n, 0);
@@ -167,7 +196,7 @@ void ConsoleState::Sequence(const ControlSequence& s) {
       row_ = std::max(row_ - n, 0);
       break;
     case 'G':
-      column_ = std::min(n, kColumns) - 1;
+      column_ = std::min(n, Columns()) - 1;
       break;
     case 's':
       savedRow_ = row_;
@@ -187,6 +216,9 @@ void ConsoleState::Sequence(const ControlSequence& s) {
     case 'l':
       if (s.Param(0) == 7) wrap_ = setMode;
       break;
+    case 't':
+      if constexpr (kOnAPage) TrueColourSequence(s);
+      break;
     default:
       // Among them ESC [ M (music, whose string the parser swallows), ESC [ 6 n (never
       // answered) and ESC [ p (keys are never reassigned).
@@ -194,17 +226,24 @@ void ConsoleState::Sequence(const ControlSequence& s) {
   }
 }
 
-void ConsoleState::EraseInDisplay(uint16_t mode) {
+template <typename Screen>
+void DriverState<Screen>::EraseInDisplay(uint16_t mode) {
   switch (mode) {
     case ControlSequence::kEmpty:
     case 0:
-      screen_->Blank(CursorCell(), screen_->CellCount(), attribute_);
+      Blank(CursorCell(), screen_->CellCount());
       break;
     case 1:
-      screen_->Blank(0, CursorCell() + 1, attribute_);
+      Blank(0, CursorCell() + 1);
       break;
     case 2:
-      screen_->Blank(0, screen_->CellCount(), attribute_);
+      // A page has no screen to clear: what was drawn is thrown away and the page starts
+      // again, as an editor's does.
+      if constexpr (kOnAPage) {
+        screen_->Clear();
+      } else {
+        Blank(0, screen_->CellCount());
+      }
       row_ = 0;
       column_ = 0;
       break;
@@ -213,56 +252,104 @@ void ConsoleState::EraseInDisplay(uint16_t mode) {
   }
 }
 
-void ConsoleState::EraseInLine(uint16_t mode) {
-  const int rowStart = row_ * kColumns;
+template <typename Screen>
+void DriverState<Screen>::EraseInLine(uint16_t mode) {
+  const int64_t rowStart = int64_t{row_} * Columns();
   switch (mode) {
     case ControlSequence::kEmpty:
     case 0:
-      screen_->Blank(CursorCell(), rowStart + kColumns, attribute_);
+      Blank(CursorCell(), rowStart + Columns());
       break;
     case 1:
-      screen_->Blank(rowStart, CursorCell() + 1, attribute_);
+      Blank(rowStart, CursorCell() + 1);
       break;
     case 2:
-      screen_->Blank(rowStart, rowStart + kColumns, attribute_);
+      Blank(rowStart, rowStart + Columns());
       break;
     default:
       break;
   }
 }
 
-void ConsoleState::SelectGraphicRendition(const ControlSequence& s) {
+template <typename Screen>
+void DriverState<Screen>::SelectGraphicRendition(const ControlSequence& s) {
   const std::array<RenditionChange, 128>& changes =
       monochrome_ ? kMonochromeChanges : kColourChanges;
   uint16_t rendition = s.paramCount == 0 ? changes[0].set : rendition_;  // an empty list is a 0
   for (int i = 0; i < s.paramCount; ++i) {
     const uint16_t v = s.params[i] == ControlSequence::kEmpty ? 0 : s.params[i];
     if (v == 38 || v == 48) {
-      // Extended colours are not shown; their sub-parameters are not read as attributes.
-      if (s.Param(i + 1) == 5) {
-        i += 2;
-      } else if (s.Param(i + 1) == 2) {
-        i += 4;
-      }
-    } else if (v < changes.size()) {
-      rendition = (rendition & changes[v].keep) | changes[v].set;
+      // Their sub-parameters are never read as attributes.
+      i = ExtendedColour(s, i);
+      continue;
+    }
+    if (v < changes.size()) rendition = (rendition & changes[v].keep) | changes[v].set;
+    if constexpr (kOnAPage) {
+      if (EndsForeground(v)) extended_.foreground = canvas::kNoColour;
+      if (EndsBackground(v)) extended_.background = canvas::kNoColour;
     }
   }
+  if (kOnAPage && s.paramCount == 0) extended_ = {};
   rendition_ = rendition;
   ComposeAttribute();
 }
 
-void ConsoleState::ComposeAttribute() {
+template <typename Screen>
+int DriverState<Screen>::ExtendedColour(const ControlSequence& s, int i) {
+  const uint16_t form = s.Param(i + 1);
+  const int last = form == 5 ? i + 2 : form == 2 ? i + 4 : i;
+  if (!kOnAPage || last == i || last >= s.paramCount) return last;
+  uint32_t colour = canvas::kNoColour;
+  if (form == 5) {
+    if (s.params[i + 2] > 255) return last;
+    colour = canvas::TrueColour(IndexedColour(s.params[i + 2]));
+  } else {
+    for (int k = i + 2; k <= last; ++k)
+      if (s.params[k] > 255) return last;  // empty, a string or too large: not a colour
+    colour = canvas::TrueColour(Rgb{static_cast<uint8_t>(s.params[i + 2]),
+                                    static_cast<uint8_t>(s.params[i + 3]),
+                                    static_cast<uint8_t>(s.params[i + 4])});
+  }
+  (s.params[i] == 38 ? extended_.foreground : extended_.background) = colour;
+  return last;
+}
+
+template <typename Screen>
+void DriverState<Screen>::TrueColourSequence(const ControlSequence& s) {
+  if (s.paramCount < 4 || s.params[0] > 1) return;
+  for (int k = 1; k <= 3; ++k)
+    if (s.params[k] > 255) return;
+  const uint32_t colour =
+      canvas::TrueColour(Rgb{static_cast<uint8_t>(s.params[1]), static_cast<uint8_t>(s.params[2]),
+                             static_cast<uint8_t>(s.params[3])});
+  (s.params[0] == 1 ? extended_.foreground : extended_.background) = colour;
+  ComposeAttribute();
+}
+
+template <typename Screen>
+void DriverState<Screen>::ComposeAttribute() {
   // Without reverse and concealed the rendition's low byte is the attribute.
   if ((rendition_ & (kReverse | kConcealed)) == 0) {
     attribute_ = static_cast<uint8_t>(rendition_);
+    if constexpr (kOnAPage) pen_ = extended_;
     return;
   }
   uint8_t foreground = rendition_ & kForeground;
   uint8_t background = (rendition_ & kBackground) >> 4;
-  if (rendition_ & kReverse) std::swap(foreground, background);
-  if (rendition_ & kConcealed) foreground = background;
+  canvas::CellColours pen = extended_;
+  if (rendition_ & kReverse) {
+    std::swap(foreground, background);
+    std::swap(pen.foreground, pen.background);
+  }
+  if (rendition_ & kConcealed) {
+    foreground = background;
+    pen.foreground = pen.background;
+  }
   attribute_ = static_cast<uint8_t>(foreground | background << 4 | (rendition_ & (kBold | kBlink)));
+  if constexpr (kOnAPage) pen_ = pen;
 }
+
+template class DriverState<ConsoleScreen>;
+template class DriverState<PageScreen>;
 
 }  // namespace platform

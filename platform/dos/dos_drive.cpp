@@ -287,20 +287,29 @@ std::string DosDrive::DosNameOf(const HostDirectory& directory, const std::strin
   return dosName;
 }
 
-uint16_t DosDrive::OpenDirectory(std::span<const std::string> names,
-                                 HostDirectory& directory) const {
+uint16_t DosDrive::OpenDirectory(std::span<const std::string> names, HostDirectory& directory,
+                                 size_t* reached) const {
+  if (reached != nullptr) *reached = 0;
   if (DosPathLength(names) > kDosMaxDirectoryPath) return dos_error::kPathNotFound;
   HostDirectory current;
   current.fd.Reset(::openat(root_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!current.fd.Valid()) return DosErrorFromHost(errno, dos_error::kPathNotFound);
-  for (const auto& name : names) {
+  const auto stopAt = [&](size_t walked, uint16_t error) {
+    if (reached != nullptr) {
+      *reached = walked;
+      FillDirectoryFacts(current);
+      directory = std::move(current);
+    }
+    return error;
+  };
+  for (size_t i = 0; i < names.size(); ++i) {
     std::string hostName;
-    if (FindHostName(current, name, hostName) != dos_error::kNone) {
-      return dos_error::kPathNotFound;
+    if (FindHostName(current, names[i], hostName) != dos_error::kNone) {
+      return stopAt(i, dos_error::kPathNotFound);
     }
     HostDirectory next;
     next.fd.Reset(::openat(current.fd.Get(), hostName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!next.fd.Valid()) return DosErrorFromHost(errno, dos_error::kPathNotFound);
+    if (!next.fd.Valid()) return stopAt(i, DosErrorFromHost(errno, dos_error::kPathNotFound));
     current = std::move(next);
   }
   FillDirectoryFacts(current);

@@ -94,8 +94,11 @@ class DosDrive {
   const std::vector<std::string>& StartNames() const { return startNames_; }
 
   // Opens the directory named by DOS names from the root (no "." or ".." among them).
-  // Errors: kPathNotFound (a name that is not there or not a directory, a path too long).
-  uint16_t OpenDirectory(std::span<const std::string> names, HostDirectory& directory) const;
+  // Errors: kPathNotFound (a name that is not there or not a directory, a path too long). When
+  // reached is given and the names could not all be walked, *reached is the number walked and
+  // directory the last directory reached (on a path too long, 0 and nothing).
+  uint16_t OpenDirectory(std::span<const std::string> names, HostDirectory& directory,
+                         size_t* reached = nullptr) const;
   // The host path of the directory named by DOS names from the root, for messages: the
   // root's path and the host names the DOS names stand for; empty when a name is not there.
   std::string HostPath(std::span<const std::string> names) const;

@@ -25,6 +25,16 @@ bool PassesAttributeFilter(uint8_t entry, uint8_t search) {
   return (entry & kSearchableBits & ~search) == 0;
 }
 
+// Whether a search with the attribute, in a directory of a DOS path so long (0 for the root),
+// finds an entry whose name matches its pattern: its attributes pass the filter, and a
+// subdirectory whose DOS path would be too long for DOS is not there for DOS.
+bool FoundBySearch(uint8_t search, size_t pathLength, const DosEntryInfo& info,
+                   std::string_view dosName) {
+  if (!PassesAttributeFilter(info.attributes, search)) return false;
+  return (info.attributes & dos_attr::kDirectory) == 0 ||
+         pathLength + 1 + dosName.size() <= kDosMaxDirectoryPath;
+}
+
 void PutWord(std::array<uint8_t, FindRecord::kBytes>& bytes, size_t at, uint16_t value) {
   bytes[at] = static_cast<uint8_t>(value);
   bytes[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -69,6 +79,8 @@ struct DosFileSystem::Search {
   HostDirectory directory;
   HostNames names;
   DosNameMap map;
+  std::shared_ptr<const OpenedArchive> archive;  // a folder of an archive is searched
+  uint32_t folder = ArchiveCatalog::kTop;
   FieldName pattern{};
   uint8_t attributes = 0;
   size_t pathLength = 0;  // of the directory's DOS path, 0 for the root
@@ -128,10 +140,113 @@ uint16_t DosFileSystem::ParsePath(std::string_view path, bool lastIsName,
   return dos_error::kNone;
 }
 
+uint16_t DosFileSystem::OpenPlace(const std::vector<std::string>& names, Place& place) const {
+  if (!setup_.archives) return Drive().OpenDirectory(names, place.directory);
+  size_t reached = 0;
+  const uint16_t error = Drive().OpenDirectory(names, place.directory, &reached);
+  if (error == dos_error::kNone || reached >= names.size() || !place.directory.fd.Valid()) {
+    return error;
+  }
+  // The name where the walk stopped may be an archive, and the rest a folder of it.
+  std::string hostName;
+  if (Drive().FindHostName(place.directory, names[reached], hostName) != dos_error::kNone ||
+      !IsArchiveName(hostName)) {
+    return error;
+  }
+  std::shared_ptr<const OpenedArchive> archive = OpenArchive(place.directory, hostName);
+  if (archive == nullptr) return dos_error::kPathNotFound;
+  const std::optional<uint32_t> folder =
+      archive->catalog.FindFolder(std::span(names).subspan(reached + 1));
+  if (!folder) return dos_error::kPathNotFound;
+  place.archiveName = std::move(hostName);
+  place.archive = std::move(archive);
+  place.folder = *folder;
+  return dos_error::kNone;
+}
+
+std::shared_ptr<const DosFileSystem::OpenedArchive> DosFileSystem::OpenArchive(
+    const HostDirectory& directory, const std::string& hostName) const {
+  UniqueFd file;
+  uint32_t size = 0;
+  ArchiveIdentity identity;
+  if (Drive().OpenFile(directory, hostName, file, &size) != dos_error::kNone ||
+      !IdentifyArchive(file.Get(), identity)) {
+    return nullptr;
+  }
+  const auto kept = std::find_if(archives_.begin(), archives_.end(), [&](const auto& archive) {
+    return archive->identity == identity;
+  });
+  if (kept != archives_.end()) {
+    std::shared_ptr<const OpenedArchive> archive = *kept;
+    archives_.erase(kept);
+    archives_.push_back(archive);
+    return archive;
+  }
+  auto archive = std::make_shared<OpenedArchive>();
+  archive->identity = identity;
+  if (archive->catalog.Read(file.Get(), identity.mtimeNs / 1000000000) != ArchiveFailure::kNone) {
+    return nullptr;
+  }
+  if (archives_.size() >= kKeptArchives) archives_.erase(archives_.begin());
+  archives_.push_back(archive);
+  return archive;
+}
+
 uint16_t DosFileSystem::LocateEntry(const std::vector<std::string>& names, const std::string& last,
-                                    HostDirectory& directory, std::string& hostName) const {
-  if (uint16_t error = Drive().OpenDirectory(names, directory)) return error;
-  return Drive().FindHostName(directory, last, hostName);
+                                    Place& place, std::string& hostName, uint32_t& item) const {
+  if (uint16_t error = OpenPlace(names, place)) return error;
+  if (place.archive == nullptr) return Drive().FindHostName(place.directory, last, hostName);
+  const std::optional<uint32_t> found = place.archive->catalog.FindItem(place.folder, last);
+  if (!found) return dos_error::kFileNotFound;
+  item = *found;
+  return dos_error::kNone;
+}
+
+bool DosFileSystem::DescribeHostEntry(const HostDirectory& directory, const std::string& hostName,
+                                      uint8_t typeHint, DosEntryInfo& info) const {
+  if (!Drive().Describe(directory, hostName, typeHint, info)) return false;
+  if (setup_.archives && (info.attributes & dos_attr::kDirectory) == 0 && IsArchiveName(hostName)) {
+    info.attributes = static_cast<uint8_t>((info.attributes & dos_attr::kHidden) |
+                                           dos_attr::kDirectory | dos_attr::kArchiveFolder);
+  }
+  return true;
+}
+
+DosEntryInfo DosFileSystem::DescribeItem(const ArchiveCatalog::Item& item) {
+  DosEntryInfo info;
+  // Nothing of an archive can be written: its files are read-only, as on a CD.
+  info.attributes = item.folder ? dos_attr::kDirectory : dos_attr::kArchive | dos_attr::kReadOnly;
+  if (!item.name.empty() && item.name[0] == '.') info.attributes |= dos_attr::kHidden;
+  info.size = item.folder ? 0 : item.size;
+  const uint32_t packed = PackDosDateTime(item.mtime);
+  info.date = static_cast<uint16_t>(packed >> 16);
+  info.time = static_cast<uint16_t>(packed);
+  return info;
+}
+
+uint16_t DosFileSystem::ReadArchiveFile(const Place& place, uint32_t item,
+                                        std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+  if (readMember_.archive == place.archive && readMember_.item == item && readMember_.bytes) {
+    bytes = readMember_.bytes;
+    return dos_error::kNone;
+  }
+  UniqueFd file;
+  uint32_t size = 0;
+  ArchiveIdentity identity;
+  if (Drive().OpenFile(place.directory, place.archiveName, file, &size) != dos_error::kNone ||
+      !IdentifyArchive(file.Get(), identity)) {
+    return dos_error::kFileNotFound;
+  }
+  // Changed since it was catalogued: the file is not where the catalogue says.
+  if (!(identity == place.archive->identity)) return dos_error::kFileNotFound;
+  readMember_ = {};  // the bytes kept before go before others are read
+  auto read = std::make_shared<std::vector<uint8_t>>();
+  if (ReadArchiveMember(file.Get(), place.archive->catalog, item, *read) != ArchiveFailure::kNone) {
+    return dos_error::kAccessDenied;
+  }
+  readMember_ = {place.archive, item, read};
+  bytes = std::move(read);
+  return dos_error::kNone;
 }
 
 uint8_t DosFileSystem::CurrentDrive() {
@@ -163,8 +278,8 @@ DosResult DosFileSystem::ChangeDirectory(std::string_view path) {
   std::vector<std::string> names;
   std::string last;
   if (uint16_t error = ParsePath(path, false, names, last)) return {error};
-  HostDirectory directory;
-  if (uint16_t error = Drive().OpenDirectory(names, directory)) return {error};
+  Place place;
+  if (uint16_t error = OpenPlace(names, place)) return {error};
   currentNames_ = std::move(names);
   return {};
 }
@@ -189,6 +304,12 @@ DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
       if (names.empty()) return DosValue<uint8_t>::Failure(dos_error::kPathNotFound);
       names.pop_back();
     }
+    // A folder of an archive, the archive itself included, is there when it can be read.
+    if (setup_.archives && !names.empty()) {
+      Place place;
+      if (uint16_t error = OpenPlace(names, place)) return DosValue<uint8_t>::Failure(error);
+      if (place.archive != nullptr) return DosValue<uint8_t>::Success(dos_attr::kDirectory);
+    }
     if (names.empty()) {
       HostDirectory root;
       if (uint16_t error = Drive().OpenDirectory(names, root)) {
@@ -199,13 +320,16 @@ DosValue<uint8_t> DosFileSystem::GetAttributes(std::string_view path) {
     last = std::move(names.back());
     names.pop_back();
   }
-  HostDirectory directory;
+  Place place;
   std::string hostName;
-  if (uint16_t error = LocateEntry(names, last, directory, hostName)) {
+  uint32_t item = 0;
+  if (uint16_t error = LocateEntry(names, last, place, hostName, item)) {
     return DosValue<uint8_t>::Failure(error);
   }
   DosEntryInfo info;
-  if (!Drive().Describe(directory, hostName, DT_UNKNOWN, info)) {
+  if (place.archive != nullptr) {
+    info = DescribeItem(place.archive->catalog.ItemAt(item));
+  } else if (!DescribeHostEntry(place.directory, hostName, DT_UNKNOWN, info)) {
     return DosValue<uint8_t>::Failure(dos_error::kFileNotFound);
   }
   names.push_back(last);
@@ -246,9 +370,15 @@ DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
   if (!field) return {dos_error::kFileNotFound};
 
   auto search = std::make_unique<Search>();
-  if (uint16_t error = Drive().OpenDirectory(names, search->directory)) return {error};
-  if (uint16_t error = Drive().ReadNames(search->directory, search->names)) return {error};
-  search->map = Drive().NameMapOf(search->directory, search->names.names);
+  Place place;
+  if (uint16_t error = OpenPlace(names, place)) return {error};
+  search->directory = std::move(place.directory);
+  search->archive = std::move(place.archive);
+  search->folder = place.folder;
+  if (search->archive == nullptr) {
+    if (uint16_t error = Drive().ReadNames(search->directory, search->names)) return {error};
+    search->map = Drive().NameMapOf(search->directory, search->names.names);
+  }
   search->pattern = *field;
   search->attributes = attributes;
   search->pathLength = names.empty() ? 0 : DosPathLength(names);
@@ -263,6 +393,12 @@ DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
     DosEntryInfo label = Drive().DescribeDirectory(search->directory);
     label.attributes = dos_attr::kVolumeLabel;
     makeUp(label, std::string(kVolumeLabel));
+  } else if (search->archive != nullptr) {
+    // An archive's folders have the archive's date, as its own entry does.
+    ArchiveCatalog::Item folder{
+        .name = {}, .folder = true, .mtime = search->archive->catalog.ArchiveTime()};
+    makeUp(DescribeItem(folder), ".");
+    makeUp(DescribeItem(folder), "..");
   } else {
     makeUp(Drive().DescribeDirectory(search->directory), ".");
     HostDirectory parent;
@@ -303,6 +439,7 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
     return true;
   }
   if (search.attributes == dos_attr::kVolumeLabel) return false;
+  if (search.archive != nullptr) return NextArchiveMatch(search, record);
   const bool directoriesWanted = (search.attributes & dos_attr::kDirectory) != 0;
   while (search.next < search.names.names.size()) {
     size_t i = search.next++;
@@ -311,13 +448,23 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
     uint8_t type = search.names.types[i];
     if (type == DT_DIR && !directoriesWanted) continue;
     DosEntryInfo info;
-    if (!Drive().Describe(search.directory, search.names.names[i], type, info)) continue;
-    if (!PassesAttributeFilter(info.attributes, search.attributes)) continue;
-    // A subdirectory whose DOS path would be too long for DOS is not there for DOS.
-    if ((info.attributes & dos_attr::kDirectory) != 0 &&
-        search.pathLength + 1 + dosName.size() > kDosMaxDirectoryPath) {
-      continue;
-    }
+    if (!DescribeHostEntry(search.directory, search.names.names[i], type, info)) continue;
+    if (!FoundBySearch(search.attributes, search.pathLength, info, dosName)) continue;
+    FillRecord(record, info, dosName);
+    return true;
+  }
+  return false;
+}
+
+bool DosFileSystem::NextArchiveMatch(Search& search, FindRecord& record) {
+  const ArchiveCatalog& catalog = search.archive->catalog;
+  const ArchiveCatalog::Folder& folder = catalog.FolderAt(search.folder);
+  while (search.next < folder.items.size()) {
+    const size_t i = search.next++;
+    const std::string& dosName = folder.names.DosName(i);
+    if (dosName.empty() || !FieldNameMatches(search.pattern, ToFieldName(dosName))) continue;
+    const DosEntryInfo info = DescribeItem(catalog.ItemAt(folder.items[i]));
+    if (!FoundBySearch(search.attributes, search.pathLength, info, dosName)) continue;
     FillRecord(record, info, dosName);
     return true;
   }
@@ -337,14 +484,31 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
   if (last.empty() || ValidDosName(last) != last) {
     return DosValue<uint16_t>::Failure(dos_error::kFileNotFound);
   }
-  HostDirectory directory;
+  Place place;
   std::string hostName;
-  if (uint16_t error = LocateEntry(names, last, directory, hostName)) {
+  uint32_t item = 0;
+  if (uint16_t error = LocateEntry(names, last, place, hostName, item)) {
     return DosValue<uint16_t>::Failure(error);
   }
   auto free = std::find_if(handles_.begin() + kFirstFileHandle, handles_.end(),
-                           [](const Handle& h) { return !h.file.Valid(); });
+                           [](const Handle& h) { return !h.InUse(); });
   if (free == handles_.end()) return DosValue<uint16_t>::Failure(dos_error::kTooManyOpenFiles);
+  if (place.archive != nullptr) {
+    const ArchiveCatalog::Item& file = place.archive->catalog.ItemAt(item);
+    // A folder, as a directory is; every file of an archive is read-only.
+    if (file.folder || (accessMode & dos_mode::kAccessBits) != dos_mode::kRead) {
+      return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+    }
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    if (uint16_t error = ReadArchiveFile(place, item, bytes)) {
+      return DosValue<uint16_t>::Failure(error);
+    }
+    free->memory = std::move(bytes);
+    free->size = free->bytesLeft = static_cast<uint32_t>(free->memory->size());
+    free->accessMode = dos_mode::kRead;
+    return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
+  }
+  const HostDirectory& directory = place.directory;
   if (uint16_t error = Drive().OpenFile(directory, hostName, free->file, &free->bytesLeft)) {
     return DosValue<uint16_t>::Failure(error);
   }
@@ -369,7 +533,7 @@ DosValue<uint16_t> DosFileSystem::Read(uint16_t handle, std::span<uint8_t> buffe
                                            ? dos_error::kInvalidHandle
                                            : dos_error::kAccessDenied);
   }
-  if (handle >= kHandles || !handles_[handle].file.Valid()) {
+  if (handle >= kHandles || !handles_[handle].InUse()) {
     return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
   }
   Handle& h = handles_[handle];
@@ -377,6 +541,11 @@ DosValue<uint16_t> DosFileSystem::Read(uint16_t handle, std::span<uint8_t> buffe
     return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
   size_t wanted = std::min<size_t>({buffer.size(), 0xFFFF, h.bytesLeft});
   if (wanted == 0) return DosValue<uint16_t>::Success(0);
+  if (h.memory != nullptr) {
+    std::copy_n(h.memory->begin() + (h.size - h.bytesLeft), wanted, buffer.begin());
+    h.bytesLeft -= static_cast<uint32_t>(wanted);
+    return DosValue<uint16_t>::Success(static_cast<uint16_t>(wanted));
+  }
   size_t n = 0;
   if (uint16_t error = Drive().ReadFile(h.file, buffer.first(wanted), &n);
       error != dos_error::kNone)
@@ -393,7 +562,7 @@ DosValue<uint16_t> DosFileSystem::Write(uint16_t handle, std::span<const uint8_t
         standardOutput_(bytes.first(std::min<size_t>(bytes.size(), 0xFFFF))));
   }
   if (handle < kFirstFileHandle) return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
-  if (handle >= kHandles || !handles_[handle].file.Valid()) {
+  if (handle >= kHandles || !handles_[handle].InUse()) {
     return DosValue<uint16_t>::Failure(dos_error::kInvalidHandle);
   }
   return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
@@ -401,7 +570,7 @@ DosValue<uint16_t> DosFileSystem::Write(uint16_t handle, std::span<const uint8_t
 
 DosValue<uint32_t> DosFileSystem::Seek(uint16_t handle, uint8_t origin, int64_t offset) {
   logger_(static_cast<uint16_t>(0x4200 | origin));
-  if (handle < kFirstFileHandle || handle >= kHandles || !handles_[handle].file.Valid())
+  if (handle < kFirstFileHandle || handle >= kHandles || !handles_[handle].InUse())
     return DosValue<uint32_t>::Failure(dos_error::kInvalidHandle);
   Handle& h = handles_[handle];
   const int64_t position = int64_t{h.size} - int64_t{h.bytesLeft};
@@ -412,8 +581,10 @@ DosValue<uint32_t> DosFileSystem::Seek(uint16_t handle, uint8_t origin, int64_t 
   if (origin > dos_mode::kFromEnd || target < 0 || target > int64_t{UINT32_MAX})
     return DosValue<uint32_t>::Failure(dos_error::kInvalidFunction);
   const auto to = static_cast<uint32_t>(target);
-  if (uint16_t error = Drive().SeekFile(h.file, to); error != dos_error::kNone)
-    return DosValue<uint32_t>::Failure(error);
+  if (h.memory == nullptr) {
+    if (uint16_t error = Drive().SeekFile(h.file, to); error != dos_error::kNone)
+      return DosValue<uint32_t>::Failure(error);
+  }
   h.bytesLeft = to < h.size ? h.size - to : 0;
   return DosValue<uint32_t>::Success(to);
 }
@@ -426,14 +597,15 @@ DosResult DosFileSystem::Close(uint16_t handle) {
     return {};
   }
   if (handle < kFirstFileHandle) return {};
-  if (handle >= kHandles || !handles_[handle].file.Valid()) return {dos_error::kInvalidHandle};
+  if (handle >= kHandles || !handles_[handle].InUse()) return {dos_error::kInvalidHandle};
   handles_[handle].file.Reset();
+  handles_[handle].memory.reset();
   return {};
 }
 
 size_t DosFileSystem::OpenFileCount() const {
-  return static_cast<size_t>(std::count_if(handles_.begin(), handles_.end(),
-                                           [](const Handle& h) { return h.file.Valid(); }));
+  return static_cast<size_t>(
+      std::count_if(handles_.begin(), handles_.end(), [](const Handle& h) { return h.InUse(); }));
 }
 
 }  // namespace platform

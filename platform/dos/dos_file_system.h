@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_archive.h"
 #include "platform/dos/dos_drive.h"
 #include "platform/dos/dos_errors.h"
 
@@ -33,6 +34,9 @@ constexpr uint8_t kSystem = 0x04;
 constexpr uint8_t kVolumeLabel = 0x08;
 constexpr uint8_t kDirectory = 0x10;
 constexpr uint8_t kArchive = 0x20;
+// Not a bit of DOS's: an archive file shown as a folder of its members (with the directory bit),
+// when the drive is set up to show archives so.
+constexpr uint8_t kArchiveFolder = 0x80;
 }  // namespace dos_attr
 
 // The access modes of function 3Dh (open) and the origins of function 42h (seek).
@@ -84,6 +88,10 @@ struct DosSetup {
   std::string driveRoot;       // host folder of C:\ ("" for "/")
   std::string startDirectory;  // host folder taken as the working directory ("" for the
                                // process's own, or driveRoot when that is given)
+  // Archive files (by their names, IsArchiveName) shown as folders: with the directory and
+  // kArchiveFolder bits, their folders and files found, entered and read as a directory's; a
+  // file of one is read into memory when it is opened, within the bounds of dos_archive.h.
+  bool archives = false;
 };
 
 class DosFileSystem {
@@ -188,18 +196,56 @@ class DosFileSystem {
   struct Search;
   struct Handle {
     UniqueFd file;
+    std::shared_ptr<const std::vector<uint8_t>> memory;  // a file of an archive, read whole
     uint8_t accessMode = 0;
     uint32_t size = 0;       // the file's when it was opened
     uint32_t bytesLeft = 0;  // of that size, from the position on
+
+    bool InUse() const { return file.Valid() || memory != nullptr; }
+  };
+  // An archive file and its catalogue, as long as the file stays the same.
+  struct OpenedArchive {
+    ArchiveIdentity identity;
+    ArchiveCatalog catalog;
+  };
+  // A directory of the drive: a host directory, or a folder of an archive in one.
+  struct Place {
+    HostDirectory directory;  // the host directory, or the one holding the archive
+    std::string archiveName;  // the archive's host name; empty for a host directory
+    std::shared_ptr<const OpenedArchive> archive;
+    uint32_t folder = ArchiveCatalog::kTop;
+  };
+  // The archives catalogued last, and the file of one read last, kept for the next look.
+  static constexpr size_t kKeptArchives = 4;
+  struct ReadMember {
+    std::shared_ptr<const OpenedArchive> archive;
+    uint32_t item = 0;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
   };
 
   // Splits a path into the names of its directory, resolved against the current directory
   // ("." and ".." applied), and its last name (when lastIsName).
   uint16_t ParsePath(std::string_view path, bool lastIsName, std::vector<std::string>& names,
                      std::string& last) const;
-  // Opens the directory of the names and finds the host name of last in it.
-  uint16_t LocateEntry(const std::vector<std::string>& names, const std::string& last,
-                       HostDirectory& directory, std::string& hostName) const;
+  // Opens the directory of the names, a host directory or, when archives are shown, a folder of
+  // an archive (read as a catalogue when it is not kept). Errors as DosDrive::OpenDirectory's.
+  uint16_t OpenPlace(const std::vector<std::string>& names, Place& place) const;
+  // The catalogue of the archive file of a host directory; null when it cannot be read.
+  std::shared_ptr<const OpenedArchive> OpenArchive(const HostDirectory& directory,
+                                                   const std::string& hostName) const;
+  // Opens the directory of the names and finds last in it: its host name in a host directory,
+  // its item in an archive's folder.
+  uint16_t LocateEntry(const std::vector<std::string>& names, const std::string& last, Place& place,
+                       std::string& hostName, uint32_t& item) const;
+  // How DOS shows a host entry: an archive as a folder when archives are shown.
+  bool DescribeHostEntry(const HostDirectory& directory, const std::string& hostName,
+                         uint8_t typeHint, DosEntryInfo& info) const;
+  // How DOS shows an item of an archive.
+  static DosEntryInfo DescribeItem(const ArchiveCatalog::Item& item);
+  // The bytes of a file of an archive: the kept ones, or read from the archive file.
+  uint16_t ReadArchiveFile(const Place& place, uint32_t item,
+                           std::shared_ptr<const std::vector<uint8_t>>& bytes);
+  bool NextArchiveMatch(Search& search, FindRecord& record);
   bool NextMatch(Search& search, FindRecord& record);
   void DropSearch(const FindRecord& record);
 
@@ -219,6 +265,8 @@ class DosFileSystem {
   bool standardOutputOpen_ = true;
   std::map<uint32_t, std::unique_ptr<Search>> searches_;
   uint32_t nextSearchId_ = 1;
+  mutable std::vector<std::shared_ptr<const OpenedArchive>> archives_;  // the last one last
+  ReadMember readMember_;
 };
 
 }  // namespace platform

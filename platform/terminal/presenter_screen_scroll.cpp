@@ -2,7 +2,8 @@
 // A screen that scrolled: a frame whose rows are those drawn last moved up by a few rows (a
 // picture that scrolls as it draws) is found by the rows' hashes, so that the terminal's own
 // scroll moves the rows it shows (presenter_view_scroll.cpp) and only the rows that came in
-// are sent. Rows are 0-based from the screen's top; a row's bytes are video memory's.
+// are sent. Rows are the terminal's, 0-based from its top (the frame's rows from the first in
+// sight); a row's bytes are video memory's.
 #include <algorithm>
 #include <cstring>
 
@@ -43,9 +44,12 @@ uint64_t TerminalPresenter::RowHash(const uint8_t* row) {
 int TerminalPresenter::ScreenScroll() {
   const size_t rowBytes = size_t{kScreenColumns} * 2;
   const int rows = rows_;
-  if (!hasImage_ || redrawDue_ || noticeShown_ || rows < 2 || drawnCells_.size() != cells_.size() ||
-      rowDrawn_.size() != size_t(rows) || drawnHash_.size() != size_t(rows))
+  if (!hasImage_ || redrawDue_ || noticeShown_ || rows < 2 ||
+      drawnCells_.size() != size_t(rows) * rowBytes || rowDrawn_.size() != size_t(rows) ||
+      drawnHash_.size() != size_t(rows) || cells_.size() < (size_t(top_) + size_t(rows)) * rowBytes)
     return 0;
+  // The terminal's row r shows the frame's row top_ + r.
+  const uint8_t* frame = cells_.data() + size_t(top_) * rowBytes;
   // The rows as drawn have their hashes; only those of the frame that changed are worked out
   // (a row not as drawn matches nothing). Most frames change a row or none: those are not
   // looked at any further.
@@ -53,11 +57,10 @@ int TerminalPresenter::ScreenScroll() {
   int changed = 0;
   for (int r = 0; r < rows; ++r) {
     const size_t at = size_t(r) * rowBytes;
-    if (rowDrawn_[size_t(r)] &&
-        std::memcmp(cells_.data() + at, drawnCells_.data() + at, rowBytes) == 0) {
+    if (rowDrawn_[size_t(r)] && std::memcmp(frame + at, drawnCells_.data() + at, rowBytes) == 0) {
       newHash_[size_t(r)] = drawnHash_[size_t(r)];
     } else {
-      newHash_[size_t(r)] = RowHash(cells_.data() + at);
+      newHash_[size_t(r)] = RowHash(frame + at);
       if (!rowDrawn_[size_t(r)]) drawnHash_[size_t(r)] = ~newHash_[size_t(r)];
       ++changed;
     }
@@ -65,7 +68,7 @@ int TerminalPresenter::ScreenScroll() {
   if (changed < 2) return 0;
   rowWeight_.resize(size_t(rows));
   for (int r = 0; r < rows; ++r)
-    rowWeight_[size_t(r)] = RowWeight(cells_.data() + size_t(r) * rowBytes);
+    rowWeight_[size_t(r)] = RowWeight(frame + size_t(r) * rowBytes);
   // What the rows left in place keep, against what those moved up by k keep; the scroll that
   // keeps the most, when that is worth a scroll (a false match of two hashes only costs bytes:
   // each row is compared whole before it is left as it is).

@@ -26,9 +26,22 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
+// Decodes a palette PNG (colourType 3) or a 24-bit one (colourType 2).
+bool Decode(std::string_view bytes, uint8_t colourType, PngImage* image, std::string* error);
+
 }  // namespace
 
 bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* error) {
+  return Decode(bytes, 3, image, error);
+}
+
+bool DecodeRgbPng(std::string_view bytes, PngImage* image, std::string* error) {
+  return Decode(bytes, 2, image, error);
+}
+
+namespace {
+
+bool Decode(std::string_view bytes, uint8_t colourType, PngImage* image, std::string* error) {
   *image = {};
   if (bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8))
     return Fail(error, "no PNG signature");
@@ -52,9 +65,11 @@ bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* erro
       image->height = int(Be32(data, 4));
       image->bitDepth = uint8_t(data[8]);
       if (image->width <= 0 || image->height <= 0) return Fail(error, "empty image");
-      if (data[9] != 3) return Fail(error, "not a palette image");
-      if (image->bitDepth != 1 && image->bitDepth != 2 && image->bitDepth != 4 &&
-          image->bitDepth != 8)
+      if (uint8_t(data[9]) != colourType)
+        return Fail(error, colourType == 3 ? "not a palette image" : "not a 24-bit colour image");
+      if (image->bitDepth != 8 &&
+          (colourType != 3 ||
+           (image->bitDepth != 1 && image->bitDepth != 2 && image->bitDepth != 4)))
         return Fail(error, "bad bit depth");
       if (data[10] != 0 || data[11] != 0 || data[12] != 0)
         return Fail(error, "unknown compression, filter method or interlace");
@@ -64,7 +79,7 @@ bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* erro
       for (size_t i = 0; i < length; i += 3)
         image->palette.push_back({uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])});
     } else if (type == "IDAT") {
-      if (image->palette.empty()) return Fail(error, "IDAT before PLTE");
+      if (colourType == 3 && image->palette.empty()) return Fail(error, "IDAT before PLTE");
       compressed += data;
     } else if (type == "IEND") {
       seenEnd = true;
@@ -73,7 +88,8 @@ bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* erro
       return Fail(error, "unknown critical chunk " + std::string(type));
     }
   }
-  const size_t rowBytes = (size_t(image->width) * size_t(image->bitDepth) + 7) / 8;
+  const size_t channels = colourType == 2 ? 3 : 1;
+  const size_t rowBytes = (size_t(image->width) * channels * size_t(image->bitDepth) + 7) / 8;
   const size_t height = size_t(image->height);
   std::vector<uint8_t> raw((rowBytes + 1) * height + 1);
   uLongf rawLength = uLongf(raw.size());
@@ -83,7 +99,7 @@ bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* erro
   if (rawLength != (rowBytes + 1) * height) return Fail(error, "the image data has a wrong size");
 
   std::vector<uint8_t> previous(rowBytes, 0), current(rowBytes);
-  constexpr size_t left = 1;  // the filters look back one byte in palette images
+  const size_t left = channels;  // the filters look back a pixel, or a byte below 8 bits
   image->indices.reserve(size_t(image->width) * height);
   for (size_t y = 0; y < height; ++y) {
     const uint8_t* in = raw.data() + y * (rowBytes + 1);
@@ -100,7 +116,10 @@ bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* erro
                                           : Paeth(a, b, c);
       current[i] = uint8_t(in[1 + i] + predictor);
     }
-    for (int x = 0; x < image->width; ++x) {
+    for (int x = 0; colourType == 2 && x < image->width; ++x)
+      image->rgb.push_back(
+          {current[3 * size_t(x)], current[3 * size_t(x) + 1], current[3 * size_t(x) + 2]});
+    for (int x = 0; colourType == 3 && x < image->width; ++x) {
       const size_t bit = size_t(x) * size_t(image->bitDepth);
       const int shift = 8 - image->bitDepth - int(bit % 8);
       const uint8_t index = uint8_t((current[bit / 8] >> shift) & ((1 << image->bitDepth) - 1));
@@ -112,4 +131,5 @@ bool DecodePalettePng(std::string_view bytes, PngImage* image, std::string* erro
   return true;
 }
 
+}  // namespace
 }  // namespace testsupport

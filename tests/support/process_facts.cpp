@@ -58,4 +58,8 @@ bool ProcessEnded(pid_t pid) {
   return ::kill(pid, 0) != 0 || ProcessState(pid) == 'Z';
 }
 
+bool MapsFile(pid_t pid, std::string_view name) {
+  return ReadFile("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
+}
+
 }  // namespace testsupport

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What /proc tells of another process: its state, bytes read, peak memory, wake-ups and
-// processor time. Every answer is safe to ask for while the process ends.
+// processor time, the files it maps. Every answer is safe to ask for while the process ends.
 #ifndef TERMSHOW_TESTS_SUPPORT_PROCESS_FACTS_H_
 #define TERMSHOW_TESTS_SUPPORT_PROCESS_FACTS_H_
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace testsupport {
 
@@ -22,6 +23,8 @@ int64_t CpuNanoseconds(pid_t pid);
 char ProcessState(pid_t pid);
 // Whether it has ended (a zombie that nobody reaps has ended too).
 bool ProcessEnded(pid_t pid);
+// Whether a file whose path holds name (a shared library's "libarchive.so") is mapped into it.
+bool MapsFile(pid_t pid, std::string_view name);
 
 }  // namespace testsupport
 

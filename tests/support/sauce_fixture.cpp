@@ -50,4 +50,17 @@ std::string SauceComments(const std::vector<std::string>& lines) {
   return block;
 }
 
+SauceFields RecordOf(uint8_t dataType, uint8_t fileType, uint16_t tInfo1, uint8_t flags) {
+  SauceFields f;
+  f.dataType = dataType;
+  f.fileType = fileType;
+  f.tInfo1 = tInfo1;
+  f.flags = flags;
+  return f;
+}
+
+std::string Tagged(const std::string& data, const SauceFields& fields) {
+  return data + "\x1A" + SauceRecordBytes(fields);
+}
+
 }  // namespace testsupport

@@ -37,4 +37,11 @@ std::string SauceRecordBytes(const SauceFields& fields);
 // A comment block: "COMNT", then each line padded with spaces to 64 bytes.
 std::string SauceComments(const std::vector<std::string>& lines);
 
+// The fields of a record of the data type and file type, TInfo1 and TFlags; the others as
+// SauceFields has them.
+SauceFields RecordOf(uint8_t dataType, uint8_t fileType, uint16_t tInfo1 = 0, uint8_t flags = 0);
+
+// A file as tools tag it: the data, an end-of-file byte, the record.
+std::string Tagged(const std::string& data, const SauceFields& fields);
+
 }  // namespace testsupport

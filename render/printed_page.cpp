@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The printed forms of a page; the colour form is what a 24-bit terminal shows.
+#include "render/printed_page.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "platform/pc/cp437.h"
+
+namespace render {
+namespace {
+
+// The SGR parameters of a colour at the codes' depth; empty without colour.
+std::string Colour(const platform::ColourCodes& codes, canvas::Rgb rgb, bool background) {
+  switch (codes.Depth()) {
+    case platform::ColourDepth::kDirect:
+      return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb.r) + ";" +
+             std::to_string(rgb.g) + ";" + std::to_string(rgb.b);
+    case platform::ColourDepth::k256:
+      return std::string(background ? "48;5;" : "38;5;") +
+             std::to_string(platform::NearestXterm256(rgb));
+    case platform::ColourDepth::k16:
+    case platform::ColourDepth::k8: {
+      const uint8_t pc = canvas::NearestVgaColour(rgb);
+      if (!background) return codes.Foreground(pc) + (codes.BoldFor(pc) ? ";1" : "");
+      return codes.Background(pc);
+    }
+    case platform::ColourDepth::kNone:
+      break;
+  }
+  return {};
+}
+
+void AppendSgr(std::string& out, const CellLook& look, const platform::ColourCodes& codes) {
+  out += "\x1b[0";
+  for (const std::string& colour :
+       {Colour(codes, look.foreground, false), Colour(codes, look.background, true)})
+    if (!colour.empty()) out += ";" + colour;
+  out += look.blink ? ";5m" : "m";
+}
+
+// The row's glyphs as UTF-8 appended to out.
+void AppendGlyphs(std::string& out, const canvas::Page& page, int row) {
+  for (int column = 0; column < page.Width(); ++column)
+    out += platform::Cp437Utf8(page.At(row, column).character);
+}
+
+}  // namespace
+
+const canvas::Palette& PaletteOf(const canvas::Page& page) {
+  static const canvas::Palette kVga = canvas::kVgaPalette;
+  return page.palette ? *page.palette : kVga;
+}
+
+AttributeColours AttributeColoursOf(const canvas::Page& page, uint8_t attribute) {
+  const bool fiveTwelve = page.font && page.font->glyphCount == 512;
+  return {static_cast<uint8_t>(attribute & (fiveTwelve ? 0x07 : 0x0F)),
+          static_cast<uint8_t>((attribute >> 4) & (page.nonBlink ? 0x0F : 0x07)),
+          !page.nonBlink && (attribute & 0x80) != 0};
+}
+
+CellLook LookOf(const canvas::Page& page, int row, int column) {
+  const canvas::Palette& palette = PaletteOf(page);
+  const AttributeColours colours = AttributeColoursOf(page, page.At(row, column).attribute);
+  const canvas::CellColours own = page.ColoursAt(row, column);
+  return {canvas::IsTrueColour(own.foreground) ? canvas::RgbOf(own.foreground)
+                                               : palette[colours.foreground],
+          canvas::IsTrueColour(own.background) ? canvas::RgbOf(own.background)
+                                               : palette[colours.background],
+          colours.blink};
+}
+
+std::string PrintPageInColour(const canvas::Page& page, const platform::ColourCodes& codes) {
+  std::string out;
+  for (int row = 0; row < page.Rows(); ++row) {
+    std::optional<CellLook> current;
+    for (int column = 0; column < page.Width(); ++column) {
+      const CellLook look = LookOf(page, row, column);
+      if (look != current) AppendSgr(out, look, codes);
+      current = look;
+      out += platform::Cp437Utf8(page.At(row, column).character);
+    }
+    out += "\x1b[0m\n";
+  }
+  return out;
+}
+
+std::string PrintPageAsText(const canvas::Page& page) {
+  std::string out;
+  for (int row = 0; row < page.Rows(); ++row) {
+    const size_t start = out.size();
+    AppendGlyphs(out, page, row);
+    const size_t last = out.find_last_not_of(' ');
+    out.resize(last == std::string::npos || last < start ? start : last + 1);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string PrintPageAsCells(const canvas::Page& page) {
+  std::string out;
+  char word[8];
+  for (int row = 0; row < page.Rows(); ++row) {
+    for (int column = 0; column < page.Width(); ++column) {
+      const canvas::Cell cell = page.At(row, column);
+      std::snprintf(word, sizeof word, "%s%02x%02x", column == 0 ? "" : " ", cell.character,
+                    cell.attribute);
+      out += word;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace render
