@@ -1003,23 +1003,25 @@ class ScrollingPicture {
 };
 
 // A tall picture drawn frame by frame, its screen scrolling: at 16, 256 and 24-bit colour, with
-// blinking and in iCE colours, on terminals of the screen's size and taller (with and without
-// csr), with and without background colour erase and deferred wrap, the terminal shows video
-// memory after every frame and in both blink phases, is never scrolled by a glyph and is left
-// without a scroll region. Where it can scroll the screen's rows, the playback costs about the
-// rows that come in, a fraction of what it costs where it cannot.
+// blinking and in iCE colours, on terminals of the screen's size, taller (with and without
+// csr) and shorter (the rows around the cursor in sight), with and without background colour erase
+// and deferred wrap, the terminal shows video memory after every frame and in both blink phases, is
+// never scrolled by a glyph and is left without a scroll region. Where it can scroll the screen's
+// rows, the playback costs about the rows that come in, a fraction of what it costs where it
+// cannot.
 TEST(PresenterOnAModelTerminal, AScrollingScreenIsScrolledOnTheTerminalAndOnlyNewRowsAreSent) {
   for (ColourDepth depth : {ColourDepth::k16, ColourDepth::k256, ColourDepth::kDirect}) {
     for (bool blink : {true, false}) {
       size_t withScroll = 0, without = 0;
-      for (int terminalKind = 0; terminalKind < 5; ++terminalKind) {
-        // 0: 80x25; 1: 100x30 with csr; 2: 100x30 without; 3: 80x25 without csr; 4: 100x25.
+      for (int terminalKind = 0; terminalKind < 6; ++terminalKind) {
+        // 0: 80x25; 1: 100x30 with csr; 2: 100x30 without; 3: 80x25 without csr; 4: 100x25;
+        // 5: 80x22, the rows around the cursor in sight.
         const bool tall = terminalKind == 1 || terminalKind == 2;
         const bool csr = terminalKind != 2 && terminalKind != 3;
         for (bool erase : {true, false}) {
           for (bool deferredWrap : {true, false}) {
             const int columns = tall || terminalKind == 4 ? 100 : 80;
-            const int rows = tall ? 30 : 25;
+            const int rows = tall ? 30 : terminalKind == 5 ? 22 : 25;
             SCOPED_TRACE(testing::Message()
                          << "depth " << int(depth) << (blink ? "" : " ice") << " " << columns << "x"
                          << rows << (csr ? " csr" : "") << (erase ? " bce" : "")
@@ -1050,8 +1052,8 @@ TEST(PresenterOnAModelTerminal, AScrollingScreenIsScrolledOnTheTerminalAndOnlyNe
                 ASSERT_FALSE(terminal.ScrolledByAGlyph());
                 ASSERT_FALSE(terminal.RegionSet());
                 const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
-                ASSERT_EQ(ScreenMismatch(terminal, columns, rows, 0, deferredWrap, cells, depth,
-                                         blinkOff, blink, true),
+                ASSERT_EQ(ScreenMismatch(terminal, columns, rows, presenter.FirstRowInSight(),
+                                         deferredWrap, cells, depth, blinkOff, blink, true),
                           "")
                     << "frame " << frame << " phase " << phase;
               }
@@ -1061,8 +1063,8 @@ TEST(PresenterOnAModelTerminal, AScrollingScreenIsScrolledOnTheTerminalAndOnlyNe
           }
         }
       }
-      // Four kinds of terminal scroll, one does not: each of those sends less than a third.
-      EXPECT_LT(withScroll / 4, without / 3) << withScroll << " against " << without;
+      // Five kinds of terminal scroll, one does not: each of those sends less than a third.
+      EXPECT_LT(withScroll / 5, without / 3) << withScroll << " against " << without;
     }
   }
 }
