@@ -37,6 +37,16 @@ std::vector<Option> Table(TermshowOptions& options) {
                            "draw a picture as a modem of N bits per second brought it, 300 to\n"
                            "115200 (10 bits a byte); a key draws the rest at once",
                            kMinBaud, kMaxBaud, options.viewer.baud),
+      command_line::Flag("--long-names", "",
+                         "the list shows each entry's own name, as long as the list can\n"
+                         "hold it, and the header the directory's own path, in place of\n"
+                         "their DOS names",
+                         options.longNames),
+      command_line::Flag("--titles", "",
+                         "the list shows the title and author (or group) of a file's SAUCE\n"
+                         "record in place of its date and time",
+                         options.titles),
+      command_line::Flag("--no-options", "", "the options file is not read", options.noOptions),
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "-V", "the version", options.version),
   };
@@ -59,6 +69,13 @@ std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
   return {};
 }
 
+command_line::OptionsFileError ReadTermshowOptionsText(std::string_view text,
+                                                       TermshowOptions& options) {
+  static constexpr std::string_view kNoSettings[] = {"--help", "--version", "--no-options"};
+  const std::vector<Option> table = Table(options);
+  return command_line::ReadOptionsText(text, command_line::kTermshowSection, table, kNoSettings);
+}
+
 std::string TermshowHelp() {
   TermshowOptions unused;
   return std::string(kTermshowUsage) +
@@ -68,7 +85,10 @@ std::string TermshowHelp() {
          "any key ends a picture; Esc ends the program. See termshow(1).\n"
          "A terminal of 80 columns and 20 to 24 rows shows the screen's rows around the\n"
          "cursor (the list's highlighted entry); the screen keeps its 25.\n" +
-         command_line::OptionHelp(Table(unused));
+         command_line::OptionHelp(Table(unused)) +
+         "Options are read first from the [termshow] section of the options file,\n"
+         "$XDG_CONFIG_HOME/termshow/options (~/.config/termshow/options), one a line;\n"
+         "those of the command line win.\n";
 }
 
 }  // namespace app

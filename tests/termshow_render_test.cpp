@@ -229,12 +229,13 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 
 constexpr const char* kUsage =
     "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
+    "                       [--no-options]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
     "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
     "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
     "                        --sauce] FILE\n"
-    "       termshow-render [--archives] --sauce FILE\n"
+    "       termshow-render [--archives] [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {
