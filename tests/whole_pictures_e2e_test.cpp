@@ -353,7 +353,9 @@ TEST_F(WholePictures, APacedTallPictureScrollsInAndShowsItsLastRows) {
   fs::copy_file(picture, tree.Path("tall.ans"));
   const std::vector<std::string> whole = WholePicture(tree.Path("tall.ans"));
   ASSERT_GT(whole.size(), 250u);
-  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{100, 30}}) {
+  for (const std::pair<int, int>& size : {std::pair{80, 25}, std::pair{100, 30}}) {
+    const int columns = size.first;
+    const int rows = size.second;
     // The screen has as many rows as the pane.
     const size_t bottom = whole.size() - size_t(rows);
     SCOPED_TRACE(testing::Message() << columns << "x" << rows);
