@@ -80,6 +80,9 @@ class PictureSession {
   }
   // The bytes the last ReadUntil read.
   size_t BytesSeen() const { return program_->Seen().size(); }
+  // Reads until the output has been quiet for the time; answers the bytes read.
+  size_t ReadUntilQuiet(std::chrono::milliseconds quiet) { return program_->ReadUntilQuiet(quiet); }
+  pid_t Pid() const { return program_->Pid(); }
   int64_t PeakResidentKb() const { return program_->PeakResidentKb(); }
   // The processor time the program has used, in milliseconds.
   double CpuMs() const;

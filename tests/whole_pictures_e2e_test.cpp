@@ -341,4 +341,53 @@ TEST_F(WholePictures, SpaceAndBackspaceShowTheNextAndPreviousFileAndTheListFollo
   EndWithEsc();
 }
 
+// A tall corpus picture paced with --baud comes in with the pane's rows scrolled as the screen
+// scrolls (index at the bottom row, in an 80x25 pane and in a wider one of 100x30): once it has
+// all come, the pane shows its last rows as termshow-render --full has them, black beside
+// them, and any other key gives the list back.
+TEST_F(WholePictures, APacedTallPictureScrollsInAndShowsItsLastRows) {
+  namespace fs = std::filesystem;
+  const fs::path picture = fs::path(TERMSHOW_CORPUS_DIR) / "art012.ans";  // 275 rows
+  if (!fs::is_regular_file(picture)) GTEST_SKIP() << "no corpus picture " << picture;
+  platform::testing::TempTree tree;
+  fs::copy_file(picture, tree.Path("tall.ans"));
+  const std::vector<std::string> whole = WholePicture(tree.Path("tall.ans"));
+  ASSERT_GT(whole.size(), 250u);
+  for (const std::pair<int, int>& size : {std::pair{80, 25}, std::pair{100, 30}}) {
+    const int columns = size.first;
+    const int rows = size.second;
+    // The screen has as many rows as the pane.
+    const size_t bottom = whole.size() - size_t(rows);
+    SCOPED_TRACE(testing::Message() << columns << "x" << rows);
+    Start({.columns = columns,
+           .rows = rows,
+           .directory = tree.Root(),
+           .arguments = {"--scroll", "--baud=115200"}});
+    ASSERT_TRUE(tmux_->Watch(columns, rows));
+    const std::string list = tmux_->SeenSettled();
+    ASSERT_TRUE(tmux_->SendKey("Enter"));
+    std::string difference;
+    // 34,472 bytes at 11,520 a second: three seconds.
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          const testsupport::PaneCells pane = ParseCapture(tmux_->CaptureSeen());
+          difference = DifferenceFromPicture(pane, whole, bottom, size_t(rows));
+          for (size_t r = 0; difference.empty() && r < pane.size(); ++r) {
+            for (size_t c = 80; difference.empty() && c < pane[r].size(); ++c) {
+              if (pane[r][c].background != "48;2;0;0;0" || pane[r][c].glyph != " ")
+                difference = "beside the screen, row " + std::to_string(r) + " column " +
+                             std::to_string(c) + ": '" + pane[r][c].background + "'";
+            }
+          }
+          return difference.empty();
+        },
+        20000))
+        << difference << "\n"
+        << Text();
+    ASSERT_TRUE(tmux_->SendKey("a"));
+    EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
+    EndWithEsc();
+  }
+}
+
 }  // namespace

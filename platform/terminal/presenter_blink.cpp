@@ -11,6 +11,11 @@ using namespace presenter;
 
 bool TerminalPresenter::RowBlinks(int row) const {
   const uint8_t* cells = &cells_[size_t(row) * kColumns * 2];
+  // Most rows have no attribute with the blink bit: one pass over them finds that.
+  uint8_t attributes = 0;
+  for (int c = 0; c < kColumns; ++c)
+    attributes |= cells[2 * c + 1];
+  if (!blink_ || (attributes & 0x80) == 0) return false;
   for (int c = 0; c < kColumns; ++c) {
     const uint8_t character = cells[2 * c];
     const uint8_t attribute = cells[2 * c + 1];

@@ -61,9 +61,22 @@ void TerminalPresenter::SendSpans() {
   const Pen pen = pen_;
   const int row = cursorRow_;
   const int column = cursorColumn_;
-  shownBefore_ = shown_;
+  // A span changes cells of its own row only: the rows with spans (in reading order) are
+  // kept and put back.
+  keptRows_.clear();
+  shownBefore_.clear();
+  for (const Span& span : spans_) {
+    if (!keptRows_.empty() && keptRows_.back() == span.row) continue;
+    keptRows_.push_back(span.row);
+    const auto at = shown_.begin() + std::ptrdiff_t(size_t(span.row) * kColumns);
+    shownBefore_.insert(shownBefore_.end(), at, at + kColumns);
+  }
   const auto restart = [&] {
-    std::copy(shownBefore_.begin(), shownBefore_.end(), shown_.begin());
+    for (size_t i = 0; i < keptRows_.size(); ++i) {
+      const auto from = shownBefore_.begin() + std::ptrdiff_t(i * kColumns);
+      std::copy(from, from + kColumns,
+                shown_.begin() + std::ptrdiff_t(size_t{keptRows_[i]} * kColumns));
+    }
     pen_ = pen;
     cursorRow_ = row;
     cursorColumn_ = column;

@@ -43,14 +43,14 @@ void TerminalPresenter::ScrollShown(int shift) {
   for (int i = 0; i < n; ++i)
     out_ += down ? caps_.scrollReverse : caps_.scrollForward;
   if (region) out_ += escape::kResetRegion;
+  // Where writing the bottom row's last cell would scroll, that cell was left alone; moved up,
+  // it is drawn as any other (beside the screen here, on the screen below).
+  const bool bottomMovedUp = !down && !caps_.lastCellSafe && rows_ == termRows_;
   if (termColumns_ > kColumns) {
-    AppendPenChange(blank, pen_, out_);
-    const std::string outside(size_t(termColumns_ - kColumns), ' ');
     const int first = down ? 0 : rows_ - n;
-    for (int r = first; r < first + n; ++r) {
-      escape::CursorAddress(out, r, kColumns);
-      out_ += outside;
-    }
+    for (int r = first; r < first + n; ++r)
+      BlackenOutside(r, kColumns);
+    if (bottomMovedUp) BlackenOutside(rows_ - 1 - n, termColumns_ - 1);
   }
   cursorRow_ = -1;
   cursorColumn_ = -1;
@@ -68,17 +68,36 @@ void TerminalPresenter::ScrollShown(int shift) {
     std::copy_backward(rowDrawn_.begin(), rowDrawn_.begin() + std::ptrdiff_t(kept),
                        rowDrawn_.end());
     std::fill_n(rowDrawn_.begin(), n, 0);
+    std::copy_backward(drawnHash_.begin(), drawnHash_.begin() + std::ptrdiff_t(kept),
+                       drawnHash_.end());
   } else {
     std::copy(shown_.begin() + std::ptrdiff_t(size_t(n) * rowCells), shown_.end(), shown_.begin());
     std::fill(shown_.begin() + std::ptrdiff_t(kept * rowCells), shown_.end(), in);
     std::copy(drawnCells_.begin() + std::ptrdiff_t(size_t(n) * rowBytes), drawnCells_.end(),
               drawnCells_.begin());
     std::copy(rowDrawn_.begin() + n, rowDrawn_.end(), rowDrawn_.begin());
+    std::copy(drawnHash_.begin() + n, drawnHash_.end(), drawnHash_.begin());
     std::fill(rowDrawn_.begin() + std::ptrdiff_t(kept), rowDrawn_.end(), 0);
     // The terminal's last row may have its last cell left unwritten (writing it would scroll):
     // moved up, that row is drawn again where the cell can be written.
     if (!caps_.lastCellSafe && rows_ == termRows_) rowDrawn_[kept - 1] = 0;
   }
+}
+
+void TerminalPresenter::BlackenOutside(int row, int from) {
+  // An erase of the row's end leaves black where the terminal erases in the pen's background
+  // (or, without colour, the default blanks wanted there); else blanks are written, short of
+  // the last cell where writing that would scroll.
+  const Cell blank{0x20, 0, 0, kFgAny};
+  AppendPenChange(blank, pen_, out_);
+  escape::Append out{out_};
+  escape::CursorAddress(out, row, from);
+  if (caps_.eraseLine && (caps_.backColourErase || !ColourMode())) {
+    out_ += escape::kEraseLine;
+    return;
+  }
+  const int to = termColumns_ - (!caps_.lastCellSafe && row == termRows_ - 1 ? 1 : 0);
+  out_.append(size_t(std::max(to - from, 0)), ' ');
 }
 
 }  // namespace platform

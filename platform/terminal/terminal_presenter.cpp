@@ -62,9 +62,11 @@ void TerminalPresenter::Present(const Frame& frame, uint64_t nowMs) {
   for (int r = 0; r < frameRows_; ++r)
     rowBlinks_[size_t(r)] = RowBlinks(r);
   hasImage_ = true;
-  // The rows in sight move with the view's rows and against the rows in sight themselves.
+  // The rows in sight move with the view's rows and against the rows in sight themselves; a
+  // screen that scrolled as a picture drew is scrolled on the terminal too.
   if (Fits()) PlaceRowsInSight();
-  ScrollShown(redrawDue_ ? 0 : viewShift + topBefore - top_);
+  const int shift = redrawDue_ ? 0 : viewShift + topBefore - top_;
+  ScrollShown(shift != 0 ? shift : -ScreenScroll());
   Draw(nowMs);
 }
 
@@ -94,6 +96,7 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
   // are rendered and compared.
   const size_t rowBytes = size_t{kColumns} * 2;
   rowInFrame_.assign(rows_, 0);
+  drawnHash_.resize(rows_);
   wanted_.resize(shown_.size());
   bool any = false;
   for (int r = 0; r < rows_; ++r) {
@@ -122,6 +125,7 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
       std::copy_n(cells_.begin() + std::ptrdiff_t((size_t(top_) + size_t(r)) * rowBytes), rowBytes,
                   drawnCells_.begin() + std::ptrdiff_t(size_t(r) * rowBytes));
       rowDrawn_[size_t(r)] = 1;
+      drawnHash_[size_t(r)] = RowHash(&drawnCells_[size_t(r) * rowBytes]);
     }
   }
   drawnBlinkOff_ = blinkOff;

@@ -17,7 +17,8 @@
 // Its jobs, a file each: the frame (terminal_presenter.cpp), cells (presenter_cells.cpp), the
 // pen (presenter_pen.cpp), rows and spans (presenter_spans.cpp), erases
 // (presenter_erases.cpp), the cursor and its motion (presenter_cursor.cpp, over the forms of
-// escape_forms.h), a view's scrolling (presenter_view_scroll.cpp), blinking
+// escape_forms.h), a view's scrolling (presenter_view_scroll.cpp) and the screen's
+// (presenter_screen_scroll.cpp), blinking
 // (presenter_blink.cpp), full redraws and the size notice (presenter_redraw.cpp); colours by
 // depth in terminal_colours.h, what the terminal can do in terminal_caps.h.
 #pragma once
@@ -189,9 +190,17 @@ class TerminalPresenter {
   // How far the view of a picture moved since the last frame (positive: up), 0 when the frame
   // is not the same picture's.
   int ViewShift(const Frame& frame) const;
+  // How many rows the screen scrolled up since the rows were drawn (the frame's rows are
+  // those drawn, moved up), where scrolling the terminal's rows saves bytes; 0 otherwise.
+  int ScreenScroll();
+  // The hash of a row's 80 cells of video memory.
+  static uint64_t RowHash(const uint8_t* row);
   // Scrolls the terminal's rows by the view's shift where it can, so that only the rows that
   // come into view differ from the model.
   void ScrollShown(int shift);
+  // Makes the cells of a row from a column to the terminal's right edge black again (beside
+  // the screen); the cursor is left unknown by the caller.
+  void BlackenOutside(int row, int from);
   // Whether the terminal shows the screen (else the size notice): 80 columns, and the
   // screen's rows but kMostRowsOutOfSight at the most.
   bool Fits() const {
@@ -262,8 +271,14 @@ class TerminalPresenter {
   std::vector<Span> spans_;
   std::vector<size_t> unsentNext_;
   std::vector<size_t> unsentPrevious_;
-  std::vector<Cell> shownBefore_;
+  std::vector<Cell> shownBefore_;  // the cells of keptRows_, while both orders are counted
+  std::vector<uint16_t> keptRows_;
   std::vector<size_t> order_;
+  // The hash of each row's cells as drawn (drawnCells_; kept with it), and while a frame is
+  // looked at for a scroll, its rows' hashes and their weights.
+  std::vector<uint64_t> drawnHash_;
+  std::vector<uint64_t> newHash_;
+  std::vector<int> rowWeight_;
   std::string scratch_;
   bool redrawDue_ = true;
   bool noticeShown_ = false;

@@ -467,6 +467,26 @@ std::string Mismatch(const testsupport::ModelCell& cell, const Look& look) {
   return "";
 }
 
+// Where the terminal does not show video memory's 80 x 25 cells from row top on, and black
+// beside and below them (the row, the column and what differs), empty where it does. Where
+// writing the last cell would scroll, that cell is left alone and not looked at.
+std::string ScreenMismatch(const testsupport::TerminalModel& terminal, int columns, int rows,
+                           int top, bool deferredWrap, const std::vector<uint8_t>& cells,
+                           ColourDepth depth, bool blinkOff, bool blink, bool brightBackgrounds) {
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      if (!deferredWrap && r == rows - 1 && c == columns - 1) continue;
+      const bool inside = top + r < 25 && c < 80;
+      const size_t at = size_t((top + r) * 80 + c) * 2;
+      const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0, depth, blinkOff,
+                               blink, brightBackgrounds);
+      if (const std::string mismatch = Mismatch(terminal.At(r, c), look); !mismatch.empty())
+        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": " + mismatch;
+    }
+  }
+  return "";
+}
+
 // Screens of the kinds the program shows, one after the other from a seed: cleared screens
 // in any colour, windows, changed cells, rows and bottoms of one blank colour, blinking cells.
 class ScreenMaker {
@@ -602,23 +622,13 @@ TEST_P(PresenterOnAModelTerminalAtEachDepth, EveryFrameLeavesTheTerminalShowingV
               ASSERT_FALSE(size >= 2 ? terminal.ScrolledByAGlyph() : terminal.Scrolled());
               ASSERT_FALSE(terminal.RegionSet());
               const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
-              for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < columns; ++c) {
-                  // Where writing the last cell would scroll, it is left alone.
-                  if (!deferredWrap && r == rows - 1 && c == columns - 1) continue;
-                  const bool inside = top + r < 25 && c < 80;
-                  const size_t at = size_t((top + r) * 80 + c) * 2;
-                  const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0,
-                                           shownDepth, blinkOff, d.blink, d.brightBackgrounds);
-                  const std::string mismatch = Mismatch(terminal.At(r, c), look);
-                  ASSERT_EQ(mismatch, "")
-                      << "depth " << int(d.depth) << (d.monochromeImage ? " mode 7" : "")
-                      << (d.blink ? "" : " ice") << (d.brightBackgrounds ? "" : " no 100-107")
-                      << (erase ? " bce" : "") << (deferredWrap ? " xenl" : "") << " " << columns
-                      << "x" << rows << ", frame " << frame << " phase " << phase << ", row " << r
-                      << " column " << c;
-                }
-              }
+              ASSERT_EQ(ScreenMismatch(terminal, columns, rows, top, deferredWrap, cells,
+                                       shownDepth, blinkOff, d.blink, d.brightBackgrounds),
+                        "")
+                  << "depth " << int(d.depth) << (d.monochromeImage ? " mode 7" : "")
+                  << (d.blink ? "" : " ice") << (d.brightBackgrounds ? "" : " no 100-107")
+                  << (erase ? " bce" : "") << (deferredWrap ? " xenl" : "") << " " << columns << "x"
+                  << rows << ", frame " << frame << " phase " << phase;
             }
           }
         }
@@ -672,11 +682,13 @@ TEST_F(Presenter, ATerminalWithoutTheAnsiErasesGetsBlanksWritten) {
   }
 }
 
-// Presents a frame and feeds what it sends to the model terminal; answers the bytes sent.
+// Presents a frame and feeds what it sends to the model terminal; answers the bytes sent (and
+// keeps them in bytes).
 size_t PresentOn(TerminalPresenter& presenter, const Frame& frame,
-                 testsupport::TerminalModel& terminal) {
+                 testsupport::TerminalModel& terminal, std::string* bytes = nullptr) {
   presenter.Present(frame, 0);
   const size_t sent = presenter.Output().size();
+  if (bytes) *bytes = presenter.Output();
   terminal.Feed(presenter.Output());
   presenter.Output().clear();
   return sent;
@@ -685,7 +697,8 @@ size_t PresentOn(TerminalPresenter& presenter, const Frame& frame,
 // A picture's view moved through its history: after every move the terminal shows the rows
 // in view, and a move by a row sends about one row (a scroll of the terminal's rows and the
 // row that comes into view), on terminals of the screen's size and larger, with and without
-// background colour erase.
+// background colour erase; beside the screen the row is erased, not written blank, where that
+// leaves black.
 TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
   constexpr size_t kRowBytes = 80 * 2;
   picture::RowHistory history{kRowBytes / 2};
@@ -709,8 +722,8 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
   // The moves of the view: rows up after each, and whether it is a move by one row.
   const int moves[] = {1, 2, 3, 2, 1, 0, 1, 26, 27, 40, 39, 38, 13, 12, 0};
   for (bool erase : {true, false}) {
-    for (int size : {0, 1}) {
-      const int columns = size ? 100 : 80;
+    for (int size : {0, 1, 2}) {
+      const int columns = size == 2 ? 200 : size ? 100 : 80;
       const int rows = size ? 30 : 25;
       SCOPED_TRACE(testing::Message() << (erase ? "bce " : "") << columns << "x" << rows);
       TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
@@ -731,12 +744,17 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         rowsUp = to;
         Frame moved{page, 25, 0, kHidden, false, true};
         ApplyView(moved, history, rowsUp);
-        const size_t sent = PresentOn(presenter, moved, terminal);
+        std::string bytes;
+        const size_t sent = PresentOn(presenter, moved, terminal, &bytes);
         ASSERT_EQ(terminal.Unknown(), "");
         EXPECT_FALSE(terminal.RegionSet());
         EXPECT_FALSE(terminal.ScrolledByAGlyph());
         if (byOne) {
           EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+        }
+        // Beside the screen, the row that came in is erased where the erase leaves black.
+        if (erase && columns > 80) {
+          EXPECT_EQ(bytes.find(std::string(size_t(columns - 80), ' ')), std::string::npos);
         }
         std::vector<uint8_t> view;
         ComposeView(history, size_t(rowsUp), page, 25, view);
@@ -920,6 +938,140 @@ TEST(PresenterOnAModelTerminal, ResizesBetweenAShorterTerminalAndTheScreensSizeB
     const int inSight = std::min(rows, 25);
     EXPECT_EQ(presenter.FirstRowInSight(), top);
     EXPECT_EQ(RowsInSightMismatch(terminal, cells, top, 80, inSight), "");
+  }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A picture drawn as the console draws a tall one: its rows written cell by cell from the top,
+// the screen scrolled up by a row whenever a row begins below the bottom one, some frames with
+// a cell changed above as well; each frame a few cells or a few rows further on.
+class ScrollingPicture {
+ public:
+  ScrollingPicture(uint32_t seed, bool iceColours) : random_(seed), ice_(iceColours) {
+    screen_.assign(80 * 25 * 2, 0);
+    for (size_t i = 0; i < screen_.size(); i += 2)
+      screen_[i] = ' ', screen_[i + 1] = 0x07;
+  }
+  // Writes the next stretch of cells; false once the picture is whole.
+  bool Next() {
+    if (written_ >= kPictureRows * 80) return false;
+    const int cells = Below(4) == 0 ? 1 + Below(12) : 1 + Below(320);
+    for (int i = 0; i < cells && written_ < kPictureRows * 80; ++i, ++written_) {
+      const int row = written_ / 80;
+      const int column = written_ % 80;
+      if (column == 0 && row >= 25) {
+        std::copy(screen_.begin() + 160, screen_.end(), screen_.begin());
+        for (size_t at = 24 * 160; at < screen_.size(); at += 2)
+          screen_[at] = ' ', screen_[at + 1] = 0x07;
+      }
+      const size_t at = size_t(std::min(row, 24) * 80 + column) * 2;
+      screen_[at] = Glyph(row, column);
+      screen_[at + 1] = Attribute(row, column);
+    }
+    if (Below(9) == 0) {
+      const size_t at = size_t(Below(20) * 80 + Below(80)) * 2;
+      screen_[at] = 'x';
+      screen_[at + 1] = static_cast<uint8_t>(random_());
+    }
+    return true;
+  }
+  const std::vector<uint8_t>& Screen() const { return screen_; }
+  uint16_t Cursor() const {
+    const int row = std::min(written_ / 80, 24);
+    return static_cast<uint16_t>(row << 8 | written_ % 80);
+  }
+  int Below(int n) { return int(random_() % uint32_t(n)); }
+  static constexpr int kPictureRows = 140;
+
+ private:
+  // Rows of shades and letters in runs of colours, every ninth row blank, some cells blinking
+  // (or, in iCE colours, on bright backgrounds).
+  static uint8_t Glyph(int row, int column) {
+    if (row % 9 == 4) return ' ';
+    static constexpr uint8_t kGlyphs[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, ' ', 'A', 'm'};
+    return kGlyphs[size_t(row * 7 + column / 3) % sizeof kGlyphs];
+  }
+  uint8_t Attribute(int row, int column) const {
+    if (row % 9 == 4) return 0x07;
+    const int run = (row * 13 + column / 6) % 16;
+    const bool high = (row + column / 10) % 11 == 0 || (ice_ && run % 3 == 0);
+    return static_cast<uint8_t>((high ? 0x80 : 0) | (run % 7) << 4 | (15 - run));
+  }
+  std::mt19937 random_;
+  bool ice_;
+  std::vector<uint8_t> screen_;
+  int written_ = 0;
+};
+
+// A tall picture drawn frame by frame, its screen scrolling: at 16, 256 and 24-bit colour, with
+// blinking and in iCE colours, on terminals of the screen's size, taller (with and without
+// csr) and shorter (the rows around the cursor in sight), with and without background colour erase
+// and deferred wrap, the terminal shows video memory after every frame and in both blink phases, is
+// never scrolled by a glyph and is left without a scroll region. Where it can scroll the screen's
+// rows, the playback costs about the rows that come in, a fraction of what it costs where it
+// cannot.
+TEST(PresenterOnAModelTerminal, AScrollingScreenIsScrolledOnTheTerminalAndOnlyNewRowsAreSent) {
+  for (ColourDepth depth : {ColourDepth::k16, ColourDepth::k256, ColourDepth::kDirect}) {
+    for (bool blink : {true, false}) {
+      size_t withScroll = 0, without = 0;
+      for (int terminalKind = 0; terminalKind < 6; ++terminalKind) {
+        // 0: 80x25; 1: 100x30 with csr; 2: 100x30 without; 3: 80x25 without csr; 4: 100x25;
+        // 5: 80x22, the rows around the cursor in sight.
+        const bool tall = terminalKind == 1 || terminalKind == 2;
+        const bool csr = terminalKind != 2 && terminalKind != 3;
+        for (bool erase : {true, false}) {
+          for (bool deferredWrap : {true, false}) {
+            const int columns = tall || terminalKind == 4 ? 100 : 80;
+            const int rows = tall ? 30 : terminalKind == 5 ? 22 : 25;
+            SCOPED_TRACE(testing::Message()
+                         << "depth " << int(depth) << (blink ? "" : " ice") << " " << columns << "x"
+                         << rows << (csr ? " csr" : "") << (erase ? " bce" : "")
+                         << (deferredWrap ? " xenl" : ""));
+            TerminalCaps caps = XtermCaps(depth);
+            caps.backColourErase = erase;
+            caps.lastCellSafe = deferredWrap;
+            caps.scrollRegion = csr;
+            TerminalPresenter presenter(caps);
+            presenter.SetTerminalSize(columns, rows);
+            testsupport::TerminalModel terminal(columns, rows, erase, deferredWrap);
+            ScrollingPicture picture(uint32_t(int(depth) * 8 + terminalKind * 2 + blink), !blink);
+            uint64_t nowMs = 0;
+            size_t sent = 0;
+            for (int frame = 0; picture.Next(); ++frame) {
+              nowMs += uint64_t(picture.Below(2)) * kBlinkPhaseMs;
+              const std::vector<uint8_t>& cells = picture.Screen();
+              presenter.Present({cells, 25, picture.Cursor(), 0x0607, false, blink}, nowMs);
+              for (int phase = 0; phase < 2; ++phase) {
+                if (phase == 1) {
+                  nowMs += kBlinkPhaseMs;
+                  presenter.Refresh(nowMs);
+                }
+                sent += presenter.Output().size();
+                terminal.Feed(presenter.Output());
+                presenter.Output().clear();
+                ASSERT_EQ(terminal.Unknown(), "");
+                ASSERT_FALSE(terminal.ScrolledByAGlyph());
+                ASSERT_FALSE(terminal.RegionSet());
+                const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
+                ASSERT_EQ(ScreenMismatch(terminal, columns, rows, presenter.FirstRowInSight(),
+                                         deferredWrap, cells, depth, blinkOff, blink, true),
+                          "")
+                    << "frame " << frame << " phase " << phase;
+              }
+            }
+            EXPECT_EQ(terminal.Scrolled(), terminalKind != 2);
+            (terminalKind == 2 ? without : withScroll) += sent;
+          }
+        }
+      }
+      // Five kinds of terminal scroll, one does not: each of those sends less than a third.
+      EXPECT_LT(withScroll / 5, without / 3) << withScroll << " against " << without;
+    }
   }
 }
 
