@@ -13,6 +13,7 @@ using command_line::Option;
 
 constexpr int kMinBaud = 300;
 constexpr int kMaxBaud = 115200;
+constexpr int kMaxColumns = 4096;  // the widest page an editor's header can say
 
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
@@ -37,9 +38,31 @@ std::vector<Option> Table(TermshowOptions& options) {
                            "draw a picture as a modem of N bits per second brought it, 300 to\n"
                            "115200 (10 bits a byte); a key draws the rest at once",
                            kMinBaud, kMaxBaud, options.viewer.baud),
+      command_line::Flag("--canvas", "",
+                         "each picture drawn as an art editor lays it out: as wide as the\n"
+                         "file says, growing downward; BIN, XBin, ADF, IDF, TundraDraw and\n"
+                         "PCBoard shown, iCE colours as the record says unless --ice is\n"
+                         "given; the whole terminal shows it, the list's keys move it, Left\n"
+                         "and Right sideways; any other key ends it",
+                         options.viewer.canvas),
+      command_line::Number("--columns", "N",
+                           "with --canvas, the page's width for a file whose kind does not\n"
+                           "say it, 1 to 4096",
+                           1, kMaxColumns, options.viewer.columns),
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "-V", "the version", options.version),
   };
+}
+
+// Whether the option is among the arguments before a "--".
+bool Given(std::span<const std::string_view> arguments, std::string_view name) {
+  for (const std::string_view argument : arguments) {
+    if (argument == "--") break;
+    if (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                             argument[name.size()] == '='))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -56,6 +79,10 @@ std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
        {std::pair{"--help", options.help}, {"--version", options.version}})
     if (std::string alone = command_line::GoesAlone(arguments, name, given); !alone.empty())
       return alone;
+  // A page's iCE colours are the file's to say unless asked otherwise.
+  if (options.viewer.canvas && !Given(arguments, "--ice"))
+    options.viewer.ice = sauce::IceChoice::kAuto;
+  if (options.viewer.columns > 0 && !options.viewer.canvas) return "--columns needs --canvas";
   return {};
 }
 
