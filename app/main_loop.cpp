@@ -84,7 +84,8 @@ void ViewOverSavedScreen(screen::Screen& screen, chooser::FileChooser& list, sau
 }  // namespace
 
 void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
-                     std::string_view startEntry, sauce::IceChoice ice) {
+                     std::string_view startEntry, sauce::IceChoice ice,
+                     const chooser::ListingOptions& listing) {
   // The one chooser of the run: held here, not on the run-time heap.
   chooser::FileChooser list(screen);
   if (!chooser::InitDirectoryList(list, choices, screen.Heap().LargestFreeBlock())) {
@@ -97,7 +98,7 @@ void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListE
               .directory = CurrentDirectory(screen.Machine())};
     screen.Machine().Halt(1);
   }
-  chooser::ConfigureDirectoryList(list);
+  chooser::ConfigureDirectoryList(list, listing);
   list.SetStartEntry(startEntry);
 
   bool finished = false;

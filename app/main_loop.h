@@ -4,7 +4,8 @@
 // (with the next and previous files of the list a key of the picture asks for, the list's
 // highlight following), and ends on Esc or an error of the list. Returns after the chooser has been
 // destroyed. startEntry: the DOS name of the entry the list starts on; empty for its usual first
-// highlight. ice: iCE colours for the files viewed (see ViewFile).
+// highlight. ice: iCE colours for the files viewed (see ViewFile). listing: what the list shows
+// beyond the DOS entries.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "choice/choice_layer.h"
+#include "chooser/directory_list.h"
 #include "sauce/ice_choice.h"
 #include "screen/screen.h"
 
@@ -33,7 +35,8 @@ struct ListEnding {
 // on the screen; otherwise returns with ending filled in.
 void MainCommandLoop(screen::Screen& screen, choice::ChoiceLayer& choices, ListEnding& ending,
                      std::string_view startEntry = {},
-                     sauce::IceChoice ice = sauce::IceChoice::kOff);
+                     sauce::IceChoice ice = sauce::IceChoice::kOff,
+                     const chooser::ListingOptions& listing = {});
 
 // The line that tells a person why the list ended the program (without the program's name):
 // the directory, by its host path and its DOS path, and the reason.

@@ -38,7 +38,8 @@ int RunTermshow(platform::Machine& machine, const RunOptions& options, std::stri
     screen.EraseWindow();
     screen.FlushKeyboard();
 
-    MainCommandLoop(screen, choices, ending, options.startEntry, machine.Config().viewer.ice);
+    MainCommandLoop(screen, choices, ending, options.startEntry, machine.Config().viewer.ice,
+                    options.listing);
 
     screen.EraseWindow();
     screen.UseThinCursor();

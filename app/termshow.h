@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "chooser/directory_list.h"
 #include "platform/machine.h"
 
 namespace app {
@@ -14,6 +15,8 @@ struct RunOptions {
   // The DOS name of the entry of the start directory that the list starts on; empty for the
   // list's own first highlight.
   std::string startEntry;
+  // What the list shows beyond the DOS entries: long names, SAUCE titles.
+  chooser::ListingOptions listing{};
 };
 
 // When an error of the directory list ended the program (exit code 1), *failure is the line

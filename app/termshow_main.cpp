@@ -12,6 +12,7 @@
 
 #include "app/termshow.h"
 #include "app/termshow_options.h"
+#include "command_line/options_file.h"
 #include "command_line/shown_name.h"
 #include "platform/dos/dos_archive.h"
 #include "platform/dos/dos_start.h"
@@ -44,6 +45,18 @@ int Run(const std::vector<std::string_view>& arguments) {
   }
   if (options.help) return Answer(app::TermshowHelp());
   if (options.version) return Answer(std::string("termshow ") + TERMSHOW_VERSION + "\n");
+  // The options file's settings first, then the command line's over them.
+  if (const std::string error =
+          options.noOptions
+              ? std::string()
+              : command_line::SettleOptions(options, app::ReadTermshowOptionsText,
+                                            [&arguments](app::TermshowOptions& settled) {
+                                              app::ReadTermshowOptions(arguments, settled);
+                                            });
+      !error.empty()) {
+    std::fprintf(stderr, "termshow: %s\n", error.c_str());
+    return 2;
+  }
   // A path that cannot be used is refused before the terminal is touched.
   platform::StartPlace start;
   if (!options.path.empty()) {
@@ -74,6 +87,7 @@ int Run(const std::vector<std::string_view>& arguments) {
   config.viewer = options.viewer;
   platform::Machine machine(*terminal, config);
   app::RunOptions run;
+  run.listing = {.longNames = options.longNames, .titles = options.titles};
   if (!start.entry.empty()) run.startEntry = machine.Dos().DosNameInCurrentDirectory(start.entry);
   if (inArchive && machine.Dos().ChangeDirectory(run.startEntry).Ok()) run.startEntry.clear();
   std::string failure;

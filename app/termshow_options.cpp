@@ -17,16 +17,23 @@ constexpr int kMaxColumns = 4096;  // the widest page an editor's header can say
 
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
+  Option ice = command_line::Choice(
+      "--ice", "auto|on|off",
+      "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+      "auto: for a picture whose SAUCE record asks for them (default off;\n"
+      "auto with --canvas)",
+      sauce::kIceChoiceWords, options.viewer.ice);
+  ice.take = [take = std::move(ice.take), &options](std::string_view value) {
+    options.iceGiven = true;
+    return take(value);
+  };
   return {
       command_line::Flag("--archives", "",
                          "ZIP, LHA/LZH, RAR, 7z and tar files shown as folders (<arc>),\n"
                          "entered with Enter and viewed from as a directory's files, never\n"
                          "unpacked to disk; an archive FILE is started in",
                          options.archives),
-      command_line::Choice("--ice", "auto|on|off",
-                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-                           "auto: for a picture whose SAUCE record asks for them (default off)",
-                           sauce::kIceChoiceWords, options.viewer.ice),
+      ice,
       command_line::Flag("--scroll", "",
                          "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
                          "PgUp, PgDn, Home and End (and the list's WordStar keys for them)\n"
@@ -49,20 +56,19 @@ std::vector<Option> Table(TermshowOptions& options) {
                            "with --canvas, the page's width for a file whose kind does not\n"
                            "say it, 1 to 4096",
                            1, kMaxColumns, options.viewer.columns),
+      command_line::Flag("--long-names", "",
+                         "the list shows each entry's own name, as long as the list can\n"
+                         "hold it, and the header the directory's own path, in place of\n"
+                         "their DOS names",
+                         options.longNames),
+      command_line::Flag("--titles", "",
+                         "the list shows the title and author (or group) of a file's SAUCE\n"
+                         "record in place of its date and time",
+                         options.titles),
+      command_line::Flag("--no-options", "", "the options file is not read", options.noOptions),
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "-V", "the version", options.version),
   };
-}
-
-// Whether the option is among the arguments before a "--".
-bool Given(std::span<const std::string_view> arguments, std::string_view name) {
-  for (const std::string_view argument : arguments) {
-    if (argument == "--") break;
-    if (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
-                             argument[name.size()] == '='))
-      return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -80,10 +86,17 @@ std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
     if (std::string alone = command_line::GoesAlone(arguments, name, given); !alone.empty())
       return alone;
   // A page's iCE colours are the file's to say unless asked otherwise.
-  if (options.viewer.canvas && !Given(arguments, "--ice"))
+  if (options.viewer.canvas && !options.iceGiven)
     options.viewer.ice = sauce::IceChoice::kAuto;
   if (options.viewer.columns > 0 && !options.viewer.canvas) return "--columns needs --canvas";
   return {};
+}
+
+command_line::OptionsFileError ReadTermshowOptionsText(std::string_view text,
+                                                       TermshowOptions& options) {
+  static constexpr std::string_view kNoSettings[] = {"--help", "--version", "--no-options"};
+  const std::vector<Option> table = Table(options);
+  return command_line::ReadOptionsText(text, command_line::kTermshowSection, table, kNoSettings);
 }
 
 std::string TermshowHelp() {
@@ -92,8 +105,13 @@ std::string TermshowHelp() {
          "Shows the ANSI art of a directory as the DOS console painted it: of DIR, of the\n"
          "directory of FILE with FILE highlighted, or of the current directory.\n"
          "Keys: arrows, PgUp, PgDn, Home, End move; Enter views a file or enters a directory;\n"
-         "any key ends a picture; Esc ends the program. See termshow(1).\n" +
-         command_line::OptionHelp(Table(unused));
+         "any key ends a picture; Esc ends the program. See termshow(1).\n"
+         "A terminal of 80 columns and 20 to 24 rows shows the screen's rows around the\n"
+         "cursor (the list's highlighted entry); the screen keeps its 25.\n" +
+         command_line::OptionHelp(Table(unused)) +
+         "Options are read first from the [termshow] section of the options file,\n"
+         "$XDG_CONFIG_HOME/termshow/options (~/.config/termshow/options), one a line;\n"
+         "those of the command line win.\n";
 }
 
 }  // namespace app

@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/cp437.h"
 #include "platform/pc/key_words.h"
 #include "platform/terminal/headless_front_end.h"
+#include "platform/terminal/terminal_presenter.h"
 #include "tests/support/dos_test_tree.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/terminal_model.h"
 
 namespace app {
 namespace {
@@ -533,6 +536,127 @@ TEST(Viewing, WithScrollAKeyTypedBeforeThePictureIsDrawnEndsItAndTheListHasTheNe
   EXPECT_EQ(back.cells, list.cells);
   EXPECT_EQ(moved.AttrAt(4, 20), 0x07);  // the highlight went down from a.ans
   EXPECT_EQ(moved.AttrAt(5, 20), 0x70);
+}
+
+// ---- on a terminal shorter than the screen
+
+// The program's frames shown through the presenter on a model terminal of 80 columns and
+// fewer rows than the screen: what it shows must be the frame's rows in sight, glyph for glyph.
+struct ShorterTerminal {
+  explicit ShorterTerminal(int terminalRows)
+      : rows(terminalRows), terminal(80, terminalRows, true, true) {
+    presenter.SetTerminalSize(80, terminalRows);
+  }
+  // Shows a frame; answers the first of its rows in sight.
+  int Show(const Frame& frame) {
+    presenter.Present(frame, 0);
+    terminal.Feed(presenter.Output());
+    presenter.Output().clear();
+    const int top = presenter.FirstRowInSight();
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < 80; ++c) {
+        const uint8_t character = frame.CharAt(top + r, c);
+        const bool blank = character == 0 || character == 0x20 || character == 0xFF;
+        EXPECT_EQ(terminal.At(r, c).glyph, blank ? " " : platform::Cp437Utf8(character))
+            << "row " << r << " column " << c << " of rows from " << top;
+      }
+    }
+    return top;
+  }
+  // The terminal's row as text: count glyphs from a column.
+  std::string Text(int row, int count, int column = 0) const {
+    std::string text;
+    for (int c = column; c < column + count; ++c)
+      text += terminal.At(row, c).glyph;
+    return text;
+  }
+
+  int rows;
+  platform::TerminalPresenter presenter{platform::XtermCaps(platform::ColourDepth::kDirect)};
+  testsupport::TerminalModel terminal;
+};
+
+// The list's highlighted row stays in sight as it moves to the list's last entry and back to
+// its first, and so does the Y/N question asked over it, at 24 rows and at the fewest, 20.
+TEST(ShorterTerminal, TheHighlightedRowAndTheQuestionStayInSight) {
+  TempTree tree;
+  for (int i = 0; i < 60; ++i)
+    tree.File(std::string("f").append(std::to_string(100 + i)) + ".ans", "x");
+  tree.File("read.me", "plain words");
+  const std::vector<uint16_t> moves = {kDown, kEnd,  kUp,     kUp,  kHome, kPageDown,
+                                       kDown, kDown, kPageUp, kEnd, kUp};
+  for (int rows : {24, 20}) {
+    SCOPED_TRACE(rows);
+    Program p(tree);
+    std::vector<Frame> frames(moves.size() + 2);
+    p.Press(kEsc).Capture(frames[0]);
+    for (size_t i = 0; i < moves.size(); ++i)
+      p.Press(moves[i]).Capture(frames[i + 1]);
+    p.Press({kEnd, kEnter}).Capture(frames.back()).Press({KeyWordForChar('n'), kEsc});
+    EXPECT_EQ(p.Run(), 0);
+    ShorterTerminal shown(rows);
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      const int top = shown.Show(frames[i]);
+      int highlighted = -1;
+      for (int r = 0; r < 25; ++r) {
+        if (frames[i].AttrAt(r, 20) == 0x70) highlighted = r;
+      }
+      ASSERT_GE(highlighted, 4);
+      EXPECT_GE(highlighted, top);
+      EXPECT_LT(highlighted, top + rows);
+    }
+    // The list's last entry was the highlighted one: in sight at the bottom of the terminal.
+    const int bottom = std::max(0, 23 - rows);  // as far down as the last entry needs
+    EXPECT_EQ(shown.Show(frames[2]), bottom);
+    EXPECT_EQ(shown.Text(22 - bottom, 9, 18), "│ read.me");
+    const Frame& question = frames.back();
+    const int top = shown.Show(question);
+    ASSERT_NE(question.RowText(19).find("(Y/N)?"), std::string::npos);
+    EXPECT_LE(top, 19);
+    EXPECT_GT(top + rows, 19);
+  }
+}
+
+// With --scroll, the view of a tall picture on 24 rows shows 24 of its rows and its moves
+// reach its first row and its last; the list comes back in the rows it was in.
+TEST(ShorterTerminal, WithScrollTheViewReachesEveryRowOfATallPicture) {
+  TempTree tree;
+  tree.File("tall.ans", TallPicture());
+  struct Case {
+    std::vector<uint16_t> keys;
+    int first;  // the picture's row on the terminal's first row
+  } cases[] = {
+      {{}, 57},
+      {{kHome}, 0},
+      {{kHome, kDown}, 1},
+      {{kHome, kEnd}, 57},
+      {{kPageUp}, 33},
+      {{kHome, kPageDown}, 24},
+      {{kUp}, 56},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    Program p(tree, {.viewer = {.scroll = true}});
+    p.machine->SetRowsInSight(24);
+    Frame list, view, after;
+    p.Press(kEsc).Capture(list).Press(kEnter);
+    for (uint16_t k : c.keys)
+      p.Press(k);
+    p.Capture(view).Press(KeyWordForChar('a')).Capture(after).Press(kEsc);
+    EXPECT_EQ(p.Run(), 0);
+    ShorterTerminal shown(24);
+    const int listTop = shown.Show(list);
+    shown.Show(view);
+    const std::string first =
+        "row " + std::string(1, char('0' + c.first / 10)) + char('0' + c.first % 10);
+    EXPECT_EQ(shown.Text(0, 6), first);
+    if (c.first == 57) {
+      EXPECT_EQ(shown.Text(22, 6), "row 79");
+    }
+    EXPECT_EQ(shown.Show(after), listTop);
+    EXPECT_EQ(after.cells, list.cells);
+  }
 }
 
 // ---- the next picture: Space and Backspace with --scroll

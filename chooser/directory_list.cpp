@@ -13,7 +13,7 @@ bool InitDirectoryList(FileChooser& list, choice::ChoiceLayer& layer, uint32_t h
                    heapAllowance, kDirectoryListArrangement, FileChooserProcedures);
 }
 
-void ConfigureDirectoryList(FileChooser& list) {
+void ConfigureDirectoryList(FileChooser& list, const ListingOptions& listing) {
   const screen::ScreenState& state = list.TheScreen().state;
   // The bottom row of the screen is never covered.
   list.SetPositionLimits(1, 1, static_cast<uint8_t>(state.ScreenColumns),
@@ -24,6 +24,7 @@ void ConfigureDirectoryList(FileChooser& list) {
   list.SetSortProcedure(SortByName);
   list.SetEntryFormat(kDirectoryMarker, kEntryDatePicture, kEntryTimePicture);
   list.SetSearchMask(kEveryEntryMask, kEveryEntryAttributes);
+  if (listing.longNames || listing.titles) list.SetListing(listing.longNames, listing.titles);
 }
 
 }  // namespace chooser

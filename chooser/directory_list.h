@@ -58,6 +58,13 @@ constexpr uint8_t kEveryEntryAttributes =
     platform::dos_attr::kVolumeLabel | platform::dos_attr::kDirectory |
     platform::dos_attr::kArchive;
 
+// What the list shows beyond the DOS entries, each off by default (see
+// FileChooser::SetListing).
+struct ListingOptions {
+  bool longNames = false;
+  bool titles = false;
+};
+
 // Builds list over the interior above with the directory list's attribute set, options,
 // arrangement and the chooser's own item procedures, its entry buffer at most heapAllowance
 // bytes (the program gives the largest free heap block). The result of FileChooser::Init:
@@ -66,7 +73,8 @@ bool InitDirectoryList(FileChooser& list, choice::ChoiceLayer& layer, uint32_t h
 
 // Configures a built list as the program does, in this order: position limits of the whole
 // screen but its bottom row, the padding, the chooser options, the path header, the name
-// sort, the full entry format and the mask of every entry. Each only marks pending work.
-void ConfigureDirectoryList(FileChooser& list);
+// sort, the full entry format, the mask of every entry and what the list shows beyond the DOS
+// entries. Each only marks pending work.
+void ConfigureDirectoryList(FileChooser& list, const ListingOptions& listing = {});
 
 }  // namespace chooser

@@ -6,13 +6,11 @@
 #include "screen/strings.h"
 
 namespace chooser {
-namespace {
+namespace {}  // namespace
 
 screen::String255 DriveItemText(const EntryList& list, const DirEntry& entry) {
   return list.DrivePrefix + entry.Name + list.DriveSuffix;
 }
-
-}  // namespace
 
 screen::ShortString<10> SizeDigits(uint32_t size) {
   char digits[10];
@@ -41,26 +39,16 @@ void NameOnlyFormat(EntryList& list, const DirEntry& entry, uint8_t& kind,
   }
 }
 
-void FullFormat(EntryList& list, const DirEntry& entry, uint8_t& kind, screen::String255& text) {
-  const uint8_t fill = list.Owner().FillChar();
+screen::String255 SizeColumn(const EntryList& list, const DirEntry& entry, uint8_t fill) {
+  if (entry.IsArchive()) return screen::PadOnLeft(kArchiveMarker, fill, kSizeColumnWidth);
+  if (entry.IsDirectory()) return screen::String255(list.DirMarker);
+  return screen::PadOnLeft(SizeDigits(entry.Size), fill, kSizeColumnWidth);
+}
+
+screen::String255 DateAndTimeColumns(const EntryList& list, const DirEntry& entry, uint8_t fill) {
+  screen::String255 text;
+  if (entry.Time == 0) return text;
   const auto fillChar = static_cast<char>(fill);
-  if (entry.IsDriveItem()) {
-    text = screen::PadOnRight(DriveItemText(list, entry), fill, kNameColumnWidth);
-    kind = kDirectoryKind;
-    return;
-  }
-  text = screen::PadOnRight(entry.Name, fill, kNameColumnWidth);
-  if (entry.IsArchive()) {
-    text += screen::PadOnLeft(kArchiveMarker, fill, kSizeColumnWidth);
-    kind = kDirectoryKind;
-  } else if (entry.IsDirectory()) {
-    text += list.DirMarker;
-    kind = kDirectoryKind;
-  } else {
-    text += screen::PadOnLeft(SizeDigits(entry.Size), fill, kSizeColumnWidth);
-    kind = kFileKind;
-  }
-  if (entry.Time == 0) return;
   if (!list.DatePicture.empty()) {
     const DateParts date = UnpackDosDate(entry.DosDate());
     text += fillChar;
@@ -71,6 +59,20 @@ void FullFormat(EntryList& list, const DirEntry& entry, uint8_t& kind, screen::S
     text += fillChar;
     text += FormatTime(list.TimePicture, SecondsOfDay(time.hours, time.minutes, time.seconds));
   }
+  return text;
+}
+
+void FullFormat(EntryList& list, const DirEntry& entry, uint8_t& kind, screen::String255& text) {
+  const uint8_t fill = list.Owner().FillChar();
+  if (entry.IsDriveItem()) {
+    text = screen::PadOnRight(DriveItemText(list, entry), fill, kNameColumnWidth);
+    kind = kDirectoryKind;
+    return;
+  }
+  text = screen::PadOnRight(entry.Name, fill, kNameColumnWidth);
+  text += SizeColumn(list, entry, fill);
+  kind = entry.IsDirectory() ? kDirectoryKind : kFileKind;
+  text += DateAndTimeColumns(list, entry, fill);
 }
 
 }  // namespace chooser

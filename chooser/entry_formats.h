@@ -33,6 +33,14 @@ void NameOnlyFormat(EntryList& list, const DirEntry& entry, uint8_t& kind, scree
 // out when its picture is empty.
 void FullFormat(EntryList& list, const DirEntry& entry, uint8_t& kind, screen::String255& text);
 
+// The pieces of the full format's line: a drive item in its brackets; the size column
+// (DirMarker for a directory, else the size right-aligned in 9, wider for 10 digits); the date
+// and the time, each after a fill character and each left out when its picture is empty,
+// nothing for Time 0.
+screen::String255 DriveItemText(const EntryList& list, const DirEntry& entry);
+screen::String255 SizeColumn(const EntryList& list, const DirEntry& entry, uint8_t fill);
+screen::String255 DateAndTimeColumns(const EntryList& list, const DirEntry& entry, uint8_t fill);
+
 // The decimal digits of an unsigned byte count, without sign or padding.
 screen::ShortString<10> SizeDigits(uint32_t size);
 

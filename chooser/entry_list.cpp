@@ -151,6 +151,8 @@ void EntryList::ReadDirectory() {
   DirPath = normalised.dirPath;
   Mask = normalised.mask;
   EntryCount = 0;
+  Extras.Clear();
+  if (Extras.longNames) Extras.longPath = machine.Dos().LongDirectoryPath(DirPath);
   TakePending(kReadPending);
   if (Has(kListDrives)) AddDriveItems();
   if ((SearchAttr & platform::dos_attr::kDirectory) != 0) {
@@ -176,7 +178,9 @@ void EntryList::ReadMatching(std::string_view pattern, uint8_t attr) {
       const bool upper = Has(entry.IsDirectory() ? kUpperDirectoryNames : kUpperFileNames);
       entry.Name = upper ? screen::UpperString(entry.Name, screen_->caseMap)
                          : screen::LowerString(entry.Name);
+      const uint16_t before = EntryCount;
       if (!AddEntry(entry, true)) break;
+      if (Extras.Any() && EntryCount > before) Extras.Note(dos, record, Entry(EntryCount));
     }
     found = dos.FindNext(record);
   }
@@ -249,6 +253,14 @@ std::string_view EntryList::SlotText(uint16_t n) const {
   return {reinterpret_cast<const char*>(slot + 2), std::min<size_t>(slot[1], TextWidth)};
 }
 
+screen::String255 EntryList::ItemText(uint16_t n) {
+  if (!Extras.Any() || Extras.LineWidth() == 0 || EntryBuffer == nullptr || n == 0 ||
+      n > EntryCount) {
+    return screen::String255(SlotText(n));
+  }
+  return Extras.Line(*this, n, owner_->FillChar());
+}
+
 uint16_t EntryList::FirstHighlight() const {
   if (!Has(kHighlightFirstFile)) return 1;
   constexpr uint8_t kNotAFile = platform::dos_attr::kDirectory | platform::dos_attr::kVolumeLabel;
@@ -258,7 +270,8 @@ uint16_t EntryList::FirstHighlight() const {
 }
 
 uint8_t EntryList::ItemWidthWith(uint8_t padBefore, uint8_t padAfter, uint8_t markWidths) const {
-  return static_cast<uint8_t>(TextWidth + padBefore + padAfter + markWidths);
+  const uint8_t width = Extras.Any() && Extras.LineWidth() != 0 ? Extras.LineWidth() : TextWidth;
+  return static_cast<uint8_t>(width + padBefore + padAfter + markWidths);
 }
 
 // ---- names, paths and moving
@@ -317,6 +330,9 @@ void EntryList::SetHeaderLayout(bool wholeMask, uint8_t padding, uint8_t width) 
 screen::String255 EntryList::HeaderText() const {
   screen::String255 text =
       Has(kWholeMaskHeader) ? screen::String255(Mask) : screen::String255(screen::NamePart(Mask));
+  if (Extras.longNames && !Extras.longPath.empty() && Has(kWholeMaskHeader)) {
+    text = screen::EnsureTrailingBackslash(Extras.longPath) + screen::NamePart(Mask);
+  }
   if (text.size() > HeaderTextWidth) {
     // The drive and its colon, the dots, and as much of the end as fits.
     const std::string_view whole = text;

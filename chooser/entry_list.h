@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "chooser/dir_entry.h"
+#include "chooser/listing_extras.h"
 #include "chooser/paths.h"
 #include "screen/screen.h"
 #include "screen/short_string.h"
@@ -161,10 +162,14 @@ class EntryList {
   // buffer.
   uint8_t SlotKind(uint16_t n) const;
   std::string_view SlotText(uint16_t n) const;
+  // The line item n shows: its slot's text, or with the extras (long names, titles) the line
+  // they make of entry n.
+  screen::String255 ItemText(uint16_t n);
   // The item to highlight first: with option 0x08 the first entry that is neither a directory
   // nor a volume label nor a drive item, else (or when there is none) item 1.
   uint16_t FirstHighlight() const;
-  // TextWidth plus the padding and the mark strings' lengths, as the list's ItemWidth.
+  // TextWidth (the extras' line width once they are fitted) plus the padding and the mark
+  // strings' lengths, as the list's ItemWidth.
   uint8_t ItemWidthWith(uint8_t padBefore, uint8_t padAfter, uint8_t markWidths) const;
 
   // ---- names, paths and moving
@@ -187,7 +192,8 @@ class EntryList {
   // The whole-mask flag, HeaderPad and HeaderTextWidth (width less twice the padding, at
   // least 6) for a new header.
   void SetHeaderLayout(bool wholeMask, uint8_t padding, uint8_t width);
-  // The header's text for the current Mask.
+  // The header's text for the current Mask (with long names, the directory's long path and
+  // the pattern).
   screen::String255 HeaderText() const;
 
   screen::Screen& TheScreen() const { return *screen_; }
@@ -223,6 +229,8 @@ class EntryList {
   FormatProcedure FormatProc = nullptr;
   // The DOS error of the last find of the last read (0 when it found an entry).
   uint16_t LastFindError = 0;
+  // Long names and titles, when the list shows them.
+  ListingExtras Extras;
 
  private:
   // Slot n's first byte.

@@ -14,9 +14,9 @@ namespace {
 // The list's supplier: the kind and text an item-text slot holds.
 void SlotSupplier(choice::ChoiceList& list, uint16_t item, uint8_t mode, uint8_t& kind,
                   screen::String255& text) {
-  const EntryList& entries = static_cast<FileChooser&>(list).Entries();
+  EntryList& entries = static_cast<FileChooser&>(list).Entries();
   kind = entries.SlotKind(item);
-  if (mode != choice::kFetchKindOnly) text = entries.SlotText(item);
+  if (mode != choice::kFetchKindOnly) text = entries.ItemText(item);
 }
 
 // The padding the item width is first computed with; the list's own construction sets its
@@ -174,6 +174,7 @@ void FileChooser::UpdateChooser(bool reportOverflow) {
   if (e.Has(kReadPending)) {
     e.ReadDirectory();
     SetItemCount(e.EntryCount);
+    if (e.Extras.Any()) FitExtras();
   }
   e.ListItemWidth = e.ItemWidthWith(PadBefore, PadAfter, 0);
   SetItemWidth(e.ListItemWidth);
@@ -197,6 +198,7 @@ void FileChooser::UpdateChooser(bool reportOverflow) {
     // update (a full buffer) must still end the list.
     const uint16_t pending = TextPendingError();
     if (e.Has(kFitWindowToList)) {
+      if (e.Extras.Any()) PlaceForWidth();
       FitWindowToItems();
       // The first highlight was placed in the window of the directory before, whose height
       // decided how far the list scrolled to show it (from one that held only "..", as far
@@ -221,9 +223,42 @@ uint16_t FileChooser::TakeFirstHighlight() {
   return e.FirstHighlight();
 }
 
+void FileChooser::SetListing(bool longNames, bool titles) {
+  entries_.Extras.longNames = longNames;
+  entries_.Extras.titles = titles;
+  entries_.MarkPending(kEverythingPending);
+}
+
+void FileChooser::FitExtras() {
+  EntryList& e = entries_;
+  // A line as wide as the screen holds inside the border and the padding.
+  const int room = TheScreen().state.ScreenColumns - 2 - PadBefore - PadAfter;
+  e.Extras.FitColumns(e, static_cast<uint8_t>(std::clamp(room, int{e.TextWidth}, 255)));
+}
+
+void FileChooser::PlaceForWidth() {
+  // The interior where it was given, or as far left as a wider line needs, its border on the
+  // screen.
+  const int width = entries_.ListItemWidth;
+  const int columns = TheScreen().state.ScreenColumns;
+  const int left = std::max(2, std::min<int>(GivenLeft, columns - width));
+  const int dx = left - x1;
+  if (dx == 0 || Has(window::WinZoomed)) return;
+  // Moving right, the window is narrowed first, so that it stays on the screen on its way.
+  if (dx > 0 && InteriorWidth() > width) {
+    ResizeBy(static_cast<int16_t>(width - InteriorWidth()), 0);
+  }
+  MoveBy(static_cast<int16_t>(dx), 0);
+}
+
 void FileChooser::RefreshHeader() {
-  const EntryList& e = entries_;
+  EntryList& e = entries_;
   if (!HeaderVisible(e.HeaderIndex)) return;
+  // With long names the path has the whole top border of the window.
+  if (e.Extras.longNames) {
+    e.HeaderTextWidth =
+        static_cast<uint8_t>(std::clamp(int{InteriorWidth()} - 2 * e.HeaderPad, 6, 255));
+  }
   SetHeaderText(e.HeaderIndex, e.HeaderText());
 }
 

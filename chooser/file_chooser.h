@@ -78,6 +78,10 @@ class FileChooser : public choice::ChoiceList {
                       std::string_view timePicture) {
     entries_.SetEntryFormat(dirMarker, datePicture, timePicture);
   }
+  // What the list shows beyond the DOS entries: each entry's long name and the directory's
+  // long path in the header (longNames), a file's SAUCE title and author in place of its
+  // date and time (titles). Both off: the list as DOS shows it.
+  void SetListing(bool longNames, bool titles);
   // The entry the list starts on: the first read that finds entries highlights the one whose
   // name is dosName (compared in upper case) in place of its usual first highlight, when it
   // is there; later reads highlight as always.
@@ -137,6 +141,10 @@ class FileChooser : public choice::ChoiceList {
 
   // The item to highlight after a read: the start entry once, else the usual first highlight.
   uint16_t TakeFirstHighlight();
+  // The extras' columns fitted to the entries read, within the screen's width.
+  void FitExtras();
+  // Moves the window left as far as its items' width needs, or back to where it was given.
+  void PlaceForWidth();
   // Whether the archive of entry n can be read as a folder (DOS finds it as a directory).
   bool ArchiveOpens(uint16_t n);
 

@@ -12,15 +12,14 @@ namespace {
 
 constexpr size_t kHelpColumn = 16;  // 0-based: the help starts in column 17
 
-// The table entry of an option as given (without any "=VALUE"); null when there is none.
-const Option* Find(std::span<const Option> options, std::string_view spelling) {
+}  // namespace
+
+const Option* FindOption(std::span<const Option> options, std::string_view spelling) {
   for (const Option& option : options)
     if (spelling == option.name || (!option.alias.empty() && spelling == option.alias))
       return &option;
   return nullptr;
 }
-
-}  // namespace
 
 std::string ReadArguments(std::span<const std::string_view> arguments,
                           std::span<const Option> options, const OperandFunction& operand) {
@@ -38,7 +37,7 @@ std::string ReadArguments(std::span<const std::string_view> arguments,
     }
     const size_t equals = argument.find('=');
     const std::string_view spelling = argument.substr(0, equals);
-    const Option* option = Find(options, spelling);
+    const Option* option = FindOption(options, spelling);
     if (option == nullptr) return "unknown option " + ShownName(spelling);
     const std::string named(spelling);
     if (!given.insert(option).second) return named + " is given twice";

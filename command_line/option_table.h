@@ -36,6 +36,10 @@ using OperandFunction = std::function<std::string(std::string_view operand)>;
 std::string ReadArguments(std::span<const std::string_view> arguments,
                           std::span<const Option> options, const OperandFunction& operand);
 
+// The table entry of an option spelled as given (its name or its other spelling, without any
+// "=VALUE"); null when the table has none.
+const Option* FindOption(std::span<const Option> options, std::string_view spelling);
+
 // The help of the options, a line or more each: two spaces, the option's spellings and value
 // name, then its help from column 17 (on a line of its own when the spellings are longer).
 std::string OptionHelp(std::span<const Option> options);

@@ -74,7 +74,9 @@ class RowHistory {
 struct View {
   const RowHistory* history = nullptr;  // null: the page alone
   // 0: the page as it is; n: the newest n rows of the history above the page's first rows,
-  // the page's last n rows out of view. At most history->Size().
+  // the page's last n rows out of view. At most history->Size(), and past it by the rows of
+  // the page a shorter view leaves out of sight: the view moves on up through the page's
+  // first rows, which stay.
   int rowsUp = 0;
 };
 

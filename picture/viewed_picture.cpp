@@ -96,8 +96,14 @@ ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
   return {.taken = false, .heldBefore = std::span<const uint16_t>(held_.data(), held)};
 }
 
+void ViewedPicture::SetRowsInSight(size_t rows) {
+  rowsInSight_ = rows;
+  rowsUp_ = std::min(rowsUp_, MostRowsUp());
+}
+
 void ViewedPicture::Move(ViewMove move) {
-  const size_t most = history_.Size();
+  const size_t most = MostRowsUp();
+  const size_t screen = RowsInSight();
   switch (move) {
     case ViewMove::kRowUp:
       rowsUp_ = std::min(most, rowsUp_ + 1);
@@ -106,10 +112,10 @@ void ViewedPicture::Move(ViewMove move) {
       rowsUp_ = rowsUp_ > 0 ? rowsUp_ - 1 : 0;
       break;
     case ViewMove::kPageUp:
-      rowsUp_ = std::min(most, rowsUp_ + pageRows_);
+      rowsUp_ = std::min(most, rowsUp_ + screen);
       break;
     case ViewMove::kPageDown:
-      rowsUp_ = rowsUp_ > pageRows_ ? rowsUp_ - pageRows_ : 0;
+      rowsUp_ = rowsUp_ > screen ? rowsUp_ - screen : 0;
       break;
     case ViewMove::kTop:
       rowsUp_ = most;

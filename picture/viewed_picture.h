@@ -8,6 +8,7 @@
 // and frames read its view. Rows count from the top, the view in rows moved up from the page.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +110,10 @@ class ViewedPicture {
   PageWindow CurrentPageWindow() const { return window_; }
 
   // ---- the view, while the picture is viewed; the page alone otherwise.
+  // How many of the page's rows a person sees at once (a terminal shorter than the page shows
+  // fewer; 0: all of them): the view moves a screen by them, and up past the history's first
+  // row by as many as it leaves out, so that it reaches every row of the picture.
+  void SetRowsInSight(size_t rows);
   View CurrentView() const {
     if (state_ != State::kViewed) return {};
     return {&history_, static_cast<int>(rowsUp_)};
@@ -119,6 +124,12 @@ class ViewedPicture {
   void MovePage(ViewMove move);
   // Keeps the window within the page.
   void ClampWindow();
+  // The rows of the page in sight, and the most the view moves up: the history's rows and the
+  // page's rows out of sight.
+  size_t RowsInSight() const {
+    return rowsInSight_ == 0 ? pageRows_ : std::min(rowsInSight_, pageRows_);
+  }
+  size_t MostRowsUp() const { return history_.Size() + pageRows_ - RowsInSight(); }
   // What the keys held so far ask of the view; other keys without a lookup.
   ViewKey Lookup() const;
   // The other picture keyWord typed alone asks for (with scroll only).
@@ -129,6 +140,7 @@ class ViewedPicture {
   ViewKeyLookup keys_ = nullptr;
   State state_ = State::kDrawn;
   size_t pageRows_ = 0;
+  size_t rowsInSight_ = 0;
   size_t rowsUp_ = 0;  // how far the view is moved up into the history
   // The view of a page: the page's size, the window's, and where the window stands.
   int pageColumns_ = 0;

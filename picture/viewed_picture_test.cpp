@@ -19,17 +19,21 @@ constexpr uint16_t kHome = 0x4700;
 constexpr uint16_t kPrefix = 0x1011;  // Ctrl-Q
 constexpr uint16_t kR = 0x1372;
 constexpr uint16_t kX = 0x2D78;
+constexpr uint16_t kPageUp = 0x4900;
+constexpr uint16_t kPageDown = 0x5100;
 constexpr uint16_t kNext = 0x3920;      // Space
 constexpr uint16_t kPrevious = 0x0E08;  // Backspace
 
-// Up, Home and Ctrl-Q R as view keys, Space and Backspace for the next and previous picture;
-// Ctrl-Q then anything else is not one.
+// Up, Home, PgUp, PgDn and Ctrl-Q R as view keys, Space and Backspace for the next and previous
+// picture; Ctrl-Q then anything else is not one.
 ViewKey TestKeys(std::span<const uint16_t> keys) {
   if (keys.size() == 1 && keys[0] == kNext) return {.kind = ViewKey::Kind::kStep};
   if (keys.size() == 1 && keys[0] == kPrevious)
     return {.kind = ViewKey::Kind::kStep, .step = ViewStep::kPrevious};
   if (keys.size() == 1 && keys[0] == kUp) return {ViewKey::Kind::kMove, ViewMove::kRowUp};
   if (keys.size() == 1 && keys[0] == kHome) return {ViewKey::Kind::kMove, ViewMove::kTop};
+  if (keys.size() == 1 && keys[0] == kPageUp) return {ViewKey::Kind::kMove, ViewMove::kPageUp};
+  if (keys.size() == 1 && keys[0] == kPageDown) return {ViewKey::Kind::kMove, ViewMove::kPageDown};
   if (keys.size() == 1 && keys[0] == kPrefix) return {ViewKey::Kind::kPartial, {}};
   if (keys.size() == 2 && keys[0] == kPrefix && keys[1] == kR)
     return {ViewKey::Kind::kMove, ViewMove::kTop};
@@ -85,6 +89,45 @@ TEST(ViewedPicture, EachStateTakesTheKeysItShould) {
     EXPECT_EQ(view.rowsUp, c.rowsUp);
     EXPECT_EQ(view.history != nullptr, c.after == State::kViewed);
   }
+}
+
+// A view of fewer rows than the page (a shorter terminal's) moves a screen by the rows in
+// sight and up past the history's first row by the page's rows out of sight, so that its
+// first row is the picture's; told again (a resize), the view stays within the new rows.
+TEST(ViewedPicture, AViewOfFewerRowsMovesByThemAndReachesThePicturesFirstRow) {
+  struct Case {
+    size_t rowsInSight;  // 0: the page's
+    std::vector<uint16_t> keys;
+    int rowsUp;
+  } cases[] = {
+      {24, {kHome}, 31},
+      {24, {kPageUp}, 24},
+      {24, {kPageUp, kPageUp}, 31},
+      {24, {kHome, kPageDown}, 7},
+      {20, {kHome}, 35},
+      {20, {kPageUp, kUp}, 21},
+      {0, {kHome}, 30},
+      {0, {kPageUp}, 25},
+      {40, {kHome}, 30},
+      {25, {kPageUp, kPageUp}, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rowsInSight << " rows, " << c.keys.size() << " keys");
+    ViewedPicture picture = Viewed(true);
+    picture.SetRowsInSight(c.rowsInSight);
+    picture.Looked(false);
+    for (uint16_t key : c.keys)
+      EXPECT_TRUE(picture.Key(key).taken);
+    EXPECT_EQ(picture.CurrentView().rowsUp, c.rowsUp);
+  }
+  ViewedPicture picture = Viewed(true);
+  picture.SetRowsInSight(20);
+  picture.Looked(false);
+  picture.Key(kHome);
+  picture.SetRowsInSight(24);
+  EXPECT_EQ(picture.CurrentView().rowsUp, 31);
+  picture.SetRowsInSight(30);
+  EXPECT_EQ(picture.CurrentView().rowsUp, 30);
 }
 
 // A key typed while the picture drew, waiting for the program, ends the picture: no view

@@ -16,6 +16,7 @@
 // does what it answers with the PC.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -89,6 +90,7 @@ class Machine : public Pc {
   const picture::ViewedPicture& Picture() const { return picture_; }
   // The view of the picture, while it is viewed (with --scroll).
   PictureView View() const override { return picture_.CurrentView(); }
+  void SetRowsInSight(int rows) override { picture_.SetRowsInSight(size_t(std::max(rows, 0))); }
 
   // ---- with --canvas: a file drawn on an editor's page and shown in a view of the terminal's
   // size. Draws the file named name of size bytes, read through readAt, on a page that is held

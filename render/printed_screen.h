@@ -15,7 +15,9 @@ namespace render {
 // resets and sets the attribute's colours from the VGA palette as termshow's presenter sends
 // them at the depth of codes, 24-bit colour by default (foreground bits 0-3, background bits
 // 4-6) and blink (5) for bit 7, or, where the frame's blinking is off, the bright background
-// of bits 4-7; each row ends with ESC [ 0 m.
+// of bits 4-7; at ColourDepth::kNone no colour, but the monochrome adapter's look as termshow
+// shows it on a terminal without colour (bold, underline, reverse; a glyph in black, or white
+// on white, as a blank; presenter_cells.h) and blink (5) for bit 7; each row ends with ESC [ 0 m.
 std::string PrintInColour(const platform::Frame& frame, const platform::ColourCodes& codes = {
                                                             platform::ColourDepth::kDirect, true});
 

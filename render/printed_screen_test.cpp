@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The colour form of a printed screen against termshow's presenter: a screen of every
-// attribute, printed at each depth of --colours and shown by the presenter on a terminal of
-// that depth, looks the same cell for cell on a model terminal (glyph, colours, bold,
-// underline, reverse), with blinking on and off. Rows and columns are 0-based.
+// attribute, printed at each depth of --colours (mono too) and shown by the presenter on a
+// terminal of that depth (without colour), looks the same cell for cell on a model terminal
+// (glyph, colours, bold, underline, reverse), with blinking on and off. Rows and columns are
+// 0-based.
 #include "render/printed_screen.h"
 
 #include <gtest/gtest.h>
@@ -130,28 +131,48 @@ TEST(PrintedScreen, EveryDepthLooksAsThePresenterShowsIt) {
   }
 }
 
-TEST(PrintedScreen, MonochromeSetsNoColourAndKeepsEveryGlyph) {
+// --colours mono: each cell exactly as the presenter shows it on a terminal without colour
+// (the monochrome adapter's look: bold, underline, reverse, a glyph in black or white on white
+// not seen), with no colour set, and blink where bit 7 blinks.
+TEST(PrintedScreen, MonochromeLooksAsThePresenterShowsItOnATerminalWithoutColour) {
   for (const bool blink : {true, false}) {
+    SCOPED_TRACE(blink ? "blink" : "iCE");
     const platform::Frame frame = EveryAttribute(blink);
     const std::string printed = render::PrintInColour(
         frame, render::PrintedColours(render::ColourChoice::kMono, nullptr, nullptr));
     const testsupport::TerminalModel model = ShowPrinted(printed);
+    const testsupport::TerminalModel presented =
+        ShowPresented(frame, platform::XtermCaps(platform::ColourDepth::kNone));
+    int hidden = 0;
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < 80; ++column) {
-        const testsupport::ModelCell& cell = model.At(row, column);
-        ASSERT_EQ(cell.glyph, platform::Cp437Utf8(frame.CharAt(row, column)));
-        ASSERT_EQ(cell.foreground + cell.background, "") << row << " " << column;
+        const testsupport::ModelCell& a = model.At(row, column);
+        const testsupport::ModelCell& b = presented.At(row, column);
+        const std::string where = "row " + std::to_string(row) + " column " +
+                                  std::to_string(column) + " attribute " +
+                                  std::to_string(frame.AttrAt(row, column));
+        ASSERT_EQ(a.glyph, b.glyph) << where;
+        ASSERT_EQ(a.reverse, b.reverse) << where;
+        ASSERT_EQ(a.underline, b.underline) << where;
+        if (a.glyph != " ") {
+          ASSERT_EQ(a.bold, b.bold) << where;
+        }
+        ASSERT_EQ(a.foreground + a.background, "") << where;
+        hidden += a.glyph == " " && frame.CharAt(row, column) != ' ';
       }
     }
-    // Only the reset and, where blinking is on, blink.
+    EXPECT_GT(hidden, 0);  // black glyphs are not seen
+    // Only the reset, bold, underline, reverse and, where blinking is on, blink.
     std::string sequences;
     for (size_t at = printed.find('\x1b'); at != std::string::npos;
-         at = printed.find('\x1b', at + 1))
-      sequences.push_back(printed.compare(at, 4, "\x1b[0m") == 0     ? '0'
-                          : printed.compare(at, 6, "\x1b[0;5m") == 0 ? '5'
-                                                                     : '?');
-    EXPECT_EQ(sequences.find('?'), std::string::npos);
-    EXPECT_EQ(sequences.find('5') != std::string::npos, blink);
+         at = printed.find('\x1b', at + 1)) {
+      const size_t end = printed.find('m', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string sgr = printed.substr(at, end + 1 - at);
+      EXPECT_EQ(sgr.find_first_not_of("\x1b[0;1457m"), std::string::npos) << sgr;
+      sequences += sgr;
+    }
+    EXPECT_EQ(sequences.find(";5") != std::string::npos, blink);
   }
 }
 

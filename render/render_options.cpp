@@ -96,6 +96,7 @@ std::vector<Option> Table(RenderOptions& options) {
        "the file's SAUCE record as Name: value lines, not the screen;\nwith --canvas also the "
        "format, page and font found",
        [choose](std::string_view) { return choose(Output::kSauce, "--sauce"); }},
+      command_line::Flag("--no-options", "", "the options file is not read", options.noOptions),
       command_line::Flag("--help", "-h", "this help", options.help),
       command_line::Flag("--version", "-V", "the version", options.version),
   };
@@ -133,6 +134,20 @@ std::string ReadRenderOptions(std::span<const std::string_view> arguments, Rende
   return {};
 }
 
+command_line::OptionsFileError ReadRenderOptionsText(std::string_view text,
+                                                     RenderOptions& options) {
+  static constexpr std::string_view kNoSettings[] = {
+      "--help", "--version", "--no-options", "--text", "--cells", "--png", "--sauce"};
+  const std::vector<Option> table = Table(options);
+  command_line::OptionsFileError error =
+      command_line::ReadOptionsText(text, command_line::kRenderSection, table, kNoSettings);
+  // Only a --font of the command line asks for --png, and only drawing options of the command
+  // line cannot be given with --sauce.
+  options.fontChosen = false;
+  options.drawingOptions.clear();
+  return error;
+}
+
 std::string RenderHelp() {
   RenderOptions unused;
   return std::string(kRenderUsage) +
@@ -142,7 +157,9 @@ std::string RenderHelp() {
          "Without --text, --cells, --png or --sauce the screen is printed in colour.\n"
          "With --canvas the page is printed, pictured or (--sauce) named instead of the\n"
          "screen.\n"
-         "See termshow-render(1).\n";
+         "Options are read first from the [termshow-render] section of the options file,\n"
+         "$XDG_CONFIG_HOME/termshow/options (~/.config/termshow/options), one a line;\n"
+         "those of the command line win. See termshow-render(1).\n";
 }
 
 }  // namespace render

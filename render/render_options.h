@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/options_file.h"
 #include "render/font_lookup.h"
 #include "render/printed_colours.h"
 #include "sauce/ice_choice.h"
@@ -35,6 +36,8 @@ struct RenderOptions {
   std::vector<std::string> drawingOptions;
   // The colours of the colour output: by name, or as termshow decides them for the terminal.
   ColourChoice colours = ColourChoice::kAsTerminal;
+  // The options file is not read.
+  bool noOptions = false;
   // The picture as an art editor lays it out: a page as wide as the file says (or columns),
   // growing downward; the scene's other formats read.
   bool canvas = false;
@@ -43,17 +46,23 @@ struct RenderOptions {
 
 inline constexpr std::string_view kRenderUsage =
     "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
+    "                       [--no-options]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
     "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
     "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
     "                        --sauce] FILE\n"
-    "       termshow-render [--archives] --sauce FILE\n"
+    "       termshow-render [--archives] [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,
 // else the one line that says what is wrong.
 std::string ReadRenderOptions(std::span<const std::string_view> arguments, RenderOptions& options);
+
+// Reads termshow-render's section of the options file's text into options, as if its options
+// were given before the command line's (see command_line/options_file.h). The outputs are no
+// settings; a --font of the file is the font whenever --png is given.
+command_line::OptionsFileError ReadRenderOptionsText(std::string_view text, RenderOptions& options);
 
 // The usage, what the program does and each option.
 std::string RenderHelp();

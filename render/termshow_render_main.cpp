@@ -16,8 +16,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "command_line/options_file.h"
 #include "command_line/shown_name.h"
 #include "platform/dos/dos_archive.h"
 #include "platform/dos/standard_descriptors.h"
@@ -295,6 +297,25 @@ int Run(const std::vector<std::string_view>& arguments) {
   }
   if (options.help) return Answer(render::RenderHelp());
   if (options.version) return Answer(std::string("termshow-render ") + TERMSHOW_VERSION + "\n");
+  // The options file's settings first, then the command line's over them. The file's colours
+  // are those of the colour output whenever the command line asks for no other.
+  if (const std::string error =
+          options.noOptions ? std::string()
+                            : command_line::SettleOptions(
+                                  options, render::ReadRenderOptionsText,
+                                  [&arguments](RenderOptions& settled) {
+                                    const render::ColourChoice fromFile = std::exchange(
+                                        settled.colours, render::ColourChoice::kAsTerminal);
+                                    render::ReadRenderOptions(arguments, settled);
+                                    if (settled.colours == render::ColourChoice::kAsTerminal &&
+                                        settled.output == Output::kColour) {
+                                      settled.colours = fromFile;
+                                    }
+                                  });
+      !error.empty()) {
+    std::fprintf(stderr, "termshow-render: %s\n", error.c_str());
+    return 2;
+  }
   // A PNG's bytes on a terminal would be taken as controls and text.
   if (options.output == Output::kPng && render::IsTerminalOutput(options.pngPath)) {
     std::fprintf(stderr,

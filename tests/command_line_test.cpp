@@ -16,7 +16,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
+    "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [--long-names]\n"
+    "                [--titles] [--no-options] [--canvas] [--columns N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {

@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -395,10 +396,12 @@ TEST_F(Robustness, AStopWithoutJobControlComesStraightBackWithTheWholeScreen) {
 }
 
 // Whether the pane shows what the program must show at its size: the 80x25 list at the top
-// left with nothing beside or below it, or, when the pane is smaller, nothing but the notice.
+// left with nothing beside or below it (on a pane of 20 to 24 rows its first rows, where its
+// highlight is), or, when the pane is smaller, nothing but the notice.
 bool RightScreenAtSize(TmuxServer& tmux, const std::string& list, int columns, int rows) {
   const std::string text = tmux.Capture();
-  if (columns >= 80 && rows >= 25) {
+  if (columns >= 80 && rows >= 20) {
+    const size_t inSight = size_t(std::min(rows, 25));
     testsupport::PaneCells shown = testsupport::ParseCapture(tmux.Capture(true), size_t(columns));
     for (size_t r = 0; r < shown.size(); ++r) {
       for (size_t c = 0; c < shown[r].size(); ++c) {
@@ -406,9 +409,9 @@ bool RightScreenAtSize(TmuxServer& tmux, const std::string& list, int columns, i
       }
       shown[r].resize(80);
     }
-    shown.resize(25);
+    shown.resize(inSight);
     testsupport::PaneCells expected = testsupport::ParseCapture(list);
-    expected.resize(25);
+    expected.resize(inSight);
     return testsupport::LookDifference(shown, expected, testsupport::Cleared::kAsBlack).empty();
   }
   if (text.find(kTopLeft) != std::string::npos || text.find(kShade) != std::string::npos) {
@@ -426,8 +429,9 @@ TEST_F(Robustness, EverySizeFrom1x1To300x100ShowsTheListOrTheSizeNotice) {
   StartInList(tree);
   const std::string list = tmux_->Settled();
   const std::vector<std::pair<int, int>> sizes = {
-      {1, 1},   {2, 1},   {1, 2},   {5, 3},    {19, 5},   {20, 10},   {40, 12},  {79, 25},
-      {80, 24}, {80, 25}, {81, 26}, {100, 40}, {200, 60}, {300, 100}, {299, 99}, {80, 25}};
+      {1, 1},    {2, 1},   {1, 2},   {5, 3},   {19, 5},   {20, 10},  {40, 12},
+      {79, 25},  {80, 24}, {80, 25}, {81, 26}, {100, 40}, {200, 60}, {300, 100},
+      {299, 99}, {80, 25}, {80, 19}, {80, 20}, {120, 22}, {79, 24},  {80, 25}};
   for (const auto& size : sizes) {
     const int columns = size.first;
     const int rows = size.second;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/termshow_options.h"
 #include "tests/support/file_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
@@ -131,9 +132,8 @@ TEST_F(RunTermshowScript, TheArgumentsReachTermshowAsGivenFromTheCallersDirector
   } cases[] = {
       {{"--baud", "1"},
        2,
-       "termshow: --baud must be a number from 300 to 115200, not 1\n"
-       "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [DIR | FILE]\n"
-       "       termshow --help | --version\n"},
+       "termshow: --baud must be a number from 300 to 115200, not 1\n" +
+           std::string(app::kTermshowUsage)},
       {{"--scroll", "no such.ans"}, 2, "termshow: no such.ans: No such file or directory\n"},
       // Found in the caller's folder: taken, so the program goes on to the terminal.
       {{"--scroll", "my art"}, 1, "termshow: no controlling terminal (/dev/tty: "},

@@ -116,7 +116,8 @@ TEST_F(RenderTool, ColoursAreTheTerminalsAsTermshowDecidesThemOrThoseOfColours) 
   const std::string xterm256 = "\x1b[0;38;5;63;48;5;248;5mX\x1b[0;38;5;130;48;5;124mYZ";
   const std::string sixteen = "\x1b[0;94;47;5mX\x1b[0;33;41mYZ";
   const std::string eight = "\x1b[0;1;34;47;5mX\x1b[0;33;41mYZ";
-  const std::string mono = "\x1b[0;5mX\x1b[0mYZ";
+  // Without colour as termshow shows it there: bright blue on grey as bold reverse video.
+  const std::string mono = "\x1b[0;1;7;5mX\x1b[0mYZ";
   const struct {
     std::vector<std::string> environment;
     std::vector<std::string> args;
@@ -228,12 +229,13 @@ TEST_F(RenderTool, AScreenThatCannotBeWrittenIsExitCode1WithTheReason) {
 
 constexpr const char* kUsage =
     "usage: termshow-render [--archives] [--rows N] [--ice auto|on|off] [--full]\n"
+    "                       [--no-options]\n"
     "                       [--colours 24bit|256|16|8|mono | --text | --cells |\n"
     "                        --png OUT.png [--font FONT]] FILE\n"
     "       termshow-render [--archives] --canvas [--columns N] [--ice auto|on|off]\n"
     "                       [--colours DEPTH | --text | --cells | --png OUT.png [--font FONT] |\n"
     "                        --sauce] FILE\n"
-    "       termshow-render [--archives] --sauce FILE\n"
+    "       termshow-render [--archives] [--no-options] --sauce FILE\n"
     "       termshow-render --help | --version\n";
 
 TEST_F(RenderTool, EveryUsageErrorIsOneLineSayingWhatIsWrongThenTheUsageAndExitCode2) {

@@ -4,6 +4,7 @@
 // all of it with --scroll, and the next and previous picture of the list with Space and
 // Backspace.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,23 @@ using testsupport::PollUntil;
 
 class WholePictures : public testsupport::ProgramInPane {
  protected:
+  // A key of a picture's view and the picture's row the pane shows first after it.
+  struct Move {
+    const char* key;
+    size_t firstRow;
+  };
+  // Sends each key; after each the pane shows the picture from the move's row (shows waits
+  // for that, leaving what differs in difference).
+  template <class Shows>
+  void MoveThrough(const std::vector<Move>& moves, Shows shows, const std::string& difference) {
+    for (const Move& move : moves) {
+      SCOPED_TRACE(move.key);
+      ASSERT_TRUE(tmux_->SendKey(move.key));
+      EXPECT_TRUE(shows(move.firstRow)) << difference << "\n" << Text();
+      ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
+    }
+  }
+
   // Starts the program with the arguments in the tree's folder and watches it.
   void StartInList(const platform::testing::TempTree& tree,
                    const std::vector<std::string>& arguments) {
@@ -85,13 +103,14 @@ TEST_F(WholePictures, IceOnShowsAttributeC4AsRedOnBrightRedNotBlinking) {
   }
 }
 
-// Where the pane's first 25 rows differ from the rows of a whole picture from firstRow on, as
-// termshow-render --full --cells prints them (one line of 80 cells a row): the glyphs of the
-// cells that show one, and every background. Empty when they do not.
+// Where the pane's first rows (25 unless said) differ from the rows of a whole picture from
+// firstRow on, as termshow-render --full --cells prints them (one line of 80 cells a row): the
+// glyphs of the cells that show one, and every background. Empty when they do not.
 std::string DifferenceFromPicture(const testsupport::PaneCells& pane,
-                                  const std::vector<std::string>& picture, size_t firstRow) {
-  if (pane.size() < 25) return "the pane has " + std::to_string(pane.size()) + " rows";
-  for (size_t r = 0; r < 25; ++r) {
+                                  const std::vector<std::string>& picture, size_t firstRow,
+                                  size_t rows = 25) {
+  if (pane.size() < rows) return "the pane has " + std::to_string(pane.size()) + " rows";
+  for (size_t r = 0; r < rows; ++r) {
     const std::string& line = picture[firstRow + r];
     for (size_t c = 0; c < 80; ++c) {
       const unsigned character = std::stoul(line.substr(c * 5, 2), nullptr, 16);
@@ -146,18 +165,16 @@ TEST_F(WholePictures, ScrollMovesTheViewThroughTheWholePictureAndAnyOtherKeyEnds
   };
   ASSERT_TRUE(shows(bottom)) << difference << "\n" << Text();
   const std::string drawn = tmux_->SeenSettled();
-  const struct {
-    const char* key;
-    size_t firstRow;
-  } moves[] = {{"Home", 0}, {"PageDown", 25}, {"Down", 26},       {"Up", 25},
-               {"Up", 24},  {"End", bottom},  {"Up", bottom - 1}, {"PageUp", bottom - 26},
-               {"Home", 0}};
-  for (const auto& move : moves) {
-    SCOPED_TRACE(move.key);
-    ASSERT_TRUE(tmux_->SendKey(move.key));
-    EXPECT_TRUE(shows(move.firstRow)) << difference << "\n" << Text();
-    ASSERT_FALSE(testsupport::ProcessEnded(pid_)) << "the program ended";
-  }
+  MoveThrough({{"Home", 0},
+               {"PageDown", 25},
+               {"Down", 26},
+               {"Up", 25},
+               {"Up", 24},
+               {"End", bottom},
+               {"Up", bottom - 1},
+               {"PageUp", bottom - 26},
+               {"Home", 0}},
+              shows, difference);
   ASSERT_TRUE(tmux_->SendKey("End"));
   EXPECT_EQ(WaitToLookLike(drawn, Cleared::kAsSeen), "");
   ASSERT_TRUE(tmux_->SendKey("Home"));
@@ -166,6 +183,119 @@ TEST_F(WholePictures, ScrollMovesTheViewThroughTheWholePictureAndAnyOtherKeyEnds
   ASSERT_TRUE(tmux_->SendKey("a"));
   EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
   EndWithEsc();
+}
+
+// The whole picture of a file as termshow-render --full --cells prints it, a line a row.
+std::vector<std::string> WholePicture(const std::string& path) {
+  const platform::testing::TempTree elsewhere;  // for the output files of the run
+  const testsupport::ProgramResult rendered = testsupport::RunProgram(
+      TERMSHOW_RENDER_BINARY, {"--full", "--cells", path}, elsewhere.Root());
+  EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
+  std::vector<std::string> whole = Lines(rendered.out);
+  if (!whole.empty()) whole.pop_back();  // the cursor line
+  return whole;
+}
+
+// Where the pane's first rows differ from those of a screen.
+std::string DifferenceFromFirstRows(const std::string& pane, const std::string& screen,
+                                    size_t rows) {
+  testsupport::PaneCells shown = ParseCapture(pane);
+  testsupport::PaneCells expected = ParseCapture(screen);
+  if (shown.size() < rows) return "the pane has " + std::to_string(shown.size()) + " rows";
+  shown.resize(rows);
+  expected.resize(rows);
+  return testsupport::LookDifference(shown, expected, Cleared::kAsSeen);
+}
+
+// In an 80x24 pane, the size most terminals open at: the title, the list and its highlight
+// moved to the last entry, a tall corpus picture viewed (its last 24 rows, as the screen ends
+// with the cursor on its last row; resized to 80x25 and back, its last 25 and 24) and with
+// --scroll moved through to its first row and back to its end, the list back as it was.
+TEST_F(WholePictures, In80x24TheListAndATallPictureAreSeenThroughTheTerminalsRows) {
+  namespace fs = std::filesystem;
+  const fs::path picture = fs::path(TERMSHOW_CORPUS_DIR) / "art008.ans";
+  if (!fs::is_regular_file(picture)) GTEST_SKIP() << "no corpus picture " << picture;
+  platform::testing::TempTree tree;
+  for (int i = 10; i < 40; ++i)
+    tree.File(std::string("a").append(std::to_string(i)) + ".ans", "\x1b[0mx");
+  fs::copy_file(picture, tree.Path("zztall.ans"));
+  const std::vector<std::string> whole = WholePicture(tree.Path("zztall.ans"));
+  ASSERT_GT(whole.size(), 250u);
+  const size_t end = whole.size() - 24;  // the picture's last 24 rows from here
+  for (bool scroll : {false, true}) {
+    SCOPED_TRACE(scroll ? "--scroll" : "without --scroll");
+    Start({.columns = 80,
+           .rows = 24,
+           .directory = tree.Root(),
+           .arguments = scroll ? std::vector<std::string>{"--scroll"} : std::vector<std::string>{}},
+          testsupport::Until::kRunning);
+    ASSERT_TRUE(tmux_->Watch(80, 24));
+    // The title's first rows (its cursor, hidden, is on its first row), then the list.
+    ASSERT_TRUE(tmux_->WaitForText("ANSI file viewer")) << Text();
+    EXPECT_EQ(Text().find("Press any key"), std::string::npos);
+    ASSERT_TRUE(tmux_->SendKey("Escape"));
+    ASSERT_TRUE(tmux_->WaitForText("a10.ans")) << Text();
+    const std::string list = tmux_->SeenSettled();
+    EXPECT_NE(Lines(Text())[3].find(testsupport::kTopLeft), std::string::npos) << Text();
+    // The highlight to the last entry: in sight on row 22, above the list's bottom border.
+    ASSERT_TRUE(tmux_->SendKey("End"));
+    ASSERT_TRUE(
+        PollUntil([&] { return Lines(Text())[22].find("zztall.ans") != std::string::npos; }, 5000))
+        << Text();
+    const std::string onLast = tmux_->SeenSettled();
+    EXPECT_EQ(ParseCapture(onLast)[22][20].background, "48;2;170;170;170");
+    EXPECT_NE(Lines(Text())[23].find("\u2558"), std::string::npos) << Text();
+
+    ASSERT_TRUE(tmux_->SendKey("Enter"));
+    std::string difference;
+    const auto shows = [&](size_t firstRow) {
+      return PollUntil(
+          [&] {
+            difference =
+                DifferenceFromPicture(ParseCapture(tmux_->CaptureSeen()), whole, firstRow, 24);
+            return difference.empty();
+          },
+          10000);
+    };
+    ASSERT_TRUE(shows(end)) << difference << "\n" << Text();
+    // Resized to 80x25 the whole screen is in sight, one row more above; back at 80x24, its
+    // last 24 rows again.
+    ASSERT_TRUE(tmux_->Resize(80, 25));
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          difference = DifferenceFromPicture(ParseCapture(tmux_->CaptureSeen()), whole, end - 1);
+          return difference.empty();
+        },
+        5000))
+        << difference << "\n"
+        << Text();
+    ASSERT_TRUE(tmux_->Resize(80, 24));
+    EXPECT_TRUE(shows(end)) << difference << "\n" << Text();
+    if (scroll) {
+      MoveThrough({{"Home", 0},
+                   {"PageDown", 24},
+                   {"Down", 25},
+                   {"Up", 24},
+                   {"Up", 23},
+                   {"End", end},
+                   {"Up", end - 1},
+                   {"PageUp", end - 25},
+                   {"Home", 0},
+                   {"Up", 0},
+                   {"End", end},
+                   {"Down", end}},
+                  shows, difference);
+    }
+    ASSERT_TRUE(tmux_->SendKey("a"));
+    EXPECT_EQ(WaitToLookLike(onLast, Cleared::kAsSeen), "");
+    // The same list at 80x25 (a moment for the redraw: a pause, not a check) and back.
+    ASSERT_TRUE(tmux_->Resize(80, 25));
+    usleep(300 * 1000);
+    EXPECT_EQ(DifferenceFromFirstRows(tmux_->SeenSettled(), onLast, 24), "");
+    ASSERT_TRUE(tmux_->Resize(80, 24));
+    EXPECT_EQ(WaitToLookLike(onLast, Cleared::kAsSeen), "");
+    EndWithEsc();
+  }
 }
 
 // With --scroll Space shows the next file of the list in the picture's place, past a

@@ -3,10 +3,12 @@
 #include "platform/dos/dos_file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <algorithm>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/long_names.h"
 
 namespace platform {
 namespace {
@@ -80,6 +82,7 @@ struct DosFileSystem::Search {
   HostNames names;
   DosNameMap map;
   std::shared_ptr<const OpenedArchive> archive;  // a folder of an archive is searched
+  std::string archiveName;                       // the archive's host name
   uint32_t folder = ArchiveCatalog::kTop;
   FieldName pattern{};
   uint8_t attributes = 0;
@@ -87,6 +90,10 @@ struct DosFileSystem::Search {
   std::vector<Made> made;
   size_t nextMade = 0;
   size_t next = 0;
+  // The index among names of the entry the record was last filled with; kNone for a made-up
+  // entry.
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t found = kNone;
 };
 
 DosFileSystem::DosFileSystem(const DosSetup& setup, StandardOutput standardOutput,
@@ -249,6 +256,19 @@ uint16_t DosFileSystem::ReadArchiveFile(const Place& place, uint32_t item,
   return dos_error::kNone;
 }
 
+DosValue<uint16_t> DosFileSystem::OpenArchiveFile(const Place& place, uint32_t item,
+                                                  uint16_t handle) {
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  if (uint16_t error = ReadArchiveFile(place, item, bytes)) {
+    return DosValue<uint16_t>::Failure(error);
+  }
+  Handle& h = handles_[handle];
+  h.memory = std::move(bytes);
+  h.size = h.bytesLeft = static_cast<uint32_t>(h.memory->size());
+  h.accessMode = dos_mode::kRead;
+  return DosValue<uint16_t>::Success(handle);
+}
+
 uint8_t DosFileSystem::CurrentDrive() {
   logger_(0x1900);
   return currentDrive_;
@@ -374,6 +394,7 @@ DosResult DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
   if (uint16_t error = OpenPlace(names, place)) return {error};
   search->directory = std::move(place.directory);
   search->archive = std::move(place.archive);
+  search->archiveName = std::move(place.archiveName);
   search->folder = place.folder;
   if (search->archive == nullptr) {
     if (uint16_t error = Drive().ReadNames(search->directory, search->names)) return {error};
@@ -436,6 +457,7 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
   if (search.nextMade < search.made.size()) {
     const auto& made = search.made[search.nextMade++];
     FillRecord(record, made.info, made.name);
+    search.found = Search::kNone;
     return true;
   }
   if (search.attributes == dos_attr::kVolumeLabel) return false;
@@ -451,6 +473,7 @@ bool DosFileSystem::NextMatch(Search& search, FindRecord& record) {
     if (!DescribeHostEntry(search.directory, search.names.names[i], type, info)) continue;
     if (!FoundBySearch(search.attributes, search.pathLength, info, dosName)) continue;
     FillRecord(record, info, dosName);
+    search.found = i;
     return true;
   }
   return false;
@@ -466,9 +489,90 @@ bool DosFileSystem::NextArchiveMatch(Search& search, FindRecord& record) {
     const DosEntryInfo info = DescribeItem(catalog.ItemAt(folder.items[i]));
     if (!FoundBySearch(search.attributes, search.pathLength, info, dosName)) continue;
     FillRecord(record, info, dosName);
+    search.found = i;
     return true;
   }
   return false;
+}
+
+std::string DosFileSystem::FoundLongName(const FindRecord& record) const {
+  const auto found = searches_.find(SearchIdOf(record));
+  if (found == searches_.end() || found->second->found == Search::kNone) return {};
+  const Search& search = *found->second;
+  if (search.archive != nullptr) {
+    const ArchiveCatalog& catalog = search.archive->catalog;
+    return Cp437LongName(catalog.ItemAt(catalog.FolderAt(search.folder).items[search.found]).name);
+  }
+  return Cp437LongName(search.names.names[search.found]);
+}
+
+DosValue<uint16_t> DosFileSystem::OpenFound(const FindRecord& record) {
+  logger_(0x716C);
+  const auto found = searches_.find(SearchIdOf(record));
+  if (found == searches_.end() || found->second->found == Search::kNone) {
+    return DosValue<uint16_t>::Failure(dos_error::kFileNotFound);
+  }
+  const Search& search = *found->second;
+  auto free = std::find_if(handles_.begin() + kFirstFileHandle, handles_.end(),
+                           [](const Handle& h) { return !h.InUse(); });
+  if (free == handles_.end()) return DosValue<uint16_t>::Failure(dos_error::kTooManyOpenFiles);
+  if (search.archive != nullptr) {
+    // A file of an archive is read whole into memory, within the archive's bounds, as Open
+    // reads it.
+    const uint32_t item = search.archive->catalog.FolderAt(search.folder).items[search.found];
+    if (search.archive->catalog.ItemAt(item).folder) {
+      return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
+    }
+    Place place;
+    place.directory.fd.Reset(::fcntl(search.directory.fd.Get(), F_DUPFD_CLOEXEC, 0));
+    place.archiveName = search.archiveName;
+    place.archive = search.archive;
+    place.folder = search.folder;
+    return OpenArchiveFile(place, item, static_cast<uint16_t>(free - handles_.begin()));
+  }
+  if (uint16_t error = Drive().OpenFile(search.directory, search.names.names[search.found],
+                                        free->file, &free->bytesLeft)) {
+    return DosValue<uint16_t>::Failure(error);
+  }
+  free->accessMode = dos_mode::kRead;
+  free->size = free->bytesLeft;
+  return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
+}
+
+std::string DosFileSystem::LongDirectoryPath(std::string_view directory) const {
+  std::vector<std::string> names;
+  std::string last;
+  if (ParsePath(directory, false, names, last) != dos_error::kNone) return {};
+  // The names of the host's directories (the last may be an archive), and of an archive's
+  // folders below it.
+  size_t onHost = names.size();
+  std::string host = Drive().HostPath(names);
+  while (host.empty() && setup_.archives && onHost > 1) {
+    host = Drive().HostPath(std::span(names).first(--onHost));
+  }
+  if (host.empty()) return {};
+  std::string path = "C:\\";
+  std::string_view below = std::string_view(host).substr(Drive().RootPath().size());
+  while (!below.empty()) {
+    const size_t slash = below.find('/');
+    const std::string_view name = below.substr(0, slash);
+    if (!name.empty()) path.append(Cp437LongName(name)).append("\\");
+    below.remove_prefix(slash == std::string_view::npos ? below.size() : slash + 1);
+  }
+  if (onHost < names.size()) {
+    Place place;
+    if (OpenPlace(names, place) != dos_error::kNone || place.archive == nullptr) return {};
+    const ArchiveCatalog& catalog = place.archive->catalog;
+    uint32_t folder = ArchiveCatalog::kTop;
+    for (size_t i = onHost; i < names.size(); ++i) {
+      const std::optional<uint32_t> item = catalog.FindItem(folder, names[i]);
+      if (!item || !catalog.ItemAt(*item).folder) return {};
+      path.append(Cp437LongName(catalog.ItemAt(*item).name)).append("\\");
+      folder = catalog.ItemAt(*item).folderIndex;
+    }
+  }
+  if (!names.empty() && !directory.ends_with('\\') && !directory.ends_with('/')) path.pop_back();
+  return path;
 }
 
 DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode) {
@@ -499,14 +603,7 @@ DosValue<uint16_t> DosFileSystem::Open(std::string_view path, uint8_t accessMode
     if (file.folder || (accessMode & dos_mode::kAccessBits) != dos_mode::kRead) {
       return DosValue<uint16_t>::Failure(dos_error::kAccessDenied);
     }
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-    if (uint16_t error = ReadArchiveFile(place, item, bytes)) {
-      return DosValue<uint16_t>::Failure(error);
-    }
-    free->memory = std::move(bytes);
-    free->size = free->bytesLeft = static_cast<uint32_t>(free->memory->size());
-    free->accessMode = dos_mode::kRead;
-    return DosValue<uint16_t>::Success(static_cast<uint16_t>(free - handles_.begin()));
+    return OpenArchiveFile(place, item, static_cast<uint16_t>(free - handles_.begin()));
   }
   const HostDirectory& directory = place.directory;
   if (uint16_t error = Drive().OpenFile(directory, hostName, free->file, &free->bytesLeft)) {

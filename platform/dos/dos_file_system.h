@@ -182,6 +182,21 @@ class DosFileSystem {
   // Function 3Eh: closes a handle. Error: kInvalidHandle.
   DosResult Close(uint16_t handle);
 
+  // The long-name services of later DOS versions, as far as the list needs them.
+  // The long name (code page 437, see long_names.h) of the entry a find record was last filled
+  // with by find-first or find-next, while its search goes on: the host name it stands for;
+  // empty for the entries DOS makes up (the volume label, "." and "..") and for a record no
+  // search goes on for.
+  std::string FoundLongName(const FindRecord& record) const;
+  // Opens for reading the regular file a find record was last filled with, in the directory
+  // of its search, without looking its name up again, as the long-name open does with the
+  // name the find gave. Errors as Open's; kFileNotFound for a record without a file.
+  DosValue<uint16_t> OpenFound(const FindRecord& record);
+  // The long form of a directory's DOS path ("C:\ART\" or "C:\ART"): "C:" and the long
+  // names of the directories from the root, each after a backslash ("C:\Art Packs\" for the
+  // first; "C:\" for the root); empty when it cannot be found.
+  std::string LongDirectoryPath(std::string_view directory) const;
+
   // Not a DOS service: the DOS name under which the current directory shows the entry of a
   // host name (one name, no slash), so that a file named on the command line can be found in
   // the list; empty when the directory does not show it.
@@ -245,6 +260,9 @@ class DosFileSystem {
   // The bytes of a file of an archive: the kept ones, or read from the archive file.
   uint16_t ReadArchiveFile(const Place& place, uint32_t item,
                            std::shared_ptr<const std::vector<uint8_t>>& bytes);
+  // Opens a file of an archive as the free handle: its bytes read whole into memory (see
+  // ReadArchiveFile), for reading.
+  DosValue<uint16_t> OpenArchiveFile(const Place& place, uint32_t item, uint16_t handle);
   bool NextArchiveMatch(Search& search, FindRecord& record);
   bool NextMatch(Search& search, FindRecord& record);
   void DropSearch(const FindRecord& record);

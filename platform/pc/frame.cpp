@@ -36,8 +36,9 @@ void CapturePage(const Pc& pc, Frame& frame) {
 }  // namespace
 
 void ApplyView(Frame& frame, const picture::RowHistory& history, int rowsUp) {
+  // Past the history's first row the frame's rows stay; the view moves on through them.
   const int up = std::clamp(rowsUp, 0, int(history.Size()));
-  frame.view = {&history, history.Size(), up};
+  frame.view = {&history, history.Size(), std::max(rowsUp, 0)};
   if (up == 0) return;
   std::vector<uint8_t> page = std::move(frame.cells);
   picture::ComposeView(history, size_t(up), page, frame.rows, frame.cells);

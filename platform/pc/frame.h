@@ -31,8 +31,10 @@ struct Frame {
   // Whether attribute bit 7 blinks, or selects a bright background (Pc::BlinkEnabled).
   bool blink = true;
   // Where the rows in view stand in a picture (Pc::PictureView): its history, the rows the
-  // history held then, and how far the view is moved up into them (0 to historyRows). A
-  // presenter that sees the view of the same picture move by a few rows scrolls its rows.
+  // history held then, and how far the view is moved up into them (0 to historyRows; a view
+  // of fewer rows than the page, on a shorter terminal, goes on up through the frame's first
+  // rows, as many as it leaves out). A presenter that sees the view of the same picture move
+  // by a few rows scrolls its rows.
   struct ViewPlace {
     const picture::RowHistory* history = nullptr;  // null: the page alone
     size_t historyRows = 0;
@@ -82,7 +84,8 @@ void CaptureFrame(const Pc& pc, Frame& frame);
 
 // Moves a frame of the page up into a picture's history by rowsUp rows (at most its size): the
 // newest rows of the history above the page's first rows, the cursor moved down with them, and
-// the frame's view place set.
+// the frame's view place set (with rowsUp as it is: the rows beyond the history's say where a
+// shorter view stands in the frame).
 void ApplyView(Frame& frame, const picture::RowHistory& history, int rowsUp);
 
 // The whole picture: every row of the history, oldest first, then the displayed page.

@@ -147,6 +147,10 @@ class Pc {
   virtual PictureView View() const { return {}; }
   // A page shown in place of the screen (with --canvas), null while the screen is shown.
   virtual const PageWindowSource* ShownPage() const { return nullptr; }
+  // How many of the screen's rows a person sees at once, as the front end says (a terminal
+  // shorter than the screen shows fewer): a picture's view moves by them and reaches every row.
+  // Nothing by default; the machine tells its picture room.
+  virtual void SetRowsInSight(int /*rows*/) {}
 
   // ---- I/O ports: the CRT controller (0x3B4/0x3B5, 0x3D4/0x3D5), the status ports 0x3BA and
   // 0x3DA, the speaker (0x61) and timer channel 2 (0x42, 0x43). Others read 0xFF.

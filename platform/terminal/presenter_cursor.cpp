@@ -135,10 +135,10 @@ size_t TerminalPresenter::Motion(int row, int column, std::string* out) {
 }
 
 void TerminalPresenter::PlaceCursor() {
-  const int row = cursorPosition_ >> 8;
+  const int row = (cursorPosition_ >> 8) - top_;
   const int column = cursorPosition_ & 0xFF;
   CursorLook look = CursorLookOf(cursorShape_, monochrome_);
-  const bool onScreen = row < rows_ && column < kColumns;
+  const bool onScreen = row >= 0 && row < rows_ && column < kColumns;
   if (!onScreen) look = CursorLook::kHidden;
   if (look == CursorLook::kHidden) {
     if (caps_.hideCursor.empty()) {

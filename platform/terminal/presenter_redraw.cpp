@@ -77,7 +77,7 @@ void TerminalPresenter::DrawNotice() {
       out_.append(size_t(termColumns_ - (!caps_.lastCellSafe && r == termRows_ - 1)), ' ');
     }
   }
-  const std::string need = std::to_string(kColumns) + "x" + std::to_string(rows_);
+  const std::string need = std::to_string(kColumns) + "x" + std::to_string(frameRows_);
   const std::string have = std::to_string(termColumns_) + "x" + std::to_string(termRows_);
   std::string text =
       "TERMSHOW needs a terminal of at least " + need + "; this one is " + have + ".";

@@ -15,16 +15,18 @@ using namespace presenter;
 
 int TerminalPresenter::ViewShift(const Frame& frame) const {
   if (frame.view.history == nullptr || frame.view.history != view_.history ||
-      frame.view.historyRows != view_.historyRows || frame.rows != rows_)
+      frame.view.historyRows != view_.historyRows || frame.rows != frameRows_)
     return 0;
-  return frame.view.rowsUp - view_.rowsUp;
+  // The frame's rows move as far as the view moved through the history.
+  const int historyRows = static_cast<int>(view_.historyRows);
+  return std::min(frame.view.rowsUp, historyRows) - std::min(view_.rowsUp, historyRows);
 }
 
 void TerminalPresenter::ScrollShown(int shift) {
   const bool down = shift > 0;  // the rows move down: the view moved up
   const int n = down ? shift : -shift;
-  if (n == 0 || n >= rows_ || !hasImage_ || redrawDue_ || noticeShown_ || termColumns_ < kColumns ||
-      termRows_ < rows_ || shown_.size() != size_t{rows_} * kColumns)
+  if (n == 0 || n >= rows_ || !hasImage_ || redrawDue_ || noticeShown_ || !Fits() ||
+      shown_.size() != size_t{rows_} * kColumns)
     return;
   if (caps_.scrollForward.empty() || caps_.scrollReverse.empty()) return;
   const bool region = rows_ < termRows_;
@@ -73,6 +75,9 @@ void TerminalPresenter::ScrollShown(int shift) {
               drawnCells_.begin());
     std::copy(rowDrawn_.begin() + n, rowDrawn_.end(), rowDrawn_.begin());
     std::fill(rowDrawn_.begin() + std::ptrdiff_t(kept), rowDrawn_.end(), 0);
+    // The terminal's last row may have its last cell left unwritten (writing it would scroll):
+    // moved up, that row is drawn again where the cell can be written.
+    if (!caps_.lastCellSafe && rows_ == termRows_) rowDrawn_[kept - 1] = 0;
   }
 }
 

@@ -61,6 +61,8 @@ struct TerminalFrontEnd::State {
   std::deque<uint16_t> pendingKeys;
   int startColumns = 80;
   int startRows = 25;
+  int terminalRows = 25;  // as last taken
+  int rowsInSight = -1;   // the terminal's rows as the machine was last told them
   bool standardOutputIsTerminal = true;
   bool restored = false;
 };
@@ -80,6 +82,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   s.session->Size(&s.startColumns, &s.startRows);
   s.presenter.SetTerminalSize(s.startColumns, s.startRows);
   s.pagePresenter.SetTerminalSize(s.startColumns, s.startRows);
+  s.terminalRows = s.startRows;
   s.standardOutputIsTerminal = IsControllingTerminal(STDOUT_FILENO);
 
   // What gives the screen back, on every way out: plain attributes, the terminal's own
@@ -162,6 +165,7 @@ TerminalFrontEnd::Redraw TerminalFrontEnd::TakeSignals() {
   s.session->Size(&columns, &rows);
   s.presenter.SetTerminalSize(columns, rows);
   s.pagePresenter.SetTerminalSize(columns, rows);
+  s.terminalRows = rows;
   return redraw;
 }
 
@@ -249,6 +253,13 @@ void TerminalFrontEnd::ReadInput(bool readable) {
   s.pendingKeys.insert(s.pendingKeys.end(), keys.begin(), keys.end());
 }
 
+void TerminalFrontEnd::TellRowsInSight(Pc& machine) {
+  State& s = *state_;
+  if (s.terminalRows == s.rowsInSight) return;
+  s.rowsInSight = s.terminalRows;
+  machine.SetRowsInSight(s.terminalRows);
+}
+
 bool TerminalFrontEnd::DeliverKeys(Pc& machine) {
   State& s = *state_;
   bool delivered = false;
@@ -273,10 +284,12 @@ void TerminalFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
     }
     if (!s.pendingKeys.empty()) {
       // Keys wait for room in the BIOS buffer; nothing more is read until they fit.
+      TellRowsInSight(machine);
       DeliverKeys(machine);
       return;
     }
     ReadInput(readable);
+    TellRowsInSight(machine);
     if (DeliverKeys(machine)) return;
     const uint64_t now = NowMs();
     if (timeoutMs >= 0 && now >= start + uint64_t(timeoutMs)) return;

@@ -61,6 +61,9 @@ class TerminalFrontEnd : public FrontEnd {
   // Reads the terminal's input into pending keys when it is readable, and takes the keys
   // whose Esc timeout has passed.
   void ReadInput(bool readable);
+  // Tells the machine the terminal's rows when they changed, before the keys that move a
+  // picture's view by them reach it.
+  void TellRowsInSight(Pc& machine);
   // Hands pending keys to the BIOS buffer while it has room; true when any went.
   bool DeliverKeys(Pc& machine);
   std::unique_ptr<State> state_;

@@ -38,16 +38,17 @@ void TerminalPresenter::Invalidate() {
 }
 
 void TerminalPresenter::Present(const Frame& frame, uint64_t nowMs) {
-  if (frame.rows != rows_ || frame.monochrome != monochrome_) redrawDue_ = true;
+  if (frame.rows != frameRows_ || frame.monochrome != monochrome_) redrawDue_ = true;
   if (frame.blink != blink_) rowDrawn_.assign(rowDrawn_.size(), 0);  // every cell looks anew
-  const int shift = redrawDue_ ? 0 : ViewShift(frame);
-  rows_ = frame.rows;
+  const int viewShift = redrawDue_ ? 0 : ViewShift(frame);
+  const int topBefore = top_;
+  frameRows_ = frame.rows;
   monochrome_ = frame.monochrome;
   blink_ = frame.blink;
   view_ = frame.view;
   cursorPosition_ = frame.cursorPosition;
   cursorShape_ = frame.cursorShape;
-  const size_t bytes = size_t{rows_} * kColumns * 2;
+  const size_t bytes = size_t{frameRows_} * kColumns * 2;
   if (frame.cells.size() >= bytes) {
     cells_.assign(frame.cells.begin(), frame.cells.begin() + std::ptrdiff_t(bytes));
   } else {
@@ -57,14 +58,13 @@ void TerminalPresenter::Present(const Frame& frame, uint64_t nowMs) {
       cells_[i + 1] = i + 1 < frame.cells.size() ? frame.cells[i + 1] : kPlainAttribute;
     }
   }
-  rowBlinks_.assign(rows_, 0);
-  hasBlink_ = false;
-  for (int r = 0; r < rows_; ++r) {
+  rowBlinks_.assign(frameRows_, 0);
+  for (int r = 0; r < frameRows_; ++r)
     rowBlinks_[size_t(r)] = RowBlinks(r);
-    hasBlink_ = hasBlink_ || rowBlinks_[size_t(r)];
-  }
   hasImage_ = true;
-  ScrollShown(shift);
+  // The rows in sight move with the view's rows and against the rows in sight themselves.
+  if (Fits()) PlaceRowsInSight();
+  ScrollShown(redrawDue_ ? 0 : viewShift + topBefore - top_);
   Draw(nowMs);
 }
 
@@ -74,7 +74,7 @@ void TerminalPresenter::Refresh(uint64_t nowMs) {
 
 void TerminalPresenter::Draw(uint64_t nowMs) {
   if (!hasImage_) return;
-  if (termColumns_ < kColumns || termRows_ < rows_) {
+  if (!Fits()) {
     if (!noticeShown_ || noticeColumns_ != termColumns_ || noticeRows_ != termRows_) {
       DrawNotice();
     }
@@ -84,7 +84,10 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
     noticeShown_ = false;
     redrawDue_ = true;
   }
+  PlaceRowsInSight();
   if (redrawDue_) BeginFullRedraw();
+  hasBlink_ = std::any_of(rowBlinks_.begin() + top_, rowBlinks_.begin() + top_ + rows_,
+                          [](uint8_t blinks) { return blinks != 0; });
   blinkPhaseShown_ = nowMs / kBlinkPhaseMs;
   const bool blinkOff = blinkPhaseShown_ % 2 == 1;
   // Only rows whose cells changed since they were drawn (or that blink into another phase)
@@ -95,11 +98,13 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
   bool any = false;
   for (int r = 0; r < rows_; ++r) {
     const size_t at = size_t(r) * rowBytes;
+    const size_t frameRow = size_t(top_) + size_t(r);
+    const size_t from = frameRow * rowBytes;
     const bool same = rowDrawn_[size_t(r)] &&
-                      std::equal(cells_.begin() + std::ptrdiff_t(at),
-                                 cells_.begin() + std::ptrdiff_t(at + rowBytes),
+                      std::equal(cells_.begin() + std::ptrdiff_t(from),
+                                 cells_.begin() + std::ptrdiff_t(from + rowBytes),
                                  drawnCells_.begin() + std::ptrdiff_t(at)) &&
-                      (blinkOff == drawnBlinkOff_ || !rowBlinks_[size_t(r)]);
+                      (blinkOff == drawnBlinkOff_ || !rowBlinks_[frameRow]);
     if (same) continue;
     rowInFrame_[size_t(r)] = 1;
     any = true;
@@ -114,14 +119,32 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
     SendSpans();
     for (int r = 0; r < rows_; ++r) {
       if (!rowInFrame_[size_t(r)]) continue;
-      const size_t at = size_t(r) * rowBytes;
-      std::copy_n(cells_.begin() + std::ptrdiff_t(at), rowBytes,
-                  drawnCells_.begin() + std::ptrdiff_t(at));
+      std::copy_n(cells_.begin() + std::ptrdiff_t((size_t(top_) + size_t(r)) * rowBytes), rowBytes,
+                  drawnCells_.begin() + std::ptrdiff_t(size_t(r) * rowBytes));
       rowDrawn_[size_t(r)] = 1;
     }
   }
   drawnBlinkOff_ = blinkOff;
   PlaceCursor();
+}
+
+void TerminalPresenter::PlaceRowsInSight() {
+  const int rows = std::min<int>(frameRows_, termRows_);
+  if (rows != rows_) {
+    rows_ = static_cast<uint16_t>(rows);
+    redrawDue_ = true;
+  }
+  const int most = frameRows_ - rows_;
+  if (view_.history != nullptr) {
+    // The view's rows are the frame's last rows until the view is moved up past the history's
+    // first row; from there on it moves up through the frame's rows.
+    top_ = most - std::max(0, view_.rowsUp - static_cast<int>(view_.historyRows));
+  } else if (const int row = cursorPosition_ >> 8; row < frameRows_) {
+    // The screen's first rows, or as far down as the cursor needs: the same screen is always
+    // shown the same way (the list as it was after a picture seen to its last row).
+    top_ = row - rows_ + 1;
+  }
+  top_ = std::clamp(top_, 0, most);
 }
 
 }  // namespace platform

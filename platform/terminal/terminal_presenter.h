@@ -7,7 +7,12 @@
 // collect in Output() for the caller to write.
 //
 // Coordinates are 0-based: rows from the top of the terminal, columns from its left. The
-// screen is always 80 columns wide and sits at the terminal's top left.
+// screen is always 80 columns wide and sits at the terminal's top left. A terminal shorter
+// than the screen (by kMostRowsOutOfSight rows at most) shows as many of its rows as it has,
+// from top_: the first rows, or as far down as keeps the cursor in sight (hidden or not: the
+// choice list leaves it on its highlighted row), or the rows of a picture's view as the view
+// is moved. The model's rows are the terminal's; the frame's row top_ + r is the terminal's
+// row r.
 //
 // Its jobs, a file each: the frame (terminal_presenter.cpp), cells (presenter_cells.cpp), the
 // pen (presenter_pen.cpp), rows and spans (presenter_spans.cpp), erases
@@ -33,6 +38,13 @@ namespace platform {
 
 // How long each phase of a blinking cell lasts: shown, then without its foreground.
 constexpr int kBlinkPhaseMs = 250;
+
+// How many of the screen's rows a terminal shorter than the screen may leave out of sight: 5,
+// so 80x20 and up show the 25 rows of the PC's screen. With the rows in sight following the
+// cursor, the Y/N question (on row 20) then stays in sight beside the list's highlighted row
+// wherever that row is, and a picture shows four fifths of its screen. A terminal shorter
+// still shows the size notice.
+constexpr int kMostRowsOutOfSight = 5;
 
 enum class CursorLook : uint8_t { kHidden, kUnderline, kBlock };
 
@@ -68,6 +80,10 @@ class TerminalPresenter {
 
   // Whether the terminal is too small and shows the size notice instead of the screen.
   bool ShowingNotice() const { return noticeShown_; }
+  // The rows of the last frame the terminal shows: from the frame's row FirstRowInSight(),
+  // RowsInSight() of them (all of them from 0 on a terminal as tall as the screen or taller).
+  int FirstRowInSight() const { return top_; }
+  int RowsInSight() const { return rows_; }
 
  private:
   // A cell as the terminal shows it. Colours are PC colours; in monochrome only the flags
@@ -176,6 +192,16 @@ class TerminalPresenter {
   // Scrolls the terminal's rows by the view's shift where it can, so that only the rows that
   // come into view differ from the model.
   void ScrollShown(int shift);
+  // Whether the terminal shows the screen (else the size notice): 80 columns, and the
+  // screen's rows but kMostRowsOutOfSight at the most.
+  bool Fits() const {
+    return termColumns_ >= kScreenColumns && termRows_ >= frameRows_ - kMostRowsOutOfSight;
+  }
+  // Which of the frame's rows the terminal shows (rows_ from top_): those of a picture's view
+  // as it was moved, else the first rows, or as far down as keeps the cursor in them (where
+  // the cursor is off the frame, the rows shown before). A change of their count is a full
+  // redraw.
+  void PlaceRowsInSight();
   void DrawNotice();
   void BeginFullRedraw();
   void PaintOutsideScreen();
@@ -203,10 +229,12 @@ class TerminalPresenter {
   ColourCodes colours_;
   int termColumns_ = 80;
   int termRows_ = 25;
-  // The last frame presented.
+  // The last frame presented (all its frameRows_ rows), and the rows of it the terminal shows.
   std::vector<uint8_t> cells_;
   std::vector<uint8_t> rowBlinks_;
+  uint16_t frameRows_ = 0;
   uint16_t rows_ = 0;
+  int top_ = 0;
   uint16_t cursorPosition_ = 0;
   uint16_t cursorShape_ = 0;
   bool monochrome_ = false;
@@ -216,7 +244,7 @@ class TerminalPresenter {
   bool hasImage_ = false;
   bool hasBlink_ = false;
   uint64_t blinkPhaseShown_ = 0;  // the blink phase (time / kBlinkPhaseMs) last drawn
-  // The model of the terminal: the 80 x rows_ cells, the cursor, the pen.
+  // The model of the terminal: the 80 x rows_ cells in sight, the cursor, the pen.
   std::vector<Cell> shown_;
   int cursorRow_ = -1;     // -1: unknown
   int cursorColumn_ = -1;  // -1: unknown (also after writing the last column)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 #include <cstring>
@@ -317,9 +318,9 @@ TEST_F(Presenter, SmallTerminalShowsOneCentredNoticeUntilItIsLargeEnough) {
   EXPECT_EQ(Show(p), "");
   EXPECT_EQ(p.MsUntilRefresh(0), -1);
   // A terminal that is still too short says so again with its new size.
-  p.SetTerminalSize(80, 24);
+  p.SetTerminalSize(80, 19);
   p.Refresh(0);
-  EXPECT_NE(Take(p).find("this one is 80x24."), std::string::npos);
+  EXPECT_NE(Take(p).find("this one is 80x19."), std::string::npos);
   p.SetTerminalSize(80, 25);
   p.Refresh(0);
   EXPECT_FALSE(p.ShowingNotice());
@@ -534,9 +535,10 @@ class ScreenMaker {
 };
 
 // Frame after frame of made-up screens, every depth, terminals with and without background
-// colour erase and deferred wrap, of the screen's size and larger: after each frame (and each
-// blink phase) the terminal shows exactly what video memory says, and never the terminal's
-// default colours where a colour is due.
+// colour erase and deferred wrap, of the screen's size, larger and shorter (the cursor then
+// anywhere): after each frame (and each blink phase) the terminal shows exactly what video
+// memory says in the rows in sight, and never the terminal's default colours where a colour
+// is due.
 TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
   struct Depth {
     ColourDepth depth;
@@ -557,9 +559,9 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
   for (const Depth& d : depths) {
     for (bool erase : {true, false}) {
       for (bool deferredWrap : {true, false}) {
-        for (int size : {0, 1}) {
-          const int columns = size ? 100 : 80;
-          const int rows = size ? 30 : 25;
+        for (int size : {0, 1, 2, 3}) {
+          const int columns = size == 1 ? 100 : 80;
+          const int rows = std::array{25, 30, 24, 20}[size_t(size)];
           TerminalCaps caps = XtermCaps(d.depth);
           caps.backColourErase = erase;
           caps.lastCellSafe = deferredWrap;
@@ -574,7 +576,14 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
           for (int frame = 0; frame < 60; ++frame) {
             const std::vector<uint8_t>& cells = screens.Next();
             nowMs += uint64_t(screens.Below(3)) * kBlinkPhaseMs;
-            presenter.Present({cells, 25, 0, 0x2000, d.monochromeImage, d.blink}, nowMs);
+            // On a shorter terminal the rows in sight follow the cursor.
+            const auto cursor = static_cast<uint16_t>(size >= 2 ? screens.Below(25) << 8 : 0);
+            presenter.Present({cells, 25, cursor, 0x2000, d.monochromeImage, d.blink}, nowMs);
+            const int top = presenter.FirstRowInSight();
+            if (size >= 2) {
+              ASSERT_LE(top, cursor >> 8);
+              ASSERT_GT(top + rows, cursor >> 8);
+            }
             for (int phase = 0; phase < 2; ++phase) {
               if (phase == 1) {
                 nowMs += kBlinkPhaseMs;
@@ -583,14 +592,16 @@ TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
               terminal.Feed(presenter.Output());
               presenter.Output().clear();
               ASSERT_EQ(terminal.Unknown(), "");
-              ASSERT_FALSE(terminal.Scrolled());
+              // Rows in sight that move are scrolled; nothing else scrolls.
+              ASSERT_FALSE(size >= 2 ? terminal.ScrolledByAGlyph() : terminal.Scrolled());
+              ASSERT_FALSE(terminal.RegionSet());
               const bool blinkOff = (nowMs / kBlinkPhaseMs) % 2 == 1;
               for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
                   // Where writing the last cell would scroll, it is left alone.
                   if (!deferredWrap && r == rows - 1 && c == columns - 1) continue;
-                  const bool inside = r < 25 && c < 80;
-                  const size_t at = size_t(r * 80 + c) * 2;
+                  const bool inside = top + r < 25 && c < 80;
+                  const size_t at = size_t((top + r) * 80 + c) * 2;
                   const Look look = LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0,
                                            shownDepth, blinkOff, d.blink, d.brightBackgrounds);
                   const std::string mismatch = Mismatch(terminal.At(r, c), look);
@@ -655,6 +666,16 @@ TEST_F(Presenter, ATerminalWithoutTheAnsiErasesGetsBlanksWritten) {
   }
 }
 
+// Presents a frame and feeds what it sends to the model terminal; answers the bytes sent.
+size_t PresentOn(TerminalPresenter& presenter, const Frame& frame,
+                 testsupport::TerminalModel& terminal) {
+  presenter.Present(frame, 0);
+  const size_t sent = presenter.Output().size();
+  terminal.Feed(presenter.Output());
+  presenter.Output().clear();
+  return sent;
+}
+
 // A picture's view moved through its history: after every move the terminal shows the rows
 // in view, and a move by a row sends about one row (a scroll of the terminal's rows and the
 // row that comes into view), on terminals of the screen's size and larger, with and without
@@ -704,10 +725,7 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         rowsUp = to;
         Frame moved{page, 25, 0, kHidden, false, true};
         ApplyView(moved, history, rowsUp);
-        presenter.Present(moved, 0);
-        const size_t sent = presenter.Output().size();
-        terminal.Feed(presenter.Output());
-        presenter.Output().clear();
+        const size_t sent = PresentOn(presenter, moved, terminal);
         ASSERT_EQ(terminal.Unknown(), "");
         EXPECT_FALSE(terminal.RegionSet());
         EXPECT_FALSE(terminal.ScrolledByAGlyph());
@@ -727,6 +745,175 @@ TEST(PresenterOnAModelTerminal, AViewMovedByARowSendsAboutOneRow) {
         }
       }
     }
+  }
+}
+
+// Whether the model terminal shows the frame's rows from top, one a row, black beside them.
+std::string RowsInSightMismatch(const testsupport::TerminalModel& terminal,
+                                const std::vector<uint8_t>& cells, int top, int columns, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const bool inside = c < 80;
+      const size_t at = size_t((top + r) * 80 + c) * 2;
+      const Look look =
+          LookOf(inside ? cells[at] : -1, inside ? cells[at + 1] : 0, ColourDepth::kDirect, false);
+      if (const std::string mismatch = Mismatch(terminal.At(r, c), look); !mismatch.empty())
+        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": " + mismatch;
+    }
+  }
+  return "";
+}
+
+// A screen of 25 rows, each its own: its number, then letters, in colours of its own.
+std::vector<uint8_t> NumberedRows(int rows, int first = 0) {
+  std::vector<uint8_t> cells;
+  for (int n = first; n < first + rows; ++n) {
+    for (int c = 0; c < 80; ++c) {
+      cells.push_back(
+          static_cast<uint8_t>(c < 2 ? '0' + (c == 0 ? n / 10 % 10 : n % 10) : 'A' + (n + c) % 26));
+      cells.push_back(static_cast<uint8_t>(((n % 7 + 1) << 4) | (c < 40 ? 0x0F : 0x0E)));
+    }
+  }
+  return cells;
+}
+
+// On a terminal shorter than the screen, the rows in sight follow the cursor (hidden, as the
+// list leaves it on its highlighted row, or shown): the screen's first rows, or as far down as
+// the cursor needs; a move by one row costs about one row; the terminal shows exactly those
+// rows of the screen.
+TEST(PresenterOnAModelTerminal, AShorterTerminalShowsTheRowsAroundTheCursor) {
+  const int cursorRows[] = {0, 12, 23, 24, 24, 10, 1, 0, 24, 19};
+  struct Case {
+    int columns, rows;
+    std::vector<int> tops;  // after each cursor row
+  } cases[] = {
+      {80, 24, {0, 0, 0, 1, 1, 0, 0, 0, 1, 0}},
+      {80, 22, {0, 0, 2, 3, 3, 0, 0, 0, 3, 0}},
+      {80, 20, {0, 0, 4, 5, 5, 0, 0, 0, 5, 0}},
+      {100, 21, {0, 0, 3, 4, 4, 0, 0, 0, 4, 0}},
+  };
+  for (bool erase : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (erase ? "bce " : "") << c.columns << "x" << c.rows);
+      TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
+      caps.backColourErase = erase;
+      TerminalPresenter presenter(caps);
+      presenter.SetTerminalSize(c.columns, c.rows);
+      testsupport::TerminalModel terminal(c.columns, c.rows, erase, true);
+      std::vector<uint8_t> cells = NumberedRows(25);
+      size_t screenBytes = 0;
+      int topBefore = 0;
+      for (size_t i = 0; i < std::size(cursorRows); ++i) {
+        SCOPED_TRACE(testing::Message() << "cursor on row " << cursorRows[i]);
+        // The cell under the cursor changes with it, as the highlight does.
+        cells[size_t(cursorRows[i] * 80 + 5) * 2] = static_cast<uint8_t>('a' + i);
+        const uint16_t shape = i % 3 == 2 ? 0x0607 : kHidden;
+        const size_t sent = PresentOn(
+            presenter, {cells, 25, static_cast<uint16_t>(cursorRows[i] << 8), shape}, terminal);
+        if (i == 0) screenBytes = sent;
+        EXPECT_EQ(presenter.FirstRowInSight(), c.tops[i]);
+        EXPECT_EQ(presenter.RowsInSight(), c.rows);
+        EXPECT_FALSE(presenter.ShowingNotice());
+        ASSERT_EQ(terminal.Unknown(), "");
+        EXPECT_FALSE(terminal.ScrolledByAGlyph());
+        EXPECT_FALSE(terminal.RegionSet());
+        ASSERT_EQ(RowsInSightMismatch(terminal, cells, c.tops[i], c.columns, c.rows), "");
+        if (std::abs(c.tops[i] - topBefore) == 1) {
+          EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+        }
+        topBefore = c.tops[i];
+      }
+    }
+  }
+}
+
+// A picture's view on a shorter terminal shows as many rows as the terminal has, from the
+// picture's last rows up to its first: up through the history, then up through the page's
+// first rows, which the frame keeps; a move by one row costs about one row.
+TEST(PresenterOnAModelTerminal, AViewOnAShorterTerminalReachesEveryRowOfThePicture) {
+  constexpr size_t kRowBytes = 80 * 2;
+  constexpr int kHistoryRows = 30;
+  const std::vector<uint8_t> whole = NumberedRows(kHistoryRows + 25);
+  picture::RowHistory history{kRowBytes / 2};
+  for (int n = 0; n < kHistoryRows; ++n)
+    history.Add(std::span(whole).subspan(size_t(n) * kRowBytes, kRowBytes));
+  const std::vector<uint8_t> page(whole.begin() + kHistoryRows * std::ptrdiff_t(kRowBytes),
+                                  whole.end());
+  for (int rows : {24, 20}) {
+    SCOPED_TRACE(testing::Message() << "80x" << rows);
+    const int most = kHistoryRows + 25 - rows;
+    TerminalPresenter presenter(XtermCaps(ColourDepth::kDirect));
+    presenter.SetTerminalSize(80, rows);
+    testsupport::TerminalModel terminal(80, rows, true, true);
+    size_t screenBytes = 0;
+    int before = -100;
+    for (int rowsUp : {0, 1, 2, 1, 0, most - 3, most - 2, most - 1, most, most - 1, 12, 0}) {
+      SCOPED_TRACE(testing::Message() << "rows up " << rowsUp);
+      Frame frame{page, 25, 0x1800, kHidden, false, true};
+      ApplyView(frame, history, rowsUp);
+      const size_t sent = PresentOn(presenter, frame, terminal);
+      if (before == -100) screenBytes = sent;
+      ASSERT_EQ(terminal.Unknown(), "");
+      EXPECT_FALSE(terminal.ScrolledByAGlyph());
+      // The picture's rows from its last moved up by rowsUp.
+      const int first = kHistoryRows + 25 - rows - rowsUp;
+      ASSERT_EQ(RowsInSightMismatch(terminal, whole, first, 80, rows), "");
+      if (std::abs(rowsUp - before) == 1) {
+        EXPECT_LT(sent, screenBytes / 10) << sent << " of " << screenBytes;
+      }
+      before = rowsUp;
+    }
+  }
+}
+
+// The notice stays for a terminal that leaves more than five of the screen's rows out of
+// sight, or is narrower than 80 columns; a taller screen needs as many more rows.
+TEST(PresenterOnAModelTerminal, ATerminalTooShortForTheRowsInSightShowsTheNotice) {
+  struct Case {
+    uint16_t screenRows;
+    int columns, rows;
+    bool notice;
+  } cases[] = {{25, 80, 20, false}, {25, 80, 19, true}, {25, 79, 24, true},   {40, 80, 35, false},
+               {40, 80, 34, true},  {40, 80, 30, true}, {25, 200, 20, false}, {25, 80, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screenRows << " rows on " << c.columns << "x" << c.rows);
+    TerminalPresenter presenter(XtermCaps(ColourDepth::kDirect));
+    presenter.SetTerminalSize(c.columns, c.rows);
+    const std::vector<uint8_t> cells = NumberedRows(c.screenRows);
+    presenter.Present({cells, c.screenRows, static_cast<uint16_t>((c.screenRows - 1) << 8)}, 0);
+    EXPECT_EQ(presenter.ShowingNotice(), c.notice);
+    const std::string need = "80x" + std::to_string(c.screenRows);
+    EXPECT_EQ(presenter.Output().find(need) != std::string::npos, c.notice);
+    if (!c.notice) {
+      testsupport::TerminalModel terminal(c.columns, c.rows, true, true);
+      terminal.Feed(presenter.Output());
+      EXPECT_EQ(RowsInSightMismatch(terminal, cells, c.screenRows - c.rows, c.columns, c.rows), "");
+    }
+  }
+}
+
+// Resizes between the screen's size and a shorter terminal, both ways: each size shows what
+// it should after the redraw the resize brings, the rows in sight as the cursor has them.
+TEST(PresenterOnAModelTerminal, ResizesBetweenAShorterTerminalAndTheScreensSizeBothWays) {
+  TerminalPresenter presenter(XtermCaps(ColourDepth::kDirect));
+  const std::vector<uint8_t> cells = NumberedRows(25);
+  presenter.Present({cells, 25, 0x1700}, 0);  // the cursor on row 24
+  presenter.Output().clear();
+  // Each size and the first row in sight after it (-1: the notice).
+  const std::pair<int, int> steps[] = {{24, 0}, {25, 0}, {20, 4}, {19, -1},
+                                       {24, 0}, {30, 0}, {21, 3}};
+  for (const auto& [rows, top] : steps) {
+    SCOPED_TRACE(rows);
+    presenter.SetTerminalSize(80, rows);
+    presenter.Refresh(0);
+    testsupport::TerminalModel terminal(80, rows, true, true);
+    terminal.Feed(presenter.Output());
+    presenter.Output().clear();
+    EXPECT_EQ(presenter.ShowingNotice(), top < 0);
+    if (top < 0) continue;
+    const int inSight = std::min(rows, 25);
+    EXPECT_EQ(presenter.FirstRowInSight(), top);
+    EXPECT_EQ(RowsInSightMismatch(terminal, cells, top, 80, inSight), "");
   }
 }
 
