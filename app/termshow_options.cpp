@@ -17,12 +17,12 @@ constexpr int kMaxColumns = 4096;  // the widest page an editor's header can say
 
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
-  Option ice = command_line::Choice(
-      "--ice", "auto|on|off",
-      "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-      "auto: for a picture whose SAUCE record asks for them (default off;\n"
-      "auto with --canvas)",
-      sauce::kIceChoiceWords, options.viewer.ice);
+  Option ice =
+      command_line::Choice("--ice", "auto|on|off",
+                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+                           "auto: for a picture whose SAUCE record asks for them (default off;\n"
+                           "auto with --canvas)",
+                           sauce::kIceChoiceWords, options.viewer.ice);
   ice.take = [take = std::move(ice.take), &options](std::string_view value) {
     options.iceGiven = true;
     return take(value);
@@ -86,8 +86,7 @@ std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
     if (std::string alone = command_line::GoesAlone(arguments, name, given); !alone.empty())
       return alone;
   // A page's iCE colours are the file's to say unless asked otherwise.
-  if (options.viewer.canvas && !options.iceGiven)
-    options.viewer.ice = sauce::IceChoice::kAuto;
+  if (options.viewer.canvas && !options.iceGiven) options.viewer.ice = sauce::IceChoice::kAuto;
   if (options.viewer.columns > 0 && !options.viewer.canvas) return "--columns needs --canvas";
   return {};
 }

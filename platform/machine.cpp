@@ -100,13 +100,14 @@ void Machine::ShowPage() {
 }
 
 bool Machine::KeyTaken(uint16_t keyWord) {
-  if (picture_.PageViewed()) {
+  const bool paged = picture_.PageViewed();
+  if (paged) {
     // The terminal may have been resized since the view began.
     const FrontEnd::WindowSize window = Front().ViewWindow();
     picture_.SetWindowSize(window.columns, window.rows);
   }
   const picture::ViewedPicture::KeyAnswer answer = picture_.Key(keyWord);
-  if (!picture_.PageViewed()) pageWindow_.Drop();
+  if (paged && !picture_.PageViewed()) pageWindow_.Drop();
   if (answer.taken) return true;
   for (const uint16_t held : answer.heldBefore)
     StoreKey(held);
