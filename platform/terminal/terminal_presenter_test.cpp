@@ -539,24 +539,30 @@ class ScreenMaker {
 // anywhere): after each frame (and each blink phase) the terminal shows exactly what video
 // memory says in the rows in sight, and never the terminal's default colours where a colour
 // is due.
-TEST(PresenterOnAModelTerminal, EveryFrameLeavesTheTerminalShowingVideoMemory) {
-  struct Depth {
-    ColourDepth depth;
-    bool monochromeImage;
-    bool blink = true;  // false: attribute bit 7 gives bright backgrounds
-    bool brightBackgrounds = true;
-  } depths[] = {{ColourDepth::kDirect, false},
-                {ColourDepth::k256, false},
-                {ColourDepth::k16, false},
-                {ColourDepth::k8, false},
-                {ColourDepth::kNone, false},
-                {ColourDepth::k256, true},
-                {ColourDepth::kDirect, false, false},
-                {ColourDepth::k256, false, false},
-                {ColourDepth::k16, false, false},
-                {ColourDepth::k16, false, false, false},
-                {ColourDepth::k8, false, false}};
-  for (const Depth& d : depths) {
+// One depth a test, so that each stays within the test time limit under the sanitizers.
+struct ModelDepth {
+  ColourDepth depth;
+  bool monochromeImage;
+  bool blink = true;  // false: attribute bit 7 gives bright backgrounds
+  bool brightBackgrounds = true;
+};
+
+class PresenterOnAModelTerminalAtEachDepth : public testing::TestWithParam<ModelDepth> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PresenterOnAModelTerminalAtEachDepth,
+    testing::Values(ModelDepth{ColourDepth::kDirect, false}, ModelDepth{ColourDepth::k256, false},
+                    ModelDepth{ColourDepth::k16, false}, ModelDepth{ColourDepth::k8, false},
+                    ModelDepth{ColourDepth::kNone, false}, ModelDepth{ColourDepth::k256, true},
+                    ModelDepth{ColourDepth::kDirect, false, false},
+                    ModelDepth{ColourDepth::k256, false, false},
+                    ModelDepth{ColourDepth::k16, false, false},
+                    ModelDepth{ColourDepth::k16, false, false, false},
+                    ModelDepth{ColourDepth::k8, false, false}));
+
+TEST_P(PresenterOnAModelTerminalAtEachDepth, EveryFrameLeavesTheTerminalShowingVideoMemory) {
+  const ModelDepth& d = GetParam();
+  {
     for (bool erase : {true, false}) {
       for (bool deferredWrap : {true, false}) {
         for (int size : {0, 1, 2, 3}) {
