@@ -31,27 +31,23 @@ void PageWindow::ComposeWindow(Frame& frame, int columns, int rows) const {
   frame.view = {};
   frame.rowsAbovePage = 0;
   frame.pagePlace = {.page = this, .top = top, .left = left};
-  const canvas::Palette& palette = page_.palette ? *page_.palette : kVgaPalette;
-  const uint8_t backgroundMask = page_.nonBlink ? 0x0F : 0x07;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const size_t i = size_t(r) * size_t(columns) + size_t(c);
       const int pageRow = top + r;
       const int pageColumn = left + c;
-      canvas::Cell cell{' ', 0x00};
-      canvas::CellColours own;
-      if (page_.Holds(pageRow, pageColumn)) {
-        cell = page_.At(pageRow, pageColumn);
-        own = page_.ColoursAt(pageRow, pageColumn);
+      if (!page_.Holds(pageRow, pageColumn)) {
+        frame.cells[i * 2] = ' ';  // beyond the page: blank and black
+        continue;
       }
+      // The colours as termshow-render --canvas shows them (canvas::LookOf).
+      const canvas::Cell cell = page_.At(pageRow, pageColumn);
+      const canvas::CellLook look = canvas::LookOf(page_, pageRow, pageColumn);
       frame.cells[i * 2] = cell.character;
+      // Bit 7 blinks where the frame blinks (Frame::blink), as on the page (look.blink).
       frame.cells[i * 2 + 1] = cell.attribute;
-      frame.rgb[i * 2] = canvas::IsTrueColour(own.foreground)
-                             ? Packed(canvas::RgbOf(own.foreground))
-                             : Packed(palette[cell.attribute & 0x0F]);
-      frame.rgb[i * 2 + 1] = canvas::IsTrueColour(own.background)
-                                 ? Packed(canvas::RgbOf(own.background))
-                                 : Packed(palette[(cell.attribute >> 4) & backgroundMask]);
+      frame.rgb[i * 2] = Packed(look.foreground);
+      frame.rgb[i * 2 + 1] = Packed(look.background);
     }
   }
 }
