@@ -15,6 +15,9 @@
 // attribute never changes by them.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
@@ -103,7 +106,9 @@ class DriverState final : public ConsoleEvents {
   int64_t CursorCell() const { return int64_t{row_} * Columns() + column_; }
 
   Screen* screen_ = nullptr;
-  bool monochrome_ = false;
+  // What each SGR number does, as the adapter shows it (driver_state::kColourChanges or
+  // kMonochromeChanges).
+  const uint32_t* changes_ = nullptr;
   bool bellRequested_ = false;
   int row_ = 0;
   int column_ = 0;
@@ -119,6 +124,232 @@ class DriverState final : public ConsoleEvents {
   canvas::CellColours extended_;
   canvas::CellColours pen_;
 };
+
+// The events of nearly every byte, and what they need, are defined here so that the parser's
+// loop, which is built for each kind of driver state, draws them inline.
+namespace driver_state {
+
+inline constexpr uint8_t kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// SGR colour numbers are in ANSI order; the attribute byte uses PC order.
+constexpr uint8_t PcColour(int ansiColour) {
+  constexpr uint8_t kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kPcOfAnsi[ansiColour & 7];
+}
+
+// The parts of ConsoleState's rendition.
+inline constexpr uint16_t kForeground = 0x0007;
+inline constexpr uint16_t kBold = 0x0008;
+inline constexpr uint16_t kBackground = 0x0070;
+inline constexpr uint16_t kBlink = 0x0080;
+inline constexpr uint16_t kReverse = 0x0100;
+inline constexpr uint16_t kConcealed = 0x0200;
+
+// What an SGR number does to the rendition, packed in a word: rendition = (rendition &
+// word) | word >> 16, the rendition's ten bits kept where the low half has them set and the
+// high half's set; bits 10-12 say what else the number does (kExtendedColour: 38 or 48,
+// whose sub-parameters are read instead; on a page, which extended colours it ends). The
+// rendition never has bits 10-15, so the marks in the low half change nothing of it.
+inline constexpr uint32_t kExtendedColour = 1 << 10;
+inline constexpr uint32_t kEndsForeground = 1 << 11;
+inline constexpr uint32_t kEndsBackground = 1 << 12;
+inline constexpr uint32_t kKeepAll = 0x03FF;
+
+constexpr uint32_t Change(uint32_t keep, uint32_t set, uint32_t marks = 0) {
+  return (keep & kKeepAll) | marks | uint32_t{set} << 16;
+}
+
+// Indexed by the parameter plus one (ChangeIndex): entry 0 is an empty parameter, read as 0,
+// and the last stands for every number from 127 on and a string, which change nothing, like
+// the numbers below it that mean nothing.
+inline constexpr size_t kChangeEntries = 129;
+constexpr std::array<uint32_t, kChangeEntries> MakeRenditionChanges(bool monochrome) {
+  std::array<uint32_t, 128> changes{};
+  changes.fill(Change(kKeepAll, 0));
+  changes[0] = Change(0, kPlainAttribute, kEndsForeground | kEndsBackground);
+  changes[1] = Change(kKeepAll, kBold);
+  // The monochrome adapter underlines foreground 1 on background 0.
+  if (monochrome) changes[4] = Change(~(kForeground | kBackground), 1);
+  changes[5] = Change(kKeepAll, kBlink);
+  changes[7] = Change(kKeepAll, kReverse);
+  changes[8] = Change(kKeepAll, kConcealed);
+  changes[22] = Change(~kBold, 0);
+  changes[25] = Change(~kBlink, 0);
+  changes[27] = Change(~kReverse, 0);
+  changes[28] = Change(~kConcealed, 0);
+  for (int colour = 0; colour < 8; ++colour) {
+    changes[30 + colour] = Change(~kForeground, PcColour(colour), kEndsForeground);
+    changes[40 + colour] = Change(~kBackground, PcColour(colour) << 4, kEndsBackground);
+    changes[90 + colour] = Change(~kForeground, PcColour(colour) | kBold, kEndsForeground);
+  }
+  changes[38] = Change(kKeepAll, 0, kExtendedColour);
+  changes[48] = Change(kKeepAll, 0, kExtendedColour);
+  changes[39] = Change(~kForeground, 7, kEndsForeground);
+  changes[49] = Change(~kBackground, 0, kEndsBackground);
+  std::array<uint32_t, kChangeEntries> byIndex{};
+  byIndex[0] = changes[0];
+  for (size_t v = 0; v < changes.size(); ++v)
+    byIndex[v + 1] = changes[v];
+  return byIndex;
+}
+inline constexpr std::array<uint32_t, kChangeEntries> kColourChanges = MakeRenditionChanges(false);
+inline constexpr std::array<uint32_t, kChangeEntries> kMonochromeChanges =
+    MakeRenditionChanges(true);
+
+// The entry of the changes for an SGR parameter: kEmpty wraps round to 0.
+constexpr uint32_t ChangeIndex(uint16_t v) {
+  return std::min<uint32_t>(static_cast<uint16_t>(v + 1), kChangeEntries - 1);
+}
+
+}  // namespace driver_state
+
+template <typename Screen>
+inline void DriverState<Screen>::Control(uint8_t byte) {
+  // The ends of lines, nearly every control byte in art, are told apart first.
+  if (byte == 0x0D) {
+    column_ = 0;
+    return;
+  }
+  if (byte == 0x0A) {
+    column_ = 0;
+    NextRow();
+    return;
+  }
+  switch (byte) {
+    case 0x07:
+      bellRequested_ = true;
+      break;
+    case 0x08:
+      if (column_ > 0) --column_;
+      break;
+    case 0x09:
+      // Up to the next multiple of 8, or the row's end on a page whose width is none.
+      Glyphs(std::span(driver_state::kSpaces,
+                       static_cast<size_t>(std::min(8 - column_ % 8, Columns() - column_))));
+      break;
+    default:
+      break;
+  }
+}
+
+template <typename Screen>
+inline void DriverState<Screen>::Sequence(const ControlSequence& s) {
+  if (s.malformed || s.intermediate != 0) return;
+  const bool setMode = s.final == 'h';
+  if (s.prefix != 0) {
+    // Of the prefixed sequences only the wrap mode has an effect: video modes and cursor
+    // modes leave the screen as it is.
+    if ((s.prefix == '=' || s.prefix == '?') && (setMode || s.final == 'l') && s.Param(0) == 7)
+      wrap_ = setMode;
+    return;
+  }
+  if (s.final == 'm') {  // most sequences in art, tested before the table of the others
+    SelectGraphicRendition(s);
+    return;
+  }
+  const int n = s.Count(0);
+  switch (s.final) {
+    case 'H':
+    case 'f':
+      row_ = std::min(n, LastRow() + 1) - 1;
+      column_ = std::min<int>(s.Count(1), Columns()) - 1;
+      break;
+    case 'A':
+      row_ = std::max(row_ - n, 0);
+      break;
+    case 'B':
+      row_ = std::min(row_ + n, LastRow());
+      break;
+    case 'C':
+      column_ = std::min(column_ + n, Columns() - 1);
+      break;
+    case 'D':
+      column_ = std::max(column_ - n, 0);
+      break;
+    case 'E':
+      column_ = 0;
+      row_ = std::min(row_ + n, LastRow());
+      break;
+    case 'F':
+      column_ = 0;
+      row_ = std::max(row_ - n, 0);
+      break;
+    case 'G':
+      column_ = std::min(n, Columns()) - 1;
+      break;
+    case 's':
+      savedRow_ = row_;
+      savedColumn_ = column_;
+      break;
+    case 'u':
+      row_ = std::min(savedRow_, LastRow());
+      column_ = savedColumn_;
+      break;
+    case 'J':
+      EraseInDisplay(s.Param(0));
+      break;
+    case 'K':
+      EraseInLine(s.Param(0));
+      break;
+    case 'h':
+    case 'l':
+      if (s.Param(0) == 7) wrap_ = setMode;
+      break;
+    case 't':
+      if constexpr (kOnAPage) TrueColourSequence(s);
+      break;
+    default:
+      // Among them ESC [ M (music, whose string the parser swallows), ESC [ 6 n (never
+      // answered) and ESC [ p (keys are never reassigned).
+      break;
+  }
+}
+
+template <typename Screen>
+inline void DriverState<Screen>::SelectGraphicRendition(const ControlSequence& s) {
+  const uint32_t* const changes = changes_;
+  uint32_t rendition = s.paramCount == 0 ? kPlainAttribute : rendition_;  // an empty list is a 0
+  for (int i = 0; i < s.paramCount; ++i) {
+    const uint32_t change = changes[driver_state::ChangeIndex(s.params[i])];
+    rendition = (rendition & change) | change >> 16;
+    if (change & driver_state::kExtendedColour) {
+      // Their sub-parameters are never read as attributes.
+      i = ExtendedColour(s, i);
+      continue;
+    }
+    if constexpr (kOnAPage) {
+      if (change & driver_state::kEndsForeground) extended_.foreground = canvas::kNoColour;
+      if (change & driver_state::kEndsBackground) extended_.background = canvas::kNoColour;
+    }
+  }
+  if (kOnAPage && s.paramCount == 0) extended_ = {};
+  rendition_ = static_cast<uint16_t>(rendition);
+  ComposeAttribute();
+}
+
+template <typename Screen>
+inline void DriverState<Screen>::ComposeAttribute() {
+  // Without reverse and concealed the rendition's low byte is the attribute.
+  if ((rendition_ & (driver_state::kReverse | driver_state::kConcealed)) == 0) {
+    attribute_ = static_cast<uint8_t>(rendition_);
+    if constexpr (kOnAPage) pen_ = extended_;
+    return;
+  }
+  uint8_t foreground = rendition_ & driver_state::kForeground;
+  uint8_t background = (rendition_ & driver_state::kBackground) >> 4;
+  canvas::CellColours pen = extended_;
+  if (rendition_ & driver_state::kReverse) {
+    std::swap(foreground, background);
+    std::swap(pen.foreground, pen.background);
+  }
+  if (rendition_ & driver_state::kConcealed) {
+    foreground = background;
+    pen.foreground = pen.background;
+  }
+  attribute_ = static_cast<uint8_t>(foreground | background << 4 |
+                                    (rendition_ & (driver_state::kBold | driver_state::kBlink)));
+  if constexpr (kOnAPage) pen_ = pen;
+}
 
 // The DOS console's driver, and the same on an editor's page.
 using ConsoleState = DriverState<ConsoleScreen>;
