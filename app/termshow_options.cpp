@@ -13,19 +13,27 @@ using command_line::Option;
 
 constexpr int kMinBaud = 300;
 constexpr int kMaxBaud = 115200;
+constexpr int kMaxColumns = 4096;  // the widest page an editor's header can say
 
 // The table of the options, taking them into options.
 std::vector<Option> Table(TermshowOptions& options) {
+  Option ice =
+      command_line::Choice("--ice", "auto|on|off",
+                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
+                           "auto: for a picture whose SAUCE record asks for them (default off;\n"
+                           "auto with --canvas)",
+                           sauce::kIceChoiceWords, options.viewer.ice);
+  ice.take = [take = std::move(ice.take), &options](std::string_view value) {
+    options.iceGiven = true;
+    return take(value);
+  };
   return {
       command_line::Flag("--archives", "",
                          "ZIP, LHA/LZH, RAR, 7z and tar files shown as folders (<arc>),\n"
                          "entered with Enter and viewed from as a directory's files, never\n"
                          "unpacked to disk; an archive FILE is started in",
                          options.archives),
-      command_line::Choice("--ice", "auto|on|off",
-                           "iCE colours: attribute bit 7 gives a bright background, not blink;\n"
-                           "auto: for a picture whose SAUCE record asks for them (default off)",
-                           sauce::kIceChoiceWords, options.viewer.ice),
+      ice,
       command_line::Flag("--scroll", "",
                          "each picture drawn on a blank screen; once it is drawn, Up, Down,\n"
                          "PgUp, PgDn, Home and End (and the list's WordStar keys for them)\n"
@@ -37,6 +45,17 @@ std::vector<Option> Table(TermshowOptions& options) {
                            "draw a picture as a modem of N bits per second brought it, 300 to\n"
                            "115200 (10 bits a byte); a key draws the rest at once",
                            kMinBaud, kMaxBaud, options.viewer.baud),
+      command_line::Flag("--canvas", "",
+                         "each picture drawn as an art editor lays it out: as wide as the\n"
+                         "file says, growing downward; BIN, XBin, ADF, IDF, TundraDraw and\n"
+                         "PCBoard shown, iCE colours as the record says unless --ice is\n"
+                         "given; the whole terminal shows it, the list's keys move it, Left\n"
+                         "and Right sideways; any other key ends it",
+                         options.viewer.canvas),
+      command_line::Number("--columns", "N",
+                           "with --canvas, the page's width for a file whose kind does not\n"
+                           "say it, 1 to 4096",
+                           1, kMaxColumns, options.viewer.columns),
       command_line::Flag("--long-names", "",
                          "the list shows each entry's own name, as long as the list can\n"
                          "hold it, and the header the directory's own path, in place of\n"
@@ -66,6 +85,9 @@ std::string ReadTermshowOptions(std::span<const std::string_view> arguments,
        {std::pair{"--help", options.help}, {"--version", options.version}})
     if (std::string alone = command_line::GoesAlone(arguments, name, given); !alone.empty())
       return alone;
+  // A page's iCE colours are the file's to say unless asked otherwise.
+  if (options.viewer.canvas && !options.iceGiven) options.viewer.ice = sauce::IceChoice::kAuto;
+  if (options.viewer.columns > 0 && !options.viewer.canvas) return "--columns needs --canvas";
   return {};
 }
 

@@ -29,11 +29,14 @@ struct TermshowOptions {
   bool titles = false;
   // The options file is not read.
   bool noOptions = false;
+  // --ice was given (on the command line or in the options file): with --canvas, iCE colours
+  // are otherwise as each file says.
+  bool iceGiven = false;
 };
 
 inline constexpr std::string_view kTermshowUsage =
     "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [--long-names]\n"
-    "                [--titles] [--no-options] [DIR | FILE]\n"
+    "                [--titles] [--no-options] [--canvas] [--columns N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 // Reads the arguments (without the program's name) into options: empty when they are sound,

@@ -50,27 +50,55 @@ void CopyToStandardOutput(screen::Screen& screen, std::string_view path) {
   if (opened.Ok()) dos.Close(opened.value);
 }
 
+// A file opened through DOS for reading where it likes (its record at its end, a page's data):
+// its size and a reader function over its handle, closed when it goes.
+class DosFileReader {
+ public:
+  DosFileReader(platform::DosFileSystem& dos, std::string_view path) : dos_(dos) {
+    auto opened = dos.Open(path, platform::dos_mode::kRead);
+    if (!opened.Ok()) return;
+    handle_ = opened.value;
+    opened_ = true;
+    auto size = dos.Seek(handle_, platform::dos_mode::kFromEnd, 0);
+    open_ = size.Ok();
+    size_ = open_ ? size.value : 0;
+  }
+  ~DosFileReader() {
+    if (opened_) dos_.Close(handle_);
+  }
+  DosFileReader(const DosFileReader&) = delete;
+  DosFileReader& operator=(const DosFileReader&) = delete;
+
+  bool Open() const { return open_; }
+  uint64_t Size() const { return size_; }
+  sauce::ReadAtFunction ReadAt() {
+    return [this](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
+      if (!dos_.Seek(handle_, platform::dos_mode::kFromStart, static_cast<int64_t>(offset)).Ok())
+        return 0;
+      size_t taken = 0;
+      while (taken < buffer.size()) {
+        auto read = dos_.Read(handle_, buffer.subspan(taken));
+        if (!read.Ok() || read.value == 0) break;
+        taken += read.value;
+      }
+      return taken;
+    };
+  }
+
+ private:
+  platform::DosFileSystem& dos_;
+  uint16_t handle_ = 0;
+  bool opened_ = false;
+  bool open_ = false;
+  uint64_t size_ = 0;
+};
+
 // A file's SAUCE record read through DOS: absent for a file without one or that cannot be
 // read.
 std::optional<sauce::SauceRecord> SauceOf(screen::Screen& screen, std::string_view path) {
-  platform::DosFileSystem& dos = screen.Machine().Dos();
-  auto opened = dos.Open(path, platform::dos_mode::kRead);
-  if (!opened.Ok()) return std::nullopt;
-  auto size = dos.Seek(opened.value, platform::dos_mode::kFromEnd, 0);
-  const auto readAt = [&dos, &opened](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
-    if (!dos.Seek(opened.value, platform::dos_mode::kFromStart, static_cast<int64_t>(offset)).Ok())
-      return 0;
-    size_t taken = 0;
-    while (taken < buffer.size()) {
-      auto read = dos.Read(opened.value, buffer.subspan(taken));
-      if (!read.Ok() || read.value == 0) break;
-      taken += read.value;
-    }
-    return taken;
-  };
-  auto record = size.Ok() ? sauce::ReadSauce(size.value, readAt) : std::nullopt;
-  dos.Close(opened.value);
-  return record;
+  DosFileReader file(screen.Machine().Dos(), path);
+  if (!file.Open()) return std::nullopt;
+  return sauce::ReadSauce(file.Size(), file.ReadAt());
 }
 
 // Waits for the key that ends the viewing and throws it away, with the keys typed with it; or
@@ -100,6 +128,28 @@ std::optional<picture::ViewStep> AwaitEnd(screen::Screen& screen,
 
 }  // namespace
 
+std::optional<picture::ViewStep> ViewOnPage(screen::Screen& screen, std::string_view path,
+                                            const std::function<bool(picture::ViewStep)>& hasStep) {
+  const FirstByte first = LookAtFirstByte(screen, path);
+  bool known = false;
+  if (first != FirstByte::kUnreadable) {
+    DosFileReader file(screen.Machine().Dos(), path);
+    if (file.Open()) {
+      // The extension is the last name's: a folder's dot says nothing.
+      const size_t slash = path.find_last_of("\\/");
+      const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+      known = screen.Machine().DrawOnPage(name, file.Size(), file.ReadAt());
+    }
+  }
+  if (first == FirstByte::kUnreadable) {
+    screen.ErrorTone();
+    return std::nullopt;
+  }
+  if (!known && first == FirstByte::kOther && !ConfirmView(screen, path)) return std::nullopt;
+  screen.Machine().ShowPage();
+  return AwaitEnd(screen, hasStep);
+}
+
 FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
   platform::DosFileSystem& dos = screen.Machine().Dos();
   auto opened = dos.Open(path, platform::dos_mode::kRead);
@@ -115,6 +165,7 @@ FirstByte LookAtFirstByte(screen::Screen& screen, std::string_view path) {
 std::optional<picture::ViewStep> ViewFile(screen::Screen& screen, std::string_view path,
                                           sauce::IceChoice ice,
                                           const std::function<bool(picture::ViewStep)>& hasStep) {
+  if (screen.Machine().Config().viewer.canvas) return ViewOnPage(screen, path, hasStep);
   switch (LookAtFirstByte(screen, path)) {
     case FirstByte::kUnreadable:
       // Asking whether to show it anyway would say it is no ANSI art, which nobody knows.

@@ -36,4 +36,12 @@ std::optional<picture::ViewStep> ViewFile(
     screen::Screen& screen, std::string_view path, sauce::IceChoice ice = sauce::IceChoice::kOff,
     const std::function<bool(picture::ViewStep)>& hasStep = {});
 
+// With --canvas: the file drawn on an editor's page (platform::Machine::DrawOnPage) and shown
+// in a view of the whole terminal until a key of no move ends it. A file of a known kind is
+// shown at once; any other is asked about as ViewFile asks, and one that cannot be read gets
+// the tone. iCE colours are the page's, as the options and the file say. hasStep as ViewFile.
+std::optional<picture::ViewStep> ViewOnPage(
+    screen::Screen& screen, std::string_view path,
+    const std::function<bool(picture::ViewStep)>& hasStep = {});
+
 }  // namespace app

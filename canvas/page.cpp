@@ -77,4 +77,25 @@ void Page::Clear() {
   rows_ = 0;
 }
 
+const Palette& PaletteOf(const Page& page) {
+  static const Palette kVga = kVgaPalette;
+  return page.palette ? *page.palette : kVga;
+}
+
+AttributeColours AttributeColoursOf(const Page& page, uint8_t attribute) {
+  const bool fiveTwelve = page.font && page.font->glyphCount == 512;
+  return {static_cast<uint8_t>(attribute & (fiveTwelve ? 0x07 : 0x0F)),
+          static_cast<uint8_t>((attribute >> 4) & (page.nonBlink ? 0x0F : 0x07)),
+          !page.nonBlink && (attribute & 0x80) != 0};
+}
+
+CellLook LookOf(const Page& page, int row, int column) {
+  const Palette& palette = PaletteOf(page);
+  const AttributeColours colours = AttributeColoursOf(page, page.At(row, column).attribute);
+  const CellColours own = page.ColoursAt(row, column);
+  return {IsTrueColour(own.foreground) ? RgbOf(own.foreground) : palette[colours.foreground],
+          IsTrueColour(own.background) ? RgbOf(own.background) : palette[colours.background],
+          colours.blink};
+}
+
 }  // namespace canvas

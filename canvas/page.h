@@ -128,4 +128,26 @@ class Page {
   std::vector<CellColours> colours_;
 };
 
+// The colours a cell of the page shows, from the cell's own colours where it has them, else
+// from the page's palette (the VGA's without one of its own): the foreground of bits 0-3 (0-2
+// where a font of 512 glyphs takes bit 3), the background of bits 4-6, or of bits 4-7 where
+// the page's bit 7 is a bright background; blink where it blinks.
+// The palette of the page: the file's own, else the VGA's.
+const Palette& PaletteOf(const Page& page);
+// The palette indices of the colours an attribute shows on the page, and whether it blinks.
+struct AttributeColours {
+  uint8_t foreground = 0;
+  uint8_t background = 0;
+  bool blink = false;
+};
+AttributeColours AttributeColoursOf(const Page& page, uint8_t attribute);
+
+struct CellLook {
+  Rgb foreground;
+  Rgb background;
+  bool blink = false;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+CellLook LookOf(const Page& page, int row, int column);
+
 }  // namespace canvas

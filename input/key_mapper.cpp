@@ -106,6 +106,10 @@ std::optional<picture::ViewMove> ViewMoveOf(uint8_t command) {
       return picture::ViewMove::kTop;
     case CmdEnd:
       return picture::ViewMove::kBottom;
+    case CmdLeft:
+      return picture::ViewMove::kLeft;
+    case CmdRight:
+      return picture::ViewMove::kRight;
     default:
       return std::nullopt;
   }

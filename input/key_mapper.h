@@ -69,7 +69,8 @@ MatchResult MatchKeySequence(std::span<const uint8_t> table, std::span<const uin
 // The keys of a picture's view are the list's: a run of key words typed in the view (the
 // grey keys read as those of the numeric pad) collected as the key mapper collects them and
 // looked up in ChoiceListBindings among the list's moves up, down, by a page and to the ends
-// (CmdUp, CmdDown, CmdPageUp, CmdPageDown, CmdHome, CmdEnd), which move the view the same way.
+// (CmdUp, CmdDown, CmdPageUp, CmdPageDown, CmdHome, CmdEnd), which move the view the same way,
+// and left and right (CmdLeft, CmdRight), which move a view of a wide page sideways.
 // Space alone asks for the next file of the list in the picture's place and Backspace alone
 // (Ctrl-H: the same byte on a terminal) for the previous one, as picture viewers have them;
 // neither moves the list, so no move of the list is lost to them.

@@ -11,8 +11,17 @@
 namespace picture {
 
 // How a key moves the view through the whole picture: a row, a page, to its first rows or
-// its last.
-enum class ViewMove : uint8_t { kRowUp, kRowDown, kPageUp, kPageDown, kTop, kBottom };
+// its last; a column sideways (a page wider than the terminal's view only).
+enum class ViewMove : uint8_t {
+  kRowUp,
+  kRowDown,
+  kPageUp,
+  kPageDown,
+  kTop,
+  kBottom,
+  kLeft,
+  kRight
+};
 
 // The other picture a key asks for: the next file of the list or the previous one.
 enum class ViewStep : uint8_t { kNext, kPrevious };

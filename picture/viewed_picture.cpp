@@ -32,14 +32,14 @@ ViewKey ViewedPicture::Lookup() const {
 }
 
 std::optional<ViewStep> ViewedPicture::StepOf(uint16_t keyWord) const {
-  if (!options_.scroll || keys_ == nullptr) return std::nullopt;
+  if ((!options_.scroll && state_ != State::kPaged) || keys_ == nullptr) return std::nullopt;
   const ViewKey key = keys_(std::span<const uint16_t>(&keyWord, 1));
   if (key.kind != ViewKey::Kind::kStep) return std::nullopt;
   return key.step;
 }
 
 void ViewedPicture::EndView() {
-  if (state_ == State::kViewed) {
+  if (state_ == State::kViewed || state_ == State::kPaged) {
     state_ = State::kDrawn;
     rowsUp_ = 0;
     heldCount_ = 0;
@@ -64,14 +64,20 @@ ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
     keyPassed_ = !step_.has_value();
     return {};
   }
-  if (state_ != State::kViewed) return {};
+  if (state_ != State::kViewed && state_ != State::kPaged) return {};
   if (keys_ != nullptr && heldCount_ < held_.size()) {
     held_[heldCount_++] = keyWord;
     const ViewKey key = Lookup();
     if (key.kind == ViewKey::Kind::kPartial) return {.taken = true, .heldBefore = {}};
-    if (key.kind == ViewKey::Kind::kMove) {
+    // A view of rows as wide as the screen has no sideways: those keys end it.
+    const bool sideways = key.move == ViewMove::kLeft || key.move == ViewMove::kRight;
+    if (key.kind == ViewKey::Kind::kMove && (state_ == State::kPaged || !sideways)) {
       heldCount_ = 0;
-      Move(key.move);
+      if (state_ == State::kPaged) {
+        MovePage(key.move);
+      } else {
+        Move(key.move);
+      }
       return {.taken = true, .heldBefore = {}};
     }
     if (key.kind == ViewKey::Kind::kStep) {
@@ -117,7 +123,60 @@ void ViewedPicture::Move(ViewMove move) {
     case ViewMove::kBottom:
       rowsUp_ = 0;
       break;
+    case ViewMove::kLeft:
+    case ViewMove::kRight:
+      break;
   }
+}
+
+void ViewedPicture::StartPageView(int columns, int rows) {
+  state_ = State::kPaged;
+  pageColumns_ = columns;
+  pageRowCount_ = rows;
+  window_ = {};
+  heldCount_ = 0;
+  step_.reset();
+}
+
+void ViewedPicture::SetWindowSize(int columns, int rows) {
+  windowColumns_ = std::max(1, columns);
+  windowRows_ = std::max(1, rows);
+  ClampWindow();
+}
+
+void ViewedPicture::ClampWindow() {
+  window_.top = std::clamp(window_.top, 0, std::max(0, pageRowCount_ - windowRows_));
+  window_.left = std::clamp(window_.left, 0, std::max(0, pageColumns_ - windowColumns_));
+}
+
+void ViewedPicture::MovePage(ViewMove move) {
+  switch (move) {
+    case ViewMove::kRowUp:
+      --window_.top;
+      break;
+    case ViewMove::kRowDown:
+      ++window_.top;
+      break;
+    case ViewMove::kPageUp:
+      window_.top -= windowRows_;
+      break;
+    case ViewMove::kPageDown:
+      window_.top += windowRows_;
+      break;
+    case ViewMove::kTop:
+      window_.top = 0;
+      break;
+    case ViewMove::kBottom:
+      window_.top = pageRowCount_;
+      break;
+    case ViewMove::kLeft:
+      --window_.left;
+      break;
+    case ViewMove::kRight:
+      ++window_.left;
+      break;
+  }
+  ClampWindow();
 }
 
 size_t ViewedPicture::BytesDue(uint64_t nowMs, size_t most) const {

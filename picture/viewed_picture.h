@@ -31,6 +31,7 @@ class ViewedPicture {
     kDrawing,  // from its first write until the program looks at the keyboard
     kPaced,    // drawing, its bytes at the baud rate, until a key draws the rest at once
     kViewed,   // with scroll: drawn, its view moved by the view's keys until another key
+    kPaged,    // with canvas: drawn on an editor's page, a window of it moved by the view's keys
   };
   // With scroll, a key of another picture (ViewKey::kStep) typed while the picture is viewed,
   // or while it draws before any key that ends it, reaches the program as the first of its
@@ -94,6 +95,20 @@ class ViewedPicture {
     if (state_ == State::kPaced) state_ = State::kDrawing;
   }
 
+  // ---- the view of an editor's page (with canvas): a window of the terminal's size over a
+  // page of any width and height, its top left cell in page rows and columns.
+  struct PageWindow {
+    int top = 0;
+    int left = 0;
+  };
+  // The page, of columns x rows cells, is shown from its top left until a key ends its view.
+  void StartPageView(int columns, int rows);
+  bool PageViewed() const { return state_ == State::kPaged; }
+  // The size of the window in cells: what a move by a screen and to the ends counts with.
+  void SetWindowSize(int columns, int rows);
+  // Where the window stands, within the page (at its top left where the page is smaller).
+  PageWindow CurrentPageWindow() const { return window_; }
+
   // ---- the view, while the picture is viewed; the page alone otherwise.
   // How many of the page's rows a person sees at once (a terminal shorter than the page shows
   // fewer; 0: all of them): the view moves a screen by them, and up past the history's first
@@ -106,6 +121,9 @@ class ViewedPicture {
 
  private:
   void Move(ViewMove move);
+  void MovePage(ViewMove move);
+  // Keeps the window within the page.
+  void ClampWindow();
   // The rows of the page in sight, and the most the view moves up: the history's rows and the
   // page's rows out of sight.
   size_t RowsInSight() const {
@@ -124,6 +142,12 @@ class ViewedPicture {
   size_t pageRows_ = 0;
   size_t rowsInSight_ = 0;
   size_t rowsUp_ = 0;  // how far the view is moved up into the history
+  // The view of a page: the page's size, the window's, and where the window stands.
+  int pageColumns_ = 0;
+  int pageRowCount_ = 0;
+  int windowColumns_ = 80;
+  int windowRows_ = 25;
+  PageWindow window_;
   uint64_t pacingStartMs_ = 0;
   uint64_t pacedBytes_ = 0;  // of the picture so far
   // The keys of a view's sequence typed so far (Ctrl-Q of Ctrl-Q R).

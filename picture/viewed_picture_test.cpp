@@ -21,6 +21,8 @@ constexpr uint16_t kR = 0x1372;
 constexpr uint16_t kX = 0x2D78;
 constexpr uint16_t kPageUp = 0x4900;
 constexpr uint16_t kPageDown = 0x5100;
+constexpr uint16_t kLeft = 0x4B00;
+constexpr uint16_t kRight = 0x4D00;
 constexpr uint16_t kNext = 0x3920;      // Space
 constexpr uint16_t kPrevious = 0x0E08;  // Backspace
 
@@ -34,6 +36,8 @@ ViewKey TestKeys(std::span<const uint16_t> keys) {
   if (keys.size() == 1 && keys[0] == kHome) return {ViewKey::Kind::kMove, ViewMove::kTop};
   if (keys.size() == 1 && keys[0] == kPageUp) return {ViewKey::Kind::kMove, ViewMove::kPageUp};
   if (keys.size() == 1 && keys[0] == kPageDown) return {ViewKey::Kind::kMove, ViewMove::kPageDown};
+  if (keys.size() == 1 && keys[0] == kRight) return {ViewKey::Kind::kMove, ViewMove::kRight};
+  if (keys.size() == 1 && keys[0] == kLeft) return {ViewKey::Kind::kMove, ViewMove::kLeft};
   if (keys.size() == 1 && keys[0] == kPrefix) return {ViewKey::Kind::kPartial, {}};
   if (keys.size() == 2 && keys[0] == kPrefix && keys[1] == kR)
     return {ViewKey::Kind::kMove, ViewMove::kTop};
@@ -268,6 +272,43 @@ TEST(ViewedPicture, WithoutKeysAnyKeyEndsTheView) {
   picture.Looked(false);
   EXPECT_FALSE(picture.Key(kUp).taken);
   EXPECT_EQ(picture.CurrentState(), State::kDrawn);
+}
+
+// A page's view: within the page at every move and every window size, sideways only on a page,
+// Space a step there too, any other key the end of it; in a view of rows Right ends the view.
+TEST(ViewedPicture, APagesWindowStaysWithinThePageAndMovesSidewaysOnlyThere) {
+  ViewedPicture picture(80, {.canvas = true});
+  picture.SetKeys(TestKeys);
+  picture.StartPageView(160, 40);
+  picture.SetWindowSize(80, 25);
+  ASSERT_TRUE(picture.PageViewed());
+  const auto at = [&picture] {
+    return std::pair{picture.CurrentPageWindow().top, picture.CurrentPageWindow().left};
+  };
+  EXPECT_TRUE(picture.Key(kPageDown).taken);
+  EXPECT_EQ(at(), (std::pair{15, 0}));
+  EXPECT_TRUE(picture.Key(kLeft).taken);
+  EXPECT_EQ(at(), (std::pair{15, 0}));
+  for (int i = 0; i < 100; ++i)
+    EXPECT_TRUE(picture.Key(kRight).taken);
+  EXPECT_EQ(at(), (std::pair{15, 80}));
+  picture.SetWindowSize(120, 30);  // the terminal grew: the window stays on the page
+  EXPECT_EQ(at(), (std::pair{10, 40}));
+  EXPECT_TRUE(picture.Key(kUp).taken);
+  EXPECT_EQ(at(), (std::pair{9, 40}));
+  EXPECT_TRUE(picture.Key(kHome).taken);
+  EXPECT_EQ(at(), (std::pair{0, 40}));
+  EXPECT_FALSE(picture.Key(kNext).taken);  // the program's, as the next picture
+  EXPECT_EQ(picture.TakeStep(), ViewStep::kNext);
+  EXPECT_TRUE(picture.PageViewed());
+  EXPECT_FALSE(picture.Key(kX).taken);
+  EXPECT_FALSE(picture.PageViewed());
+
+  ViewedPicture rows = Viewed(true);
+  rows.Looked(false);
+  ASSERT_EQ(rows.CurrentState(), State::kViewed);
+  EXPECT_FALSE(rows.Key(kRight).taken);
+  EXPECT_EQ(rows.CurrentState(), State::kDrawn);
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ struct ViewerOptions {
   // the rest at once (and is taken: it does not reach the program), and so does a Ctrl-Break,
   // which the program gets.
   int baud = 0;
+  // Each picture drawn as an art editor lays it out (a page as wide as the file says, growing
+  // downward, the scene's formats decoded) and shown in a view of the whole terminal: the keys
+  // that move the list move it up and down, Left and Right sideways; any other key ends it.
+  // A file of a known kind is shown without the question. iCE colours as the record says
+  // unless --ice is given.
+  bool canvas = false;
+  // The page's width for a file whose kind does not say it; 0: as the file says.
+  int columns = 0;
 };
 
 }  // namespace picture

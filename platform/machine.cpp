@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dos/host_output.h"
+#include "platform/file_page.h"
 
 namespace platform {
 
@@ -83,8 +84,30 @@ void Machine::KeyboardLooked() {
   picture_.Looked(KeysWaiting() > 0);
 }
 
+bool Machine::DrawOnPage(std::string_view name, uint64_t size,
+                         const sauce::ReadAtFunction& readAt) {
+  pageWindow_.Drop();
+  FilePage drawn = DrawFileOnPage(name, size, readAt,
+                                  {.columns = config_.viewer.columns, .ice = config_.viewer.ice});
+  pageWindow_.Hold(std::move(drawn.page));
+  return drawn.facts.kind != formats::Kind::kUnknown;
+}
+
+void Machine::ShowPage() {
+  picture_.StartPageView(pageWindow_.Held().Width(), pageWindow_.Held().Rows());
+  const FrontEnd::WindowSize window = Front().ViewWindow();
+  picture_.SetWindowSize(window.columns, window.rows);
+}
+
 bool Machine::KeyTaken(uint16_t keyWord) {
+  const bool paged = picture_.PageViewed();
+  if (paged) {
+    // The terminal may have been resized since the view began.
+    const FrontEnd::WindowSize window = Front().ViewWindow();
+    picture_.SetWindowSize(window.columns, window.rows);
+  }
   const picture::ViewedPicture::KeyAnswer answer = picture_.Key(keyWord);
+  if (paged && !picture_.PageViewed()) pageWindow_.Drop();
   if (answer.taken) return true;
   for (const uint16_t held : answer.heldBefore)
     StoreKey(held);

@@ -25,7 +25,9 @@
 #include "picture/viewer_options.h"
 #include "platform/console/console_device.h"
 #include "platform/dos/dos_file_system.h"
+#include "platform/page_window.h"
 #include "platform/pc/pc.h"
+#include "sauce/sauce_record.h"
 
 namespace platform {
 
@@ -90,6 +92,18 @@ class Machine : public Pc {
   PictureView View() const override { return picture_.CurrentView(); }
   void SetRowsInSight(int rows) override { picture_.SetRowsInSight(size_t(std::max(rows, 0))); }
 
+  // ---- with --canvas: a file drawn on an editor's page and shown in a view of the terminal's
+  // size. Draws the file named name of size bytes, read through readAt, on a page that is held
+  // until it is shown; answers whether the file is of a kind known by its record, extension or
+  // signature (a file that is not is drawn as ANSI text all the same).
+  bool DrawOnPage(std::string_view name, uint64_t size, const sauce::ReadAtFunction& readAt);
+  // The view of the page drawn last begins at its top left; the room moves it, and a key that
+  // ends it gives the page's memory back.
+  void ShowPage();
+  const PageWindowSource* ShownPage() const override {
+    return picture_.PageViewed() ? &pageWindow_ : nullptr;
+  }
+
  protected:
   // A look at the keyboard ends a viewed file: a program looks at the keyboard when what it
   // wrote has ended, so the console device drops a sequence the file left unfinished, and the
@@ -111,6 +125,7 @@ class Machine : public Pc {
   DosFileSystem dos_;
   picture::ViewedPicture picture_;
   ConsoleDevice console_{*this, picture_.History()};
+  PageWindow pageWindow_{picture_};
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading a file for its page: a regular file where it lies (platform/dos/host_input), a
-// stream from memory once read whole; the ANSI bytes handed to the page's driver a block at a
-// time up to the first end-of-file byte.
+// stream from memory once read whole; the page drawn as the viewer draws it (platform/file_page).
 #include "render/page_drawing.h"
 
 #include <cerrno>
@@ -9,31 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/decode.h"
-#include "platform/console/page_device.h"
 #include "platform/dos/host_input.h"
 #include "platform/pc/cp437.h"
 
 namespace render {
-namespace {
-
-constexpr size_t kBlockBytes = 4096;
-
-canvas::Page DrawnByTheDriver(const formats::FileFacts& facts, int width,
-                              const sauce::ReadAtFunction& readAt) {
-  platform::PageDevice device(width);
-  std::vector<uint8_t> block(kBlockBytes);
-  for (uint64_t at = 0; at < facts.dataBytes;) {
-    const size_t got =
-        readAt(at, std::span(block).first(std::min<uint64_t>(block.size(), facts.dataBytes - at)));
-    if (got == 0 || device.Write(std::span(block).first(got)) < got) break;
-    at += got;
-  }
-  device.EndOfFile();
-  return std::move(device.Page());
-}
-
-}  // namespace
 
 bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& settings,
               PageDrawing& drawing, std::string& message) {
@@ -61,17 +39,7 @@ bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& sett
     readAt = formats::ReaderOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   }
 
-  formats::FileFacts facts = formats::Recognise(name == "-" ? "" : name, size, readAt);
-  // Whatever is no other kind is drawn as the console draws it.
-  if (settings.columns > 0) facts.width = settings.columns;
-  canvas::Page page = formats::HasPageDecoder(facts.kind)
-                          ? formats::DecodePage(facts, readAt)
-                          : DrawnByTheDriver(facts, facts.width, readAt);
-  if (!formats::HasPageDecoder(facts.kind)) page.nonBlink = facts.ice;
-  if (settings.ice != sauce::IceChoice::kAuto)
-    page.nonBlink = settings.ice == sauce::IceChoice::kOn;
-  drawing.facts = std::move(facts);
-  drawing.page = std::move(page);
+  drawing = platform::DrawFileOnPage(name == "-" ? "" : name, size, readAt, settings);
   return true;
 }
 

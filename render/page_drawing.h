@@ -11,21 +11,13 @@
 
 #include "canvas/page.h"
 #include "formats/file_kind.h"
+#include "platform/file_page.h"
 #include "sauce/ice_choice.h"
 
 namespace render {
 
-struct PageSettings {
-  // The page's width for the kinds whose header does not say it; 0: as the file says.
-  int columns = 0;
-  // iCE colours: kAuto as the file says (its record, or its header), else always or never.
-  sauce::IceChoice ice = sauce::IceChoice::kAuto;
-};
-
-struct PageDrawing {
-  formats::FileFacts facts;
-  canvas::Page page;
-};
+using PageSettings = platform::PageSettings;
+using PageDrawing = platform::FilePage;
 
 // Draws the file (open for reading: a regular file is read where its bytes are, any other
 // stream read whole first) named name (its extension is looked at; "-" has none) on a page.

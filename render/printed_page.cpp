@@ -48,29 +48,6 @@ void AppendGlyphs(std::string& out, const canvas::Page& page, int row) {
 
 }  // namespace
 
-const canvas::Palette& PaletteOf(const canvas::Page& page) {
-  static const canvas::Palette kVga = canvas::kVgaPalette;
-  return page.palette ? *page.palette : kVga;
-}
-
-AttributeColours AttributeColoursOf(const canvas::Page& page, uint8_t attribute) {
-  const bool fiveTwelve = page.font && page.font->glyphCount == 512;
-  return {static_cast<uint8_t>(attribute & (fiveTwelve ? 0x07 : 0x0F)),
-          static_cast<uint8_t>((attribute >> 4) & (page.nonBlink ? 0x0F : 0x07)),
-          !page.nonBlink && (attribute & 0x80) != 0};
-}
-
-CellLook LookOf(const canvas::Page& page, int row, int column) {
-  const canvas::Palette& palette = PaletteOf(page);
-  const AttributeColours colours = AttributeColoursOf(page, page.At(row, column).attribute);
-  const canvas::CellColours own = page.ColoursAt(row, column);
-  return {canvas::IsTrueColour(own.foreground) ? canvas::RgbOf(own.foreground)
-                                               : palette[colours.foreground],
-          canvas::IsTrueColour(own.background) ? canvas::RgbOf(own.background)
-                                               : palette[colours.background],
-          colours.blink};
-}
-
 std::string PrintPageInColour(const canvas::Page& page, const platform::ColourCodes& codes) {
   std::string out;
   for (int row = 0; row < page.Rows(); ++row) {

@@ -10,27 +10,12 @@
 
 namespace render {
 
-// The colours a cell of the page shows, from the cell's own colours where it has them, else
-// from the page's palette (the VGA's without one of its own): the foreground of bits 0-3 (0-2
-// where a font of 512 glyphs takes bit 3), the background of bits 4-6, or of bits 4-7 where
-// the page's bit 7 is a bright background; blink where it blinks.
-// The palette of the page: the file's own, else the VGA's.
-const canvas::Palette& PaletteOf(const canvas::Page& page);
-// The palette indices of the colours an attribute shows on the page, and whether it blinks.
-struct AttributeColours {
-  uint8_t foreground = 0;
-  uint8_t background = 0;
-  bool blink = false;
-};
-AttributeColours AttributeColoursOf(const canvas::Page& page, uint8_t attribute);
-
-struct CellLook {
-  canvas::Rgb foreground;
-  canvas::Rgb background;
-  bool blink = false;
-  friend bool operator==(const CellLook&, const CellLook&) = default;
-};
-CellLook LookOf(const canvas::Page& page, int row, int column);
+// The colours a cell of the page shows (canvas/page), as the picture and the printing take them.
+using canvas::AttributeColours;
+using canvas::AttributeColoursOf;
+using canvas::CellLook;
+using canvas::LookOf;
+using canvas::PaletteOf;
 
 // Each row's glyphs as UTF-8, each run of cells that look alike after an SGR sequence that
 // resets and sets their colours, and blink (5); each row ends with ESC [ 0 m. The colours at

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: termshow [--archives] [--ice auto|on|off] [--scroll] [--baud N] [--long-names]\n"
-    "                [--titles] [--no-options] [DIR | FILE]\n"
+    "                [--titles] [--no-options] [--canvas] [--columns N] [DIR | FILE]\n"
     "       termshow --help | --version\n";
 
 class CommandLine : public testing::Test {

@@ -46,10 +46,34 @@ struct Frame {
   // rowsAbovePage + r); 0 for a screen.
   uint16_t rowsAbovePage = 0;
 
+  // A window of an editor's page (see PageWindowSource): every cell's colours as 24-bit RGB
+  // (0xRRGGBB), foreground then background, two a cell in the order of cells; empty for a
+  // screen of video memory, whose attributes give its colours. In a page's window attribute
+  // bit 7 is blink only where blink is set.
+  std::vector<uint32_t> rgb{};
+  // Which page and where its window stands (page rows and columns of the frame's top left);
+  // page null for a screen. A presenter that sees the window of the same page move by a few
+  // rows scrolls its rows.
+  struct PagePlace {
+    const void* page = nullptr;
+    int top = 0;
+    int left = 0;
+  };
+  PagePlace pagePlace{};
+
   uint8_t CharAt(int row, int column) const { return cells[(row * columns + column) * 2]; }
   uint8_t AttrAt(int row, int column) const { return cells[(row * columns + column) * 2 + 1]; }
   // The characters of one 0-based row as bytes.
   std::string RowText(int row) const;
+};
+
+// A page shown in place of the screen (an art editor's page of any size, in a view of the
+// terminal's size): the frame of the window of columns x rows cells where the view stands,
+// cells beyond the page blank and black, the cursor hidden.
+class PageWindowSource {
+ public:
+  virtual ~PageWindowSource() = default;
+  virtual void ComposeWindow(Frame& frame, int columns, int rows) const = 0;
 };
 
 // Captures the displayed page of a PC as a frame, as its view shows it (Pc::View): moved up

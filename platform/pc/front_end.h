@@ -37,6 +37,13 @@ class FrontEnd {
   // Cheap when nothing is pending.
   virtual void WhileBusy(const Pc& pc, int writableFd) = 0;
 
+  // The size in cells of the view a page is shown in (ShownPage): the whole terminal.
+  struct WindowSize {
+    int columns = 80;
+    int rows = 25;
+  };
+  virtual WindowSize ViewWindow() const { return {}; }
+
   // Rings the terminal bell once.
   virtual void Bell() = 0;
 

@@ -58,6 +58,8 @@ constexpr uint16_t kCharHeight = 0x85;      // word: scan lines per character
 
 // How the PC is built: the size of the text screen, whether the display has colour, and the
 // run-time heap's budget.
+class PageWindowSource;
+
 struct PcConfig {
   uint16_t rows = 25;       // 25 to 255
   bool monochrome = false;  // monochrome adapter in mode 7 instead of VGA colour mode 3
@@ -143,6 +145,8 @@ class Pc {
   // default; the machine, whose picture room keeps a picture's rows, says otherwise.
   using PictureView = picture::View;
   virtual PictureView View() const { return {}; }
+  // A page shown in place of the screen (with --canvas), null while the screen is shown.
+  virtual const PageWindowSource* ShownPage() const { return nullptr; }
   // How many of the screen's rows a person sees at once, as the front end says (a terminal
   // shorter than the screen shows fewer): a picture's view moves by them and reaches every row.
   // Nothing by default; the machine tells its picture room.

@@ -37,7 +37,11 @@ HeadlessFrontEnd& HeadlessFrontEnd::Then(std::function<void(Pc&)> step) {
 }
 
 void HeadlessFrontEnd::Present(const Pc& machine) {
-  lastFrame_ = CaptureFrame(machine);
+  if (const PageWindowSource* page = machine.ShownPage()) {
+    page->ComposeWindow(lastFrame_, window_.columns, window_.rows);
+  } else {
+    lastFrame_ = CaptureFrame(machine);
+  }
   ++presentCount_;
 }
 

@@ -44,6 +44,12 @@ class HeadlessFrontEnd : public FrontEnd {
   // place for a test to look at video memory or change the machine.
   HeadlessFrontEnd& Then(std::function<void(Pc&)> step);
 
+  // The size of the view a page is shown in (with --canvas): 80x25 unless set.
+  HeadlessFrontEnd& Window(int columns, int rows) {
+    window_ = {.columns = columns, .rows = rows};
+    return *this;
+  }
+
   bool ScriptDone() const { return script_.empty() && pendingKeys_.empty(); }
 
   // ---- what happened
@@ -62,6 +68,7 @@ class HeadlessFrontEnd : public FrontEnd {
   void TakeTypedKeys(Pc& pc) override;
   // Nothing arrives while the program is busy; a descriptor is written to as it comes.
   void WhileBusy(const Pc&, int) override {}
+  WindowSize ViewWindow() const override { return window_; }
   void Bell() override { ++bellCount_; }
   uint64_t NowMs() override { return nowMs_; }
   void Sleep(uint32_t delayMs) override;
@@ -80,6 +87,7 @@ class HeadlessFrontEnd : public FrontEnd {
   std::deque<Event> script_;
   std::deque<uint16_t> pendingKeys_;
   Frame lastFrame_;
+  WindowSize window_;
   int presentCount_ = 0;
   int bellCount_ = 0;
   uint64_t nowMs_ = 0;

@@ -53,6 +53,42 @@ uint8_t NearestXterm256(Rgb rgb) {
   return static_cast<uint8_t>(best);
 }
 
+namespace {
+
+// SGR 38;2 / 48;2 with the exact components.
+std::string DirectSgr(Rgb rgb, bool background) {
+  return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb.r) + ";" +
+         std::to_string(rgb.g) + ";" + std::to_string(rgb.b);
+}
+
+}  // namespace
+
+std::string SgrRgb(ColourDepth depth, Rgb rgb, bool background, bool brightBackgrounds,
+                   bool* bold) {
+  *bold = false;
+  switch (depth) {
+    case ColourDepth::kNone:
+      return {};
+    case ColourDepth::kDirect:
+      return DirectSgr(rgb, background);
+    case ColourDepth::k256:
+      // The VGA colours as the screen's are set, so a page in them looks as a screen does.
+      for (uint8_t c = 0; c < 16; ++c)
+        if (kVgaPalette[c] == rgb) return SgrColour(depth, c, background);
+      return std::string(background ? "48;5;" : "38;5;") + std::to_string(NearestXterm256(rgb));
+    case ColourDepth::k16:
+    case ColourDepth::k8:
+      break;
+  }
+  uint8_t nearest = 0;
+  for (uint8_t c = 1; c < 16; ++c)
+    if (SquaredDistance(rgb, kVgaPalette[c]) < SquaredDistance(rgb, kVgaPalette[nearest]))
+      nearest = c;
+  if (background && (depth == ColourDepth::k8 || !brightBackgrounds)) nearest &= 7;
+  if (!background && depth == ColourDepth::k8 && nearest >= 8) *bold = true;
+  return SgrColour(depth, nearest, background);
+}
+
 std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background) {
   pcColour &= 0x0F;
   const Rgb rgb = kVgaPalette[pcColour];
@@ -60,8 +96,7 @@ std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background) {
     case ColourDepth::kNone:
       return {};
     case ColourDepth::kDirect:
-      return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb.r) + ";" +
-             std::to_string(rgb.g) + ";" + std::to_string(rgb.b);
+      return DirectSgr(rgb, background);
     case ColourDepth::k256: {
       static const std::array<uint8_t, 16> kIndex = [] {
         std::array<uint8_t, 16> index{};

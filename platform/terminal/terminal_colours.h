@@ -38,6 +38,12 @@ uint8_t NearestXterm256(Rgb rgb);
 // colour is its dark form: the presenter adds bold to a bright foreground.
 std::string SgrColour(ColourDepth depth, uint8_t pcColour, bool background);
 
+// The SGR parameters that set a 24-bit colour (an editor's page's) as foreground or background
+// at a depth: exact in direct colour, the nearest of the 256-colour palette's cube and greys at
+// 256, the nearest PC colour at 16 and 8 (as SgrColour sets it: a bright background its dark
+// form unless brightBackgrounds, a bright foreground at 8 its dark form with *bold set).
+std::string SgrRgb(ColourDepth depth, Rgb rgb, bool background, bool brightBackgrounds, bool* bold);
+
 // The SGR parameters of every PC colour at one depth, worked out once, and the colour each
 // sets: a bright foreground at 8 colours is set as its dark form (with bold), a bright
 // background as its dark form unless the terminal shows bright backgrounds (SGR 100-107 at 16

@@ -15,6 +15,7 @@
 
 #include "platform/pc/frame.h"
 #include "platform/terminal/escape_forms.h"
+#include "platform/terminal/page_presenter.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_presenter.h"
@@ -46,11 +47,15 @@ bool IsControllingTerminal(int fd) {
 
 struct TerminalFrontEnd::State {
   State(std::unique_ptr<TerminalSession> s, const TerminalCaps& c)
-      : session(std::move(s)), caps(c), presenter(c), decoder(c.keys) {}
+      : session(std::move(s)), caps(c), presenter(c), pagePresenter(c), decoder(c.keys) {}
 
   std::unique_ptr<TerminalSession> session;
   TerminalCaps caps;
   TerminalPresenter presenter;
+  // An editor's page shown in place of the screen (with --canvas) has a presenter of its own;
+  // the screen's is sent whole again when the page's view ends.
+  PagePresenter pagePresenter;
+  const Pc* pageShownBy = nullptr;  // the machine whose page is on the terminal, or null
   KeyDecoder decoder;
   Frame frame;  // the last frame captured, its memory kept for the next
   std::deque<uint16_t> pendingKeys;
@@ -76,6 +81,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   State& s = *front->state_;
   s.session->Size(&s.startColumns, &s.startRows);
   s.presenter.SetTerminalSize(s.startColumns, s.startRows);
+  s.pagePresenter.SetTerminalSize(s.startColumns, s.startRows);
   s.terminalRows = s.startRows;
   s.standardOutputIsTerminal = IsControllingTerminal(STDOUT_FILENO);
 
@@ -116,7 +122,7 @@ void TerminalFrontEnd::Restore() {
 
 void TerminalFrontEnd::Flush() {
   State& s = *state_;
-  std::string& out = s.presenter.Output();
+  std::string& out = s.pageShownBy != nullptr ? s.pagePresenter.Output() : s.presenter.Output();
   if (out.empty() || s.restored) {
     out.clear();
     return;
@@ -126,6 +132,7 @@ void TerminalFrontEnd::Flush() {
   if (!written) {
     // Part of the frame may be missing: the next one is sent whole.
     s.presenter.Invalidate();
+    s.pagePresenter.Invalidate();
     if (TerminalSession::SignalPending()) ServiceSignals();
   }
 }
@@ -157,14 +164,48 @@ TerminalFrontEnd::Redraw TerminalFrontEnd::TakeSignals() {
   int rows = 25;
   s.session->Size(&columns, &rows);
   s.presenter.SetTerminalSize(columns, rows);
+  s.pagePresenter.SetTerminalSize(columns, rows);
   s.terminalRows = rows;
   return redraw;
 }
 
 void TerminalFrontEnd::ServiceSignals() {
   if (TakeSignals() == Redraw::kNone) return;
-  state_->presenter.Refresh(NowMs());
+  State& s = *state_;
+  if (s.pageShownBy != nullptr) {
+    // The page's window at the terminal's new size.
+    PresentPage(*s.pageShownBy);
+    return;
+  }
+  s.presenter.Refresh(NowMs());
   Flush();
+}
+
+FrontEnd::WindowSize TerminalFrontEnd::ViewWindow() const {
+  int columns = 80;
+  int rows = 25;
+  state_->session->Size(&columns, &rows);
+  return {.columns = std::max(columns, 1), .rows = std::max(rows, 1)};
+}
+
+bool TerminalFrontEnd::PresentPage(const Pc& machine) {
+  State& s = *state_;
+  const PageWindowSource* page = machine.ShownPage();
+  if (page == nullptr) {
+    if (s.pageShownBy != nullptr) {
+      // The screen comes back whole, as it was before the page.
+      s.pageShownBy = nullptr;
+      s.presenter.Invalidate();
+    }
+    return false;
+  }
+  if (s.pageShownBy == nullptr) s.pagePresenter.Invalidate();
+  s.pageShownBy = &machine;
+  const WindowSize window = ViewWindow();
+  page->ComposeWindow(s.frame, window.columns, window.rows);
+  s.pagePresenter.Present(s.frame);
+  Flush();
+  return true;
 }
 
 void TerminalFrontEnd::WhileBusy(const Pc& machine, int writableFd) {
@@ -182,6 +223,7 @@ void TerminalFrontEnd::WhileBusy(const Pc& machine, int writableFd) {
 void TerminalFrontEnd::Present(const Pc& machine) {
   ServiceSignals();
   State& s = *state_;
+  if (PresentPage(machine)) return;
   CaptureFrame(machine, s.frame);
   s.presenter.Present(s.frame, NowMs());
   Flush();
@@ -253,7 +295,7 @@ void TerminalFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
     if (timeoutMs >= 0 && now >= start + uint64_t(timeoutMs)) return;
     int wait = timeoutMs < 0 ? -1 : int(start + uint64_t(timeoutMs) - now);
     wait = EarlierWait(wait, s.decoder.MsUntilExpiry(now));
-    wait = EarlierWait(wait, s.presenter.MsUntilRefresh(now));
+    if (s.pageShownBy == nullptr) wait = EarlierWait(wait, s.presenter.MsUntilRefresh(now));
     const TerminalSession::Wake wake = s.session->Wait(wait);
     if (wake == TerminalSession::Wake::kHangup) {
       s.restored = true;
@@ -261,7 +303,7 @@ void TerminalFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
     }
     readable = wake == TerminalSession::Wake::kInput;
     // While the program waits, blinking cells go on blinking.
-    if (s.presenter.MsUntilRefresh(NowMs()) == 0) {
+    if (s.pageShownBy == nullptr && s.presenter.MsUntilRefresh(NowMs()) == 0) {
       s.presenter.Refresh(NowMs());
       Flush();
     }

@@ -37,6 +37,8 @@ class TerminalFrontEnd : public FrontEnd {
   void Present(const Pc& machine) override;
   void PumpInput(Pc& machine, int timeoutMs) override;
   void WhileBusy(const Pc& machine, int writableFd) override;
+  // The whole terminal.
+  WindowSize ViewWindow() const override;
   void Bell() override;
   uint64_t NowMs() override;
   void Sleep(uint32_t delayMs) override;
@@ -51,6 +53,9 @@ class TerminalFrontEnd : public FrontEnd {
   Redraw TakeSignals();
   // TakeSignals, then the last frame again when it must be sent.
   void ServiceSignals();
+  // Shows the machine's page (with --canvas) in place of its screen; false when it shows
+  // none, the screen then to be sent whole again if a page was on the terminal.
+  bool PresentPage(const Pc& machine);
   // Writes what the presenter has to say in one write.
   void Flush();
   // Reads the terminal's input into pending keys when it is readable, and takes the keys
