@@ -1015,9 +1015,20 @@ class ScrollingPicture {
 // never scrolled by a glyph and is left without a scroll region. Where it can scroll the screen's
 // rows, the playback costs about the rows that come in, a fraction of what it costs where it
 // cannot.
-TEST(PresenterOnAModelTerminal, AScrollingScreenIsScrolledOnTheTerminalAndOnlyNewRowsAreSent) {
-  for (ColourDepth depth : {ColourDepth::k16, ColourDepth::k256, ColourDepth::kDirect}) {
-    for (bool blink : {true, false}) {
+// One depth and blink mode a test, so that each stays within the test time limit under the
+// sanitizers.
+class ScrollingScreenOnAModelTerminal
+    : public testing::TestWithParam<std::tuple<ColourDepth, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(DepthsAndBlink, ScrollingScreenOnAModelTerminal,
+                         testing::Combine(testing::Values(ColourDepth::k16, ColourDepth::k256,
+                                                          ColourDepth::kDirect),
+                                          testing::Bool()));
+
+TEST_P(ScrollingScreenOnAModelTerminal, IsScrolledOnTheTerminalAndOnlyNewRowsAreSent) {
+  const auto [depth, blink] = GetParam();
+  {
+    {
       size_t withScroll = 0, without = 0;
       for (int terminalKind = 0; terminalKind < 6; ++terminalKind) {
         // 0: 80x25; 1: 100x30 with csr; 2: 100x30 without; 3: 80x25 without csr; 4: 100x25;
