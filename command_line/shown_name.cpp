@@ -5,35 +5,17 @@
 
 #include <cstdint>
 
+#include "command_line/utf8.h"
+
 namespace command_line {
 namespace {
 
-// The length of the valid UTF-8 character at the start of text that is not a C1 control, or 0.
+// The length of the valid UTF-8 character of two or more bytes at the start of text that is
+// not a C1 control, or 0.
 size_t PrintableCharacterLength(std::string_view text) {
-  const auto byte = [&text](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(0);
   size_t length = 0;
-  uint32_t code = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    code = lead & 0x1fU;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    code = lead & 0x0fU;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    code = lead & 0x07U;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xc0U) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3fU);
-  }
-  const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
-  if (code <= 0x9f) return 0;  // a C1 control
+  const char32_t code = DecodeUtf8(text, length);
+  if (length < 2 || code <= 0x9f) return 0;  // ASCII is not asked of it; 0x80-0x9F are C1
   return length;
 }
 
