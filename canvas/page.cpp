@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The page's growth within its bound: its cells and colours are reserved as they grow, never
-// beyond what MaxRows() rows take, so the page's memory stays within kMaxPageBytes.
+// The page's growth within its bound: its cells and colours are held in blocks of rows made as
+// the rows are reached, never beyond what MaxRows() rows take, so the page's memory stays
+// within kMaxPageBytes.
 #include "canvas/page.h"
 
 #include <algorithm>
@@ -10,15 +11,6 @@ namespace canvas {
 namespace {
 
 constexpr size_t kMostBytesOfACell = sizeof(Cell) + sizeof(CellColours);
-
-// Makes cells hold count entries, new ones fill, growing its capacity by doubling but never
-// beyond most.
-template <typename T>
-void GrowTo(std::vector<T>& cells, size_t count, size_t most, const T& fill) {
-  if (count > cells.capacity())
-    cells.reserve(std::min(std::max(count, cells.capacity() * 2), most));
-  cells.resize(count, fill);
-}
 
 }  // namespace
 
@@ -49,14 +41,27 @@ uint8_t NearestVgaColour(Rgb colour) {
 
 Page::Page(int width)
     : width_(std::clamp(width, 1, kMaxColumns)),
-      maxRows_(static_cast<int>(kMaxPageBytes / (size_t(width_) * kMostBytesOfACell))) {}
+      maxRows_(static_cast<int>(kMaxPageBytes / (size_t(width_) * kMostBytesOfACell))) {
+  while ((width_ << blockShift_) < kBlockCells)
+    ++blockShift_;
+}
+
+template <typename T>
+void Page::AddBlock(Blocks<T>& blocks) {
+  const int first = static_cast<int>(blocks.size()) * BlockRows();
+  const size_t cells = size_t(std::min(BlockRows(), maxRows_ - first)) * size_t(width_);
+  // Cell and CellColours start blank: making the block fills it.
+  blocks.push_back(std::make_unique<T[]>(cells));
+  heldBytes_ += cells * sizeof(T);
+}
 
 bool Page::Reach(int rows) {
   const int kept = std::min(rows, maxRows_);
   if (kept > rows_) {
-    const size_t most = size_t(maxRows_) * size_t(width_);
-    GrowTo(cells_, size_t(kept) * size_t(width_), most, kBlankCell);
-    if (!colours_.empty()) GrowTo(colours_, cells_.size(), most, CellColours{});
+    while (cellBlocks_.size() * size_t(BlockRows()) < size_t(kept)) {
+      AddBlock(cellBlocks_);
+      if (!colourBlocks_.empty()) AddBlock(colourBlocks_);
+    }
     rows_ = kept;
   }
   return kept == rows;
@@ -64,16 +69,18 @@ bool Page::Reach(int rows) {
 
 void Page::SetColours(int row, int column, CellColours colours) {
   assert(Holds(row, column));
-  if (colours_.empty()) {
+  if (colourBlocks_.empty()) {
     if (colours == CellColours{}) return;
-    GrowTo(colours_, cells_.size(), size_t(maxRows_) * size_t(width_), CellColours{});
+    while (colourBlocks_.size() < cellBlocks_.size())
+      AddBlock(colourBlocks_);
   }
-  colours_[Index(row, column)] = colours;
+  RowOf(colourBlocks_, row)[column] = colours;
 }
 
 void Page::Clear() {
-  cells_.clear();
-  colours_.clear();
+  cellBlocks_.clear();
+  colourBlocks_.clear();
+  heldBytes_ = 0;
   rows_ = 0;
 }
 

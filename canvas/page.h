@@ -2,13 +2,13 @@
 // An art editor's page: a picture as wide as its file says, rows of (character, attribute)
 // cells that come into being as they are reached, blank and black, and grow downward up to a
 // memory bound; with the 24-bit colours, the palette and the font of the file where it has
-// them. Rows and columns are 0-based from the page's top left; a cell index is
-// row * width + column.
+// them. Rows and columns are 0-based from the page's top left.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,15 +94,16 @@ class Page {
     return row >= 0 && row < rows_ && column >= 0 && column < width_;
   }
 
-  const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
-  Cell& At(int row, int column) { return cells_[Index(row, column)]; }
-  const std::vector<Cell>& Cells() const { return cells_; }
+  const Cell& At(int row, int column) const { return RowOf(cellBlocks_, row)[column]; }
+  Cell& At(int row, int column) { return RowOf(cellBlocks_, row)[column]; }
+  // The bytes the page holds for its cells and colours, rows not yet reached included.
+  size_t HeldBytes() const { return heldBytes_; }
 
   // Whether cells have colours of their own (the colours are then one a cell).
-  bool HasColours() const { return !colours_.empty(); }
+  bool HasColours() const { return !colourBlocks_.empty(); }
   // The cell's own colours; both kNoColour while the page has none.
   CellColours ColoursAt(int row, int column) const {
-    return colours_.empty() ? CellColours{} : colours_[Index(row, column)];
+    return colourBlocks_.empty() ? CellColours{} : RowOf(colourBlocks_, row)[column];
   }
   // Gives the cell colours of its own (the page then keeps colours for every cell).
   void SetColours(int row, int column, CellColours colours);
@@ -119,13 +120,31 @@ class Page {
   bool nonBlink = false;
 
  private:
-  size_t Index(int row, int column) const { return size_t(row) * size_t(width_) + size_t(column); }
+  // The rows are held in blocks of 1 << blockShift_ rows (of at least kBlockCells cells),
+  // each made blank when it is made, so a growing page never copies or refills the rows it
+  // has.
+  static constexpr int kBlockCells = 8192;
+  template <typename T>
+  using Blocks = std::vector<std::unique_ptr<T[]>>;
+
+  int BlockRows() const { return 1 << blockShift_; }
+  template <typename T>
+  T* RowOf(const Blocks<T>& blocks, int row) const {
+    return blocks[size_t(row >> blockShift_)].get() +
+           size_t(row & (BlockRows() - 1)) * size_t(width_);
+  }
+  // Adds to blocks the block after its last: as many rows as the bound leaves, BlockRows() at
+  // most.
+  template <typename T>
+  void AddBlock(Blocks<T>& blocks);
 
   int width_;
   int rows_ = 0;
   int maxRows_;
-  std::vector<Cell> cells_;
-  std::vector<CellColours> colours_;
+  int blockShift_ = 0;
+  size_t heldBytes_ = 0;
+  Blocks<Cell> cellBlocks_;
+  Blocks<CellColours> colourBlocks_;
 };
 
 // The colours a cell of the page shows, from the cell's own colours where it has them, else

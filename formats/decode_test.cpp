@@ -539,8 +539,8 @@ TEST(DamagedFiles, EveryKindCutAtEveryLengthIsReadWithinItsData) {
       SCOPED_TRACE(name + " cut to " + std::to_string(length));
       const Page cut = Decoded(name, whole.substr(0, length));
       // No more cells than the bytes could give (a run gives at most its count).
-      ASSERT_LE(cut.Cells().size(), full.Cells().size() + length + size_t(cut.Width()));
-      ASSERT_EQ(cut.Cells().size(), size_t(cut.Rows()) * size_t(cut.Width()));
+      ASSERT_LE(size_t(cut.Rows()) * size_t(cut.Width()),
+                size_t(full.Rows()) * size_t(full.Width()) + length + size_t(cut.Width()));
     }
   }
 }
@@ -571,7 +571,7 @@ TEST(PageBound, ABinFarLargerThanThePageKeepsTheBoundAndCountsTheRest) {
   EXPECT_EQ(page.Rows(), page.MaxRows());
   const uint64_t rows = facts.dataBytes / 2 / 4096;
   EXPECT_EQ(page.omittedRows, rows - uint64_t(page.Rows()));
-  EXPECT_LE(page.Cells().capacity() * sizeof(canvas::Cell), canvas::kMaxPageBytes);
+  EXPECT_LE(page.HeldBytes(), canvas::kMaxPageBytes);
   EXPECT_EQ(page.At(page.Rows() - 1, 4095), (canvas::Cell{'A', 0x1F}));
 }
 
@@ -596,9 +596,8 @@ TEST(PageBound, TundraColoursStayWithinTheBoundToo) {
   const Page page = DecodePage(facts, Endless("\x18TUNDRA24", "x", facts.dataBytes));
   EXPECT_EQ(page.Rows(), page.MaxRows());
   EXPECT_EQ(page.omittedRows, 2000u - uint64_t(page.Rows()));
-  EXPECT_LE(page.Cells().capacity() * sizeof(canvas::Cell) +
-                size_t(page.Rows()) * 4096 * sizeof(canvas::CellColours),
-            canvas::kMaxPageBytes);
+  EXPECT_TRUE(page.HasColours());
+  EXPECT_LE(page.HeldBytes(), canvas::kMaxPageBytes);
 }
 
 // ---- the corpus

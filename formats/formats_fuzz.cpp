@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const canvas::Page page = formats::DecodePage(facts, Within(file, facts.dataBytes));
   Check(page.Width() >= 1 && page.Width() <= canvas::kMaxColumns);
   Check(page.Rows() >= 0 && page.Rows() <= page.MaxRows());
-  Check(page.Cells().size() == size_t(page.Rows()) * size_t(page.Width()));
-  Check(page.Cells().capacity() <= size_t(page.MaxRows()) * size_t(page.Width()));
+  Check(page.HeldBytes() <= canvas::kMaxPageBytes);
   if (page.font) {
     Check(page.font->height >= 1 && page.font->height <= 32);
     Check(page.font->glyphCount == 256 || page.font->glyphCount == 512);
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(page.omittedRows == 0 || page.Rows() == page.MaxRows());
   // Cells as they are stored take two bytes each; the last row may be cut short.
   if (facts.kind == formats::Kind::kBinaryText || facts.kind == formats::Kind::kArtworx)
-    Check(page.Cells().size() < facts.dataBytes / 2 + size_t(page.Width()));
+    Check(size_t(page.Rows()) * size_t(page.Width()) < facts.dataBytes / 2 + size_t(page.Width()));
   if (facts.kind != formats::Kind::kTundraDraw) Check(!page.HasColours());
   return 0;
 }

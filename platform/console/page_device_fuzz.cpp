@@ -27,13 +27,13 @@ void Require(bool condition) {
 }
 
 bool SamePage(const canvas::Page& a, const canvas::Page& b) {
-  if (a.Width() != b.Width() || a.Rows() != b.Rows() || a.omittedRows != b.omittedRows ||
-      a.Cells() != b.Cells())
+  if (a.Width() != b.Width() || a.Rows() != b.Rows() || a.omittedRows != b.omittedRows)
     return false;
-  if (!a.HasColours() && !b.HasColours()) return true;
   for (int row = 0; row < a.Rows(); ++row)
     for (int column = 0; column < a.Width(); ++column)
-      if (a.ColoursAt(row, column) != b.ColoursAt(row, column)) return false;
+      if (a.At(row, column) != b.At(row, column) ||
+          a.ColoursAt(row, column) != b.ColoursAt(row, column))
+        return false;
   return true;
 }
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(SamePage(page, twice.Page()));
   Require(page.Width() == width);
   Require(page.Rows() <= page.MaxRows());
-  Require(page.Cells().size() == size_t(page.Rows()) * size_t(page.Width()));
+  Require(page.HeldBytes() <= canvas::kMaxPageBytes);
   Require(page.omittedRows == 0 || page.Rows() == page.MaxRows());
   return 0;
 }
