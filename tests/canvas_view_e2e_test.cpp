@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // End-to-end tests of the real program in tmux with --canvas: a picture 160 columns wide (its
-// SAUCE record says so) shown whole at 200x60, moved sideways and down at 80x25, its 24-bit
-// colours exact, and the list back as it was. Pane rows and columns are 0-based.
+// SAUCE record says so) shown whole at 200x60, moved sideways and down at 80x25 and at 80x24
+// (the terminal's own rows), its 24-bit colours exact, and the list back as it was. Pane rows and
+// columns are 0-based.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +113,40 @@ TEST_F(CanvasViewInPane, At80x25RightAndLeftMoveSidewaysAndTheListsKeysDown) {
   for (int i = 0; i < 90; ++i)
     ASSERT_TRUE(tmux_->SendKey("Right"));
   EXPECT_TRUE(ShowsPage(15, 80, 80, 25)) << Text();
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
+  EndWithEsc();
+}
+
+// At 80x24, the size most terminals open at, the view has the terminal's 24 rows: its end is
+// the page's row 16, one further down than at 80x25. (The title's last row, "Press any key",
+// is out of sight there: the title is left by its first rows.)
+TEST_F(CanvasViewInPane, At80x24TheViewUsesTheTerminalsRowsAndTheListComesBack) {
+  platform::testing::TempTree tree;
+  tree.File("wide.ans", WidePicture());
+  Start({.columns = 80,
+         .rows = 24,
+         .environment = kTrueColour,
+         .directory = tree.Root(),
+         .arguments = {"--canvas"}},
+        testsupport::Until::kRunning);
+  ASSERT_TRUE(tmux_->Watch(80, 24));
+  ASSERT_TRUE(tmux_->WaitForText("ANSI file viewer")) << Text();
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  ASSERT_TRUE(tmux_->WaitForText("wide.ans")) << Text();
+  const std::string list = tmux_->SeenSettled();
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  EXPECT_TRUE(ShowsPage(0, 0, 80, 24)) << Text();
+  const struct {
+    const char* key;
+    int top;
+    int left;
+  } moves[] = {{"Down", 1, 0}, {"End", 16, 0}, {"Right", 16, 1}, {"PageUp", 0, 1}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.key);
+    ASSERT_TRUE(tmux_->SendKey(move.key));
+    EXPECT_TRUE(ShowsPage(move.top, move.left, 80, 24)) << Text();
+  }
   ASSERT_TRUE(tmux_->SendKey("Escape"));
   EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
   EndWithEsc();
