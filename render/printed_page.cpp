@@ -24,7 +24,8 @@ std::string Colour(const platform::ColourCodes& codes, canvas::Rgb rgb, bool bac
     case platform::ColourDepth::k8: {
       const uint8_t pc = canvas::NearestVgaColour(rgb);
       if (!background) return codes.Foreground(pc) + (codes.BoldFor(pc) ? ";1" : "");
-      return codes.Background(pc);
+      // A bright background as the terminal shows it: its dark form where it has none.
+      return codes.Background(codes.BackgroundSet(pc));
     }
     case platform::ColourDepth::kNone:
       break;
