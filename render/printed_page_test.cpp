@@ -2,8 +2,9 @@
 // The colour form of a printed page against termshow's view of it: a page of every attribute
 // and of colours of its own, printed at each depth of --colours and of a terminal type, and
 // shown through its window by the page presenter on a terminal of that depth, looks the same
-// cell for cell on a model terminal (glyph, colours, bold), with blinking on and off. Rows
-// and columns are 0-based from the page's top left.
+// cell for cell on a model terminal (glyph, colours, bold), with blinking on and off; without
+// colour a glyph in its background's colour is not seen. Rows and columns are 0-based from the
+// page's top left.
 #include "render/printed_page.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,8 @@ testsupport::TerminalModel ShowViewed(canvas::Page page, const platform::Termina
 }
 
 TEST(PrintedPage, EveryDepthLooksAsTheViewShowsIt) {
-  // Each depth by name, against an xterm of that depth; and the depth of a terminal type,
-  // against termshow's capabilities of that terminal (xterm: 16 colours, no bright
+  // Each depth by name (none too), against an xterm of that depth; and the depth of a terminal
+  // type, against termshow's capabilities of that terminal (xterm: 16 colours, no bright
   // backgrounds).
   struct Depth {
     render::ColourChoice choice;
@@ -89,6 +90,7 @@ TEST(PrintedPage, EveryDepthLooksAsTheViewShowsIt) {
         Depth{render::ColourChoice::k256, platform::ColourDepth::k256, true, nullptr},
         Depth{render::ColourChoice::k16, platform::ColourDepth::k16, true, nullptr},
         Depth{render::ColourChoice::k8, platform::ColourDepth::k8, false, nullptr},
+        Depth{render::ColourChoice::kMono, platform::ColourDepth::kNone, false, nullptr},
         Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm"},
         Depth{render::ColourChoice::kAsTerminal, {}, false, "linux"},
         Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm-256color"}}) {
@@ -115,6 +117,15 @@ TEST(PrintedPage, EveryDepthLooksAsTheViewShowsIt) {
           // A blank shows only its background.
           const bool same = a.glyph == b.glyph && a.background == b.background &&
                             (a.glyph == " " || (a.foreground == b.foreground && a.bold == b.bold));
+          // Without colour a glyph drawn in its background's colour, which the picture does
+          // not show, is not shown.
+          const canvas::CellLook look = canvas::LookOf(page, row, column);
+          if (caps.colours == platform::ColourDepth::kNone && look.foreground == look.background &&
+              b.glyph != " " && ++differ <= 5) {
+            ADD_FAILURE() << "row " << row << " column " << column << " attribute 0x" << std::hex
+                          << int(page.At(row, column).attribute) << ": '" << b.glyph
+                          << "' shown in its background's colour";
+          }
           if (!same && ++differ <= 5) {
             ADD_FAILURE() << "row " << row << " column " << column << " attribute 0x" << std::hex
                           << int(page.At(row, column).attribute) << ": printed '" << a.glyph << "' "

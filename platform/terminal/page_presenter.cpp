@@ -45,8 +45,10 @@ PagePresenter::Cell PagePresenter::WantedCell(const Frame& frame, int row, int c
   cell.known = true;
   cell.fg = frame.rgb[i * 2];
   cell.bg = frame.rgb[i * 2 + 1];
-  // A blank shows no foreground: any pen with its background writes it.
-  if (cell.glyph == ' ' || cell.glyph == 0 || cell.glyph == 0xFF) {
+  // A blank shows no foreground: any pen with its background writes it. Without colour a
+  // glyph in its background's colour, which the picture does not show, is a blank too.
+  const bool unseen = caps_.colours == ColourDepth::kNone && cell.fg == cell.bg;
+  if (cell.glyph == ' ' || cell.glyph == 0 || cell.glyph == 0xFF || unseen) {
     cell.glyph = ' ';
     cell.fg = 0;
     cell.blink = false;
