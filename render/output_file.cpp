@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +60,73 @@ bool WriteStraight(const std::string& path, const OutputBytes& bytes, std::strin
   return WriteAndClose(fd, bytes, message);
 }
 
+// The signals whose default ends the program that someone sends to stop it (Ctrl-C, kill, a
+// closed terminal): while the program's own new file exists, each removes it first.
+constexpr std::array kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
+
+// The path of the program's own new file while it is being written.
+std::array<char, 4096> gTemporary{};
+volatile sig_atomic_t gTemporaryKept = 0;
+
+extern "C" void RemoveTemporaryAndEnd(int signal) {
+  if (gTemporaryKept != 0) ::unlink(gTemporary.data());
+  // The handler was reset: once this returns, the signal ends the program as it would have.
+  ::raise(signal);
+}
+
+// Holds the program's own new file for the handlers of the ending signals: from its making
+// until it is renamed or removed, an ending signal removes it before the program ends. A
+// signal that is ignored (nohup) stays ignored, and one that comes while the handlers are put
+// in place or taken away waits until they are.
+class TemporaryGuard {
+ public:
+  TemporaryGuard() {
+    sigemptyset(&ending_);
+    for (const int signal : kEndingSignals)
+      sigaddset(&ending_, signal);
+    ::sigprocmask(SIG_BLOCK, &ending_, &before_);
+  }
+  TemporaryGuard(const TemporaryGuard&) = delete;
+  TemporaryGuard& operator=(const TemporaryGuard&) = delete;
+  ~TemporaryGuard() {
+    ::sigprocmask(SIG_BLOCK, &ending_, nullptr);
+    gTemporaryKept = 0;
+    for (size_t i = 0; i < kEndingSignals.size(); ++i)
+      if (installed_[i]) ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+  }
+
+  // Called with the signals still blocked once the file is made (path null when it could not
+  // be): the handlers take it. errno is kept.
+  void Keep(const char* path) {
+    const int error = errno;
+    if (path != nullptr && std::strlen(path) < gTemporary.size()) {
+      std::strcpy(gTemporary.data(), path);
+      gTemporaryKept = 1;
+      struct sigaction action {};
+      action.sa_handler = RemoveTemporaryAndEnd;
+      action.sa_flags = SA_RESETHAND;
+      sigemptyset(&action.sa_mask);
+      for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (::sigaction(kEndingSignals[i], nullptr, &previous_[i]) != 0 ||
+            previous_[i].sa_handler != SIG_DFL)
+          continue;
+        installed_[i] = ::sigaction(kEndingSignals[i], &action, nullptr) == 0;
+      }
+    }
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+    errno = error;
+  }
+  // Called before the file is renamed or removed: an ending signal then waits.
+  void Release() { ::sigprocmask(SIG_BLOCK, &ending_, nullptr); }
+
+ private:
+  sigset_t ending_{};
+  sigset_t before_{};
+  std::array<struct sigaction, kEndingSignals.size()> previous_{};
+  std::array<bool, kEndingSignals.size()> installed_{};
+};
+
 // The mode a file created now gets: 0666 less the umask.
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
@@ -83,7 +152,9 @@ bool WriteOutputFile(const std::string& path, const OutputBytes& bytes, std::str
       (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".termshow-render-XXXXXX";
   std::vector<char> pattern(temporary.begin(), temporary.end());
   pattern.push_back('\0');
+  TemporaryGuard guard;
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  guard.Keep(fd >= 0 ? pattern.data() : nullptr);
   if (fd < 0) {
     // A directory that takes no new file may still hold a file that can be written.
     if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
@@ -101,7 +172,9 @@ bool WriteOutputFile(const std::string& path, const OutputBytes& bytes, std::str
   } else {
     ::fchmod(fd, NewFileMode());
   }
-  if (!WriteAndClose(fd, bytes, message)) {
+  const bool written = WriteAndClose(fd, bytes, message);
+  guard.Release();
+  if (!written) {
     ::unlink(temporary.c_str());
     return false;
   }
