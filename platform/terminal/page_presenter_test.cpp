@@ -155,5 +155,39 @@ TEST(PagePresenter, SidewaysAndFarMovesAndAnotherPageAreShownExactly) {
   EXPECT_FALSE(model.ScrolledByAGlyph());
 }
 
+// On a terminal that wraps at once after its last column (and scrolls at its last cell), the
+// bottom right cell is never written; every other cell of each window is shown exactly, after
+// moves by a row either way, sideways and far, and the terminal never scrolls by a glyph.
+TEST(PagePresenter, OnATerminalThatWrapsAtOnceAllButTheLastCellAreShownExactly) {
+  const TestPage page{.width = 160, .rows = 200};
+  TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
+  caps.lastCellSafe = false;
+  PagePresenter p(caps);
+  p.SetTerminalSize(80, 24);
+  testsupport::TerminalModel model(80, 24, caps.backColourErase, false);
+  const struct {
+    int top;
+    int left;
+  } windows[] = {{0, 0},  {0, 3},   {1, 3},  {2, 3},  {1, 3},  {0, 3},  {24, 3},
+                 {23, 3}, {22, 80}, {23, 0}, {60, 5}, {59, 5}, {61, 5}, {0, 0}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(std::to_string(w.top) + "," + std::to_string(w.left));
+    const Frame f = page.Window(80, 24, w.top, w.left);
+    p.Present(f);
+    model.Feed(p.Output());
+    p.Output().clear();
+    EXPECT_FALSE(model.ScrolledByAGlyph());
+    for (int r = 0; r < 24; ++r)
+      for (int c = 0; c < (r == 23 ? 79 : 80); ++c) {
+        const size_t i = size_t(r) * 80 + size_t(c);
+        ASSERT_EQ(model.At(r, c).glyph, std::string(Cp437Utf8(f.cells[i * 2]))) << r << "," << c;
+        bool bold = false;
+        ASSERT_EQ(model.At(r, c).background,
+                  SgrRgb(ColourDepth::kDirect, RgbOf(f.rgb[i * 2 + 1]), true, true, &bold))
+            << r << "," << c;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace platform
