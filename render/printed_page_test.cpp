@@ -11,12 +11,14 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "picture/viewed_picture.h"
 #include "platform/page_window.h"
 #include "platform/terminal/page_presenter.h"
 #include "platform/terminal/terminal_caps.h"
 #include "render/printed_colours.h"
+#include "tests/support/printed_depths.h"
 #include "tests/support/terminal_model.h"
 
 namespace {
@@ -46,19 +48,6 @@ canvas::Page EveryAttribute(bool nonBlink) {
   return page;
 }
 
-// A printed page as a terminal shows it: each line end a new line at column 0, with a row to
-// spare for the last line end.
-testsupport::TerminalModel ShowPrinted(const std::string& printed) {
-  testsupport::TerminalModel model(kColumns, kRows + 1, true, true);
-  std::string bytes;
-  for (char c : printed) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  model.Feed(bytes);
-  return model;
-}
-
 // The page as termshow's view shows it: its window at the top left, composed and presented on
 // a terminal of the caps.
 testsupport::TerminalModel ShowViewed(canvas::Page page, const platform::TerminalCaps& caps) {
@@ -76,38 +65,18 @@ testsupport::TerminalModel ShowViewed(canvas::Page page, const platform::Termina
 }
 
 TEST(PrintedPage, EveryDepthLooksAsTheViewShowsIt) {
-  // Each depth by name (none too), against an xterm of that depth; and the depth of a terminal
-  // type, against termshow's capabilities of that terminal (xterm: 16 colours, no bright
-  // backgrounds).
-  struct Depth {
-    render::ColourChoice choice;
-    platform::ColourDepth depth;
-    bool brightBackgrounds;
-    const char* term;  // for kAsTerminal
-  };
-  for (const Depth& d :
-       {Depth{render::ColourChoice::kDirect, platform::ColourDepth::kDirect, true, nullptr},
-        Depth{render::ColourChoice::k256, platform::ColourDepth::k256, true, nullptr},
-        Depth{render::ColourChoice::k16, platform::ColourDepth::k16, true, nullptr},
-        Depth{render::ColourChoice::k8, platform::ColourDepth::k8, false, nullptr},
-        Depth{render::ColourChoice::kMono, platform::ColourDepth::kNone, false, nullptr},
-        Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm"},
-        Depth{render::ColourChoice::kAsTerminal, {}, false, "linux"},
-        Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm-256color"}}) {
-    platform::TerminalCaps caps = platform::XtermCaps(d.depth);
-    caps.brightBackgrounds = d.brightBackgrounds;
-    if (d.term != nullptr) {
-      platform::TerminfoEntry entry;
-      std::string error;
-      ASSERT_TRUE(platform::LoadTerminfo(-1, d.term, &entry, &error)) << error;
-      ASSERT_TRUE(platform::DeriveTerminalCaps(entry, "", &caps, &error)) << error;
-    }
+  std::vector<testsupport::PrintedDepth> depths;
+  std::string error;
+  ASSERT_TRUE(testsupport::PrintedDepths(true, &depths, &error)) << error;
+  for (const testsupport::PrintedDepth& d : depths) {
+    const platform::TerminalCaps& caps = d.caps;
     for (const bool nonBlink : {false, true}) {
       SCOPED_TRACE(testing::Message() << "depth " << int(caps.colours) << " "
                                       << (d.term ? d.term : "") << (nonBlink ? " iCE" : " blink"));
       const canvas::Page page = EveryAttribute(nonBlink);
-      const testsupport::TerminalModel printed = ShowPrinted(
-          render::PrintPageInColour(page, render::PrintedColours(d.choice, d.term, nullptr)));
+      const testsupport::TerminalModel printed = testsupport::ShowPrinted(
+          render::PrintPageInColour(page, render::PrintedColours(d.choice, d.term, nullptr)),
+          kColumns, kRows + 1);
       const testsupport::TerminalModel viewed = ShowViewed(EveryAttribute(nonBlink), caps);
       int differ = 0;
       for (int row = 0; row < kRows; ++row) {
