@@ -24,7 +24,8 @@ std::string Colour(const platform::ColourCodes& codes, canvas::Rgb rgb, bool bac
     case platform::ColourDepth::k8: {
       const uint8_t pc = canvas::NearestVgaColour(rgb);
       if (!background) return codes.Foreground(pc) + (codes.BoldFor(pc) ? ";1" : "");
-      return codes.Background(pc);
+      // A bright background as the terminal shows it: its dark form where it has none.
+      return codes.Background(codes.BackgroundSet(pc));
     }
     case platform::ColourDepth::kNone:
       break;
@@ -56,7 +57,11 @@ std::string PrintPageInColour(const canvas::Page& page, const platform::ColourCo
       const CellLook look = LookOf(page, row, column);
       if (look != current) AppendSgr(out, look, codes);
       current = look;
-      out += platform::Cp437Utf8(page.At(row, column).character);
+      // Without colour a glyph in its background's colour, which the picture does not show,
+      // is not shown.
+      const bool unseen =
+          codes.Depth() == platform::ColourDepth::kNone && look.foreground == look.background;
+      out += platform::Cp437Utf8(unseen ? ' ' : page.At(row, column).character);
     }
     out += "\x1b[0m\n";
   }

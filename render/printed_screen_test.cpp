@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/pc/cp437.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "render/printed_colours.h"
+#include "tests/support/printed_depths.h"
 #include "tests/support/terminal_model.h"
 
 namespace {
@@ -34,17 +36,9 @@ platform::Frame EveryAttribute(bool blink) {
   return frame;
 }
 
-// A printed screen as a terminal shows it: each line end a new line at column 0 (as the
-// terminal's line discipline sends it), with a row to spare for the last line end.
+// A printed screen as a terminal shows it, with a row to spare for the last line end.
 testsupport::TerminalModel ShowPrinted(const std::string& printed) {
-  testsupport::TerminalModel model(80, kRows + 1, true, true);
-  std::string bytes;
-  for (char c : printed) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  model.Feed(bytes);
-  return model;
+  return testsupport::ShowPrinted(printed, 80, kRows + 1);
 }
 
 // Whether a foreground's SGR parameters set the colour a background's set: a glyph in it
@@ -76,28 +70,11 @@ testsupport::TerminalModel ShowPresented(const platform::Frame& frame,
 TEST(PrintedScreen, EveryDepthLooksAsThePresenterShowsIt) {
   // Each depth by name, against an xterm of that depth; and the depth of a terminal type,
   // against termshow's capabilities of that terminal.
-  struct Depth {
-    render::ColourChoice choice;
-    platform::ColourDepth depth;
-    bool brightBackgrounds;
-    const char* term;  // for kAsTerminal
-  };
-  for (const Depth& d :
-       {Depth{render::ColourChoice::kDirect, platform::ColourDepth::kDirect, true, nullptr},
-        Depth{render::ColourChoice::k256, platform::ColourDepth::k256, true, nullptr},
-        Depth{render::ColourChoice::k16, platform::ColourDepth::k16, true, nullptr},
-        Depth{render::ColourChoice::k8, platform::ColourDepth::k8, false, nullptr},
-        Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm"},
-        Depth{render::ColourChoice::kAsTerminal, {}, false, "linux"},
-        Depth{render::ColourChoice::kAsTerminal, {}, false, "xterm-256color"}}) {
-    platform::TerminalCaps caps = platform::XtermCaps(d.depth);
-    caps.brightBackgrounds = d.brightBackgrounds;
-    if (d.term != nullptr) {
-      platform::TerminfoEntry entry;
-      std::string error;
-      ASSERT_TRUE(platform::LoadTerminfo(-1, d.term, &entry, &error)) << error;
-      ASSERT_TRUE(platform::DeriveTerminalCaps(entry, "", &caps, &error)) << error;
-    }
+  std::vector<testsupport::PrintedDepth> depths;
+  std::string error;
+  ASSERT_TRUE(testsupport::PrintedDepths(false, &depths, &error)) << error;
+  for (const testsupport::PrintedDepth& d : depths) {
+    const platform::TerminalCaps& caps = d.caps;
     for (const bool blink : {true, false}) {
       SCOPED_TRACE(testing::Message() << "depth " << int(caps.colours) << " "
                                       << (d.term ? d.term : "") << (blink ? " blink" : " iCE"));

@@ -152,4 +152,34 @@ TEST_F(CanvasViewInPane, At80x24TheViewUsesTheTerminalsRowsAndTheListComesBack) 
   EndWithEsc();
 }
 
+// A page whose bit 7 blinks (a BIN without a record) blinks as the screen does, by the program's
+// own phases: the blinking word comes and goes beside a steady one, and no SGR 5 reaches the
+// terminal, which the Linux console would show as a bright background.
+TEST_F(CanvasViewInPane, BlinkingCellsOfAPageComeAndGoWithoutTheTerminalsBlink) {
+  std::string cells;
+  for (const char c : std::string("BLINK"))
+    cells += std::string{c, '\x8E'};
+  cells += std::string{' ', '\x07'};
+  for (const char c : std::string("STEADY"))
+    cells += std::string{c, '\x0E'};
+  cells.resize(160 * 2, '\0');  // the rest of a row of 160 cells: blank and black
+  platform::testing::TempTree tree;
+  tree.File("blinks.bin", cells);
+  Start({.directory = tree.Root(), .arguments = {"--canvas"}});
+  ASSERT_TRUE(tmux_->Watch(80, 25));
+  ASSERT_TRUE(tmux_->SendKey("Enter"));
+  const auto rowZero = [this] {
+    const std::vector<std::string> lines = Lines(Text());
+    return lines.empty() ? std::string() : lines[0];
+  };
+  for (const char* shown : {"BLINK STEADY", "      STEADY", "BLINK STEADY"}) {
+    SCOPED_TRACE(shown);
+    EXPECT_TRUE(PollUntil([&] { return rowZero().rfind(shown, 0) == 0; }, 5000)) << Text();
+    EXPECT_EQ(tmux_->Capture(true).find("\x1b[5m"), std::string::npos);
+  }
+  ASSERT_TRUE(tmux_->SendKey("Escape"));
+  ASSERT_TRUE(tmux_->WaitForText("blinks.bin")) << Text();
+  EndWithEsc();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/terminal/escape_forms.h"
 #include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_presenter.h"
 
 namespace platform {
 namespace {
@@ -37,21 +38,31 @@ void PagePresenter::Invalidate() {
   cursorColumn_ = -1;
 }
 
-PagePresenter::Cell PagePresenter::WantedCell(const Frame& frame, int row, int column) const {
+PagePresenter::Cell PagePresenter::WantedCell(const Frame& frame, int row, int column,
+                                              bool blinkOff, bool* blinks) const {
   const size_t i = size_t(row) * frame.columns + size_t(column);
   Cell cell;
   cell.glyph = frame.cells[i * 2];
-  cell.blink = frame.blink && (frame.cells[i * 2 + 1] & 0x80) != 0;
   cell.known = true;
   cell.fg = frame.rgb[i * 2];
   cell.bg = frame.rgb[i * 2 + 1];
-  // A blank shows no foreground: any pen with its background writes it.
-  if (cell.glyph == ' ' || cell.glyph == 0 || cell.glyph == 0xFF) {
+  // A blank shows no foreground: any pen with its background writes it. Without colour a
+  // glyph in its background's colour, which the picture does not show, is a blank too.
+  const bool unseen = caps_.colours == ColourDepth::kNone && cell.fg == cell.bg;
+  const bool blank = cell.glyph == ' ' || cell.glyph == 0 || cell.glyph == 0xFF || unseen;
+  // A blinking glyph is shown, then only its background, as the PC blinks it.
+  *blinks = !blank && frame.blink && (frame.cells[i * 2 + 1] & 0x80) != 0;
+  if (blank || (*blinks && blinkOff)) {
     cell.glyph = ' ';
     cell.fg = 0;
-    cell.blink = false;
   }
   return cell;
+}
+
+int PagePresenter::MsUntilRefresh(uint64_t nowMs) const {
+  if (!valid_ || !hasBlink_) return -1;
+  if (nowMs / kBlinkPhaseMs != blinkPhaseShown_) return 0;
+  return static_cast<int>(kBlinkPhaseMs - nowMs % kBlinkPhaseMs);
 }
 
 void PagePresenter::MoveTo(int row, int column) {
@@ -72,14 +83,14 @@ void PagePresenter::SetPen(const Cell& cell) {
   const bool blank = cell.glyph == ' ';
   const bool sameFg = blank || (pen_.known && pen_.fg == cell.fg);
   const bool sameBg = pen_.known && pen_.bg == cell.bg;
-  if (pen_.known && sameFg && sameBg && pen_.blink == cell.blink) return;
+  if (pen_.known && sameFg && sameBg) return;
   bool fgBold = false;
   bool bgBold = false;
   const std::string fg = SgrRgb(depth, Unpacked(cell.fg), false, caps_.brightBackgrounds, &fgBold);
   const std::string bg = SgrRgb(depth, Unpacked(cell.bg), true, caps_.brightBackgrounds, &bgBold);
   const bool bold = blank ? pen_.known && pen_.bold : fgBold;
-  // Bold or blink taken away needs a reset, which sets both colours again.
-  const bool reset = !pen_.known || (pen_.bold && !bold) || (pen_.blink && !cell.blink);
+  // Bold taken away needs a reset, which sets both colours again.
+  const bool reset = !pen_.known || (pen_.bold && !bold);
   std::string params;
   const auto add = [&params](std::string_view p) {
     if (p.empty()) return;
@@ -88,7 +99,6 @@ void PagePresenter::SetPen(const Cell& cell) {
   };
   if (reset) add("0");
   if (bold && (reset || !pen_.bold)) add("1");
-  if (cell.blink && (reset || !pen_.blink)) add("5");
   if (reset || !sameFg) add(fg);
   if (reset || !sameBg) add(bg);
   if (!params.empty()) {
@@ -98,7 +108,6 @@ void PagePresenter::SetPen(const Cell& cell) {
   }
   pen_.known = true;
   pen_.bold = bold;
-  pen_.blink = cell.blink;
   if (reset || !sameFg) pen_.fg = cell.fg;
   pen_.bg = cell.bg;
 }
@@ -133,7 +142,7 @@ void PagePresenter::ScrollRows(int shift) {
   }
 }
 
-void PagePresenter::Present(const Frame& frame) {
+void PagePresenter::Present(const Frame& frame, uint64_t nowMs) {
   if (frame.rgb.size() != frame.cells.size()) return;
   const int columns = std::min<int>(frame.columns, termColumns_);
   const int rows = std::min<int>(frame.rows, termRows_);
@@ -155,11 +164,16 @@ void PagePresenter::Present(const Frame& frame) {
     ScrollRows(frame.pagePlace.top - place_.top);
   }
   place_ = frame.pagePlace;
+  blinkPhaseShown_ = nowMs / kBlinkPhaseMs;
+  const bool blinkOff = blinkPhaseShown_ % 2 == 1;
+  hasBlink_ = false;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       // The last cell of the terminal is left alone where writing it would scroll.
       if (!caps_.lastCellSafe && r == termRows_ - 1 && c == termColumns_ - 1) continue;
-      const Cell want = WantedCell(frame, r, c);
+      bool blinks = false;
+      const Cell want = WantedCell(frame, r, c, blinkOff, &blinks);
+      hasBlink_ = hasBlink_ || blinks;
       Cell& shown = shown_[size_t(r) * size_t(columns) + size_t(c)];
       if (shown == want) continue;
       MoveTo(r, c);

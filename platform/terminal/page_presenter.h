@@ -3,7 +3,8 @@
 // window of the page (Frame::rgb, one 24-bit foreground and background a cell) on the host
 // terminal. It keeps its own model of what the terminal shows and sends only the cells that
 // changed, each run with the cheapest pen change, colours at the terminal's depth
-// (terminal_colours: exact in direct colour, the nearest at 256, 16 and 8); a window moved by
+// (terminal_colours: exact in direct colour, the nearest at 256, 16 and 8), blinking cells by
+// phases of its own as the screen's presenter blinks them (never SGR 5); a window moved by
 // a few rows of the same page is sent as a scroll of the terminal's rows and the rows that come
 // into view. It does no I/O: the bytes collect in Output(). Rows and columns are 0-based from
 // the terminal's top left.
@@ -26,15 +27,18 @@ class PagePresenter {
   void SetTerminalSize(int columns, int rows);
   // The terminal's contents can no longer be trusted (or another presenter drew on it).
   void Invalidate();
-  // Shows a frame with colours (Frame::rgb) at the terminal's top left, cut to its size.
-  void Present(const Frame& frame);
+  // Shows a frame with colours (Frame::rgb) at the terminal's top left, cut to its size, as it
+  // looks at nowMs: blinking cells by their phase, as the screen's presenter shows them.
+  void Present(const Frame& frame, uint64_t nowMs = 0);
+  // Milliseconds until the frame shown looks different (a blink phase ends): 0 when it is due
+  // to be presented again, -1 when it has no blinking cell.
+  int MsUntilRefresh(uint64_t nowMs) const;
 
   std::string& Output() { return out_; }
 
  private:
   struct Cell {
     uint8_t glyph = 0;
-    bool blink = false;
     bool known = false;
     uint32_t fg = 0;
     uint32_t bg = 0;
@@ -42,13 +46,14 @@ class PagePresenter {
   };
   struct Pen {
     bool known = false;
-    bool blink = false;
     bool bold = false;
     uint32_t fg = 0;
     uint32_t bg = 0;
   };
 
-  Cell WantedCell(const Frame& frame, int row, int column) const;
+  // The cell as it looks in the blink phase (blinkOff: without its glyph); *blinks: whether it
+  // looks different in the other.
+  Cell WantedCell(const Frame& frame, int row, int column, bool blinkOff, bool* blinks) const;
   // Scrolls the terminal's rows by shift (positive: the rows move up, the window moved down)
   // and the model with them, where the terminal can.
   void ScrollRows(int shift);
@@ -64,6 +69,8 @@ class PagePresenter {
   std::vector<Cell> shown_;
   Frame::PagePlace place_{};
   bool valid_ = false;
+  bool hasBlink_ = false;         // a cell of the last frame blinks
+  uint64_t blinkPhaseShown_ = 0;  // the blink phase (time / kBlinkPhaseMs) last drawn
   Pen pen_;
   int cursorRow_ = -1;  // -1: unknown
   int cursorColumn_ = -1;

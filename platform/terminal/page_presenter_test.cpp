@@ -12,6 +12,7 @@
 
 #include "platform/pc/cp437.h"
 #include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_presenter.h"
 #include "tests/support/terminal_model.h"
 
 namespace platform {
@@ -153,6 +154,91 @@ TEST(PagePresenter, SidewaysAndFarMovesAndAnotherPageAreShownExactly) {
     ExpectShown(model, f, ColourDepth::k256);
   }
   EXPECT_FALSE(model.ScrolledByAGlyph());
+}
+
+// On a terminal that wraps at once after its last column (and scrolls at its last cell), the
+// bottom right cell is never written; every other cell of each window is shown exactly, after
+// moves by a row either way, sideways and far, and the terminal never scrolls by a glyph.
+TEST(PagePresenter, OnATerminalThatWrapsAtOnceAllButTheLastCellAreShownExactly) {
+  const TestPage page{.width = 160, .rows = 200};
+  TerminalCaps caps = XtermCaps(ColourDepth::kDirect);
+  caps.lastCellSafe = false;
+  PagePresenter p(caps);
+  p.SetTerminalSize(80, 24);
+  testsupport::TerminalModel model(80, 24, caps.backColourErase, false);
+  const struct {
+    int top;
+    int left;
+  } windows[] = {{0, 0},  {0, 3},   {1, 3},  {2, 3},  {1, 3},  {0, 3},  {24, 3},
+                 {23, 3}, {22, 80}, {23, 0}, {60, 5}, {59, 5}, {61, 5}, {0, 0}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(std::to_string(w.top) + "," + std::to_string(w.left));
+    const Frame f = page.Window(80, 24, w.top, w.left);
+    p.Present(f);
+    model.Feed(p.Output());
+    p.Output().clear();
+    EXPECT_FALSE(model.ScrolledByAGlyph());
+    for (int r = 0; r < 24; ++r)
+      for (int c = 0; c < (r == 23 ? 79 : 80); ++c) {
+        const size_t i = size_t(r) * 80 + size_t(c);
+        ASSERT_EQ(model.At(r, c).glyph, std::string(Cp437Utf8(f.cells[i * 2]))) << r << "," << c;
+        bool bold = false;
+        ASSERT_EQ(model.At(r, c).background,
+                  SgrRgb(ColourDepth::kDirect, RgbOf(f.rgb[i * 2 + 1]), true, true, &bold))
+            << r << "," << c;
+      }
+  }
+}
+
+// Blinking cells (bit 7 of a page that blinks) blink as the screen's do, by the presenter's own
+// phases: shown, then without their glyph, a phase each kBlinkPhaseMs; no SGR 5 is sent, which
+// a terminal may show as a bright background (the Linux console does) or not at all. A page
+// without blinking cells, or whose bit 7 is a bright background, needs no refresh.
+TEST(PagePresenter, BlinkingCellsBlinkByThePresentersOwnPhasesWithoutSgr5) {
+  const TestPage page{.width = 80, .rows = 25};
+  Frame f = page.Window(80, 25, 0, 0);
+  f.blink = true;
+  for (const int c : {3, 4, 40}) {
+    f.cells[(size_t(2) * 80 + size_t(c)) * 2] = 'A';
+    f.cells[(size_t(2) * 80 + size_t(c)) * 2 + 1] = 0x8F;
+  }
+  const TerminalCaps caps = XtermCaps(ColourDepth::k16);
+  PagePresenter p(caps);
+  p.SetTerminalSize(80, 25);
+  testsupport::TerminalModel model(80, 25, caps.backColourErase, true);
+  std::string sent;
+  for (const uint64_t now : {uint64_t{0}, uint64_t{kBlinkPhaseMs} + 10, uint64_t{2} * kBlinkPhaseMs,
+                             uint64_t{5} * kBlinkPhaseMs + 1}) {
+    SCOPED_TRACE(now);
+    p.Present(f, now);
+    model.Feed(p.Output());
+    sent += p.Output();
+    p.Output().clear();
+    const bool off = now / kBlinkPhaseMs % 2 == 1;
+    EXPECT_EQ(model.At(2, 3).glyph, off ? " " : "A");
+    EXPECT_EQ(model.At(2, 40).glyph, off ? " " : "A");
+    EXPECT_EQ(model.At(2, 5).glyph, std::string(Cp437Utf8(page.Glyph(2, 5))));
+    bool bold = false;
+    EXPECT_EQ(model.At(2, 3).background,
+              SgrRgb(ColourDepth::k16, RgbOf(f.rgb[(2 * 80 + 3) * 2 + 1]), true, true, &bold));
+    EXPECT_EQ(p.MsUntilRefresh(now), int(kBlinkPhaseMs - now % kBlinkPhaseMs));
+  }
+  // No SGR parameter 5 (blink) in what was sent: at 16 colours every parameter stands alone.
+  for (size_t at = sent.find("\x1b["); at != std::string::npos; at = sent.find("\x1b[", at + 1)) {
+    const size_t end = sent.find_first_of("ABCDHJKLMSTfhlmr", at + 2);
+    ASSERT_NE(end, std::string::npos);
+    if (sent[end] != 'm') continue;
+    std::string params(1, ';');
+    params.append(sent, at + 2, end - at - 2);
+    params += ';';
+    EXPECT_EQ(params.find(";5;"), std::string::npos) << params;
+  }
+  // Bit 7 as a bright background, or no blinking cell: nothing to refresh.
+  f.blink = false;
+  p.Present(f, 3 * kBlinkPhaseMs);
+  EXPECT_EQ(p.MsUntilRefresh(3 * kBlinkPhaseMs), -1);
+  p.Present(page.Window(80, 25, 1, 0), 4 * kBlinkPhaseMs);
+  EXPECT_EQ(p.MsUntilRefresh(4 * kBlinkPhaseMs), -1);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ bool TerminalFrontEnd::PresentPage(const Pc& machine) {
   s.pageShownBy = &machine;
   const WindowSize window = ViewWindow();
   page->ComposeWindow(s.frame, window.columns, window.rows);
-  s.pagePresenter.Present(s.frame);
+  s.pagePresenter.Present(s.frame, NowMs());
   Flush();
   return true;
 }
@@ -295,17 +295,20 @@ void TerminalFrontEnd::PumpInput(Pc& machine, int timeoutMs) {
     if (timeoutMs >= 0 && now >= start + uint64_t(timeoutMs)) return;
     int wait = timeoutMs < 0 ? -1 : int(start + uint64_t(timeoutMs) - now);
     wait = EarlierWait(wait, s.decoder.MsUntilExpiry(now));
-    if (s.pageShownBy == nullptr) wait = EarlierWait(wait, s.presenter.MsUntilRefresh(now));
+    wait = EarlierWait(wait, s.pageShownBy == nullptr ? s.presenter.MsUntilRefresh(now)
+                                                      : s.pagePresenter.MsUntilRefresh(now));
     const TerminalSession::Wake wake = s.session->Wait(wait);
     if (wake == TerminalSession::Wake::kHangup) {
       s.restored = true;
       s.session->DieBySignal(SIGHUP);
     }
     readable = wake == TerminalSession::Wake::kInput;
-    // While the program waits, blinking cells go on blinking.
+    // While the program waits, blinking cells go on blinking, on the screen or on a page.
     if (s.pageShownBy == nullptr && s.presenter.MsUntilRefresh(NowMs()) == 0) {
       s.presenter.Refresh(NowMs());
       Flush();
+    } else if (s.pageShownBy != nullptr && s.pagePresenter.MsUntilRefresh(NowMs()) == 0) {
+      PresentPage(*s.pageShownBy);
     }
   }
 }
