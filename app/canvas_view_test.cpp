@@ -52,7 +52,8 @@ uint32_t Packed(platform::Rgb c) {
 }
 
 // The list's moves move the view a row, a screen, to the ends; Left and Right a column while
-// the page is wider than the view; any other key ends it and the list is back as it was.
+// the page is wider than the view, Ctrl-Left and Ctrl-Right (or Ctrl-A and Ctrl-F) the view's
+// width; any other key ends it and the list is back as it was.
 TEST(CanvasView, TheListsKeysMoveAWidePageAndAnyOtherKeyEndsIt) {
   TempTree tree;
   tree.File("wide.ans", WideAnsi());
@@ -75,6 +76,15 @@ TEST(CanvasView, TheListsKeysMoveAWidePageAndAnyOtherKeyEndsIt) {
       {{kLeft}, 0, 0},
       {{CtrlKey('d'), CtrlKey('d')}, 0, 2},
       {{kDown, kRight}, 1, 1},
+      {{WithCtrl(kRight)}, 0, 80},  // 160 columns in a view of 80: 80 at the most
+      {{WithCtrl(kRight), WithCtrl(kRight)}, 0, 80},
+      {{0x74E0 /* grey Ctrl-Right */}, 0, 80},
+      {{kRight, kRight, kRight, WithCtrl(kRight)}, 0, 80},
+      {{kRight, kRight, WithCtrl(kLeft)}, 0, 0},
+      {{WithCtrl(kRight), kLeft, WithCtrl(kLeft)}, 0, 0},
+      {{CtrlKey('f')}, 0, 80},
+      {{CtrlKey('f'), kLeft, kLeft, CtrlKey('a')}, 0, 0},
+      {{kDown, CtrlKey('f'), kLeft}, 1, 79},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.keys));

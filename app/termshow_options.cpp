@@ -50,7 +50,8 @@ std::vector<Option> Table(TermshowOptions& options) {
                          "file says, growing downward; BIN, XBin, ADF, IDF, TundraDraw and\n"
                          "PCBoard shown, iCE colours as the record says unless --ice is\n"
                          "given; the whole terminal shows it, the list's keys move it, Left\n"
-                         "and Right sideways; any other key ends it",
+                         "and Right sideways (Ctrl-Left and Ctrl-Right by its width); any\n"
+                         "other key ends it",
                          options.viewer.canvas),
       command_line::Number("--columns", "N",
                            "with --canvas, the page's width for a file whose kind does not\n"

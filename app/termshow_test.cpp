@@ -493,6 +493,8 @@ TEST(Viewing, WithScrollTheListsMovesMoveTheViewAndAnyOtherKeyEndsIt) {
       {{kHome, kQ, CtrlKey('c')}, 56},
       {{kHome, kLeft}, -1},
       {{kHome, kRight}, -1},
+      {{kHome, WithCtrl(kRight)}, -1},
+      {{kHome, CtrlKey('f')}, -1},
       {{kHome, kEsc}, -1},
       {{kHome, kEnter}, -1},
       {{kHome, KeyWordForChar('a')}, -1},

@@ -125,6 +125,20 @@ picture::ViewKey ChoiceListViewKey(std::span<const uint16_t> keys) {
         return {.kind = Kind::kStep, .step = picture::ViewStep::kNext};
       case '\b':
         return {.kind = Kind::kStep, .step = picture::ViewStep::kPrevious};
+      // Beside the list's keys, a wide page's view moves sideways by its width with
+      // Ctrl-Left and Ctrl-Right, or WordStar's word keys Ctrl-A and Ctrl-F, which every
+      // terminal sends (the Linux console has no Ctrl-Left of its own).
+      case 0x01:
+        return {.kind = Kind::kMove, .move = picture::ViewMove::kWidthLeft};
+      case 0x06:
+        return {.kind = Kind::kMove, .move = picture::ViewMove::kWidthRight};
+      case 0x00:
+      case 0xE0:
+        if (keys[0] >> 8 == 0x73)
+          return {.kind = Kind::kMove, .move = picture::ViewMove::kWidthLeft};
+        if (keys[0] >> 8 == 0x74)
+          return {.kind = Kind::kMove, .move = picture::ViewMove::kWidthRight};
+        break;
       default:
         break;
     }

@@ -11,7 +11,8 @@
 namespace picture {
 
 // How a key moves the view through the whole picture: a row, a page, to its first rows or
-// its last; a column sideways (a page wider than the terminal's view only).
+// its last; sideways a column or the view's width (a page wider than the terminal's view
+// only).
 enum class ViewMove : uint8_t {
   kRowUp,
   kRowDown,
@@ -20,7 +21,9 @@ enum class ViewMove : uint8_t {
   kTop,
   kBottom,
   kLeft,
-  kRight
+  kRight,
+  kWidthLeft,
+  kWidthRight
 };
 
 // The other picture a key asks for: the next file of the list or the previous one.

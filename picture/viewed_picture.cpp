@@ -70,7 +70,8 @@ ViewedPicture::KeyAnswer ViewedPicture::Key(uint16_t keyWord) {
     const ViewKey key = Lookup();
     if (key.kind == ViewKey::Kind::kPartial) return {.taken = true, .heldBefore = {}};
     // A view of rows as wide as the screen has no sideways: those keys end it.
-    const bool sideways = key.move == ViewMove::kLeft || key.move == ViewMove::kRight;
+    const bool sideways = key.move == ViewMove::kLeft || key.move == ViewMove::kRight ||
+                          key.move == ViewMove::kWidthLeft || key.move == ViewMove::kWidthRight;
     if (key.kind == ViewKey::Kind::kMove && (state_ == State::kPaged || !sideways)) {
       heldCount_ = 0;
       if (state_ == State::kPaged) {
@@ -125,6 +126,8 @@ void ViewedPicture::Move(ViewMove move) {
       break;
     case ViewMove::kLeft:
     case ViewMove::kRight:
+    case ViewMove::kWidthLeft:
+    case ViewMove::kWidthRight:
       break;
   }
 }
@@ -174,6 +177,12 @@ void ViewedPicture::MovePage(ViewMove move) {
       break;
     case ViewMove::kRight:
       ++window_.left;
+      break;
+    case ViewMove::kWidthLeft:
+      window_.left -= windowColumns_;
+      break;
+    case ViewMove::kWidthRight:
+      window_.left += windowColumns_;
       break;
   }
   ClampWindow();

@@ -102,8 +102,10 @@ TEST_F(CanvasViewInPane, At80x25RightAndLeftMoveSidewaysAndTheListsKeysDown) {
     const char* key;
     int top;
     int left;
-  } moves[] = {{"Right", 0, 1}, {"Right", 0, 2}, {"Left", 0, 1}, {"Down", 1, 1},
-               {"End", 15, 1},  {"Up", 14, 1},   {"Home", 0, 1}, {"PageDown", 15, 1}};
+  } moves[] = {{"Right", 0, 1},     {"Right", 0, 2},   {"Left", 0, 1},  {"Down", 1, 1},
+               {"End", 15, 1},      {"Up", 14, 1},     {"Home", 0, 1},  {"PageDown", 15, 1},
+               {"C-Right", 15, 80}, {"C-Left", 15, 0}, {"C-f", 15, 80}, {"Left", 15, 79},
+               {"C-a", 15, 0}};
   for (const auto& move : moves) {
     SCOPED_TRACE(move.key);
     ASSERT_TRUE(tmux_->SendKey(move.key));
