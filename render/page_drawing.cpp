@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading a file for its page: a regular file where it lies (platform/dos/host_input), a
-// stream from memory once read whole; the page drawn as the viewer draws it (platform/file_page).
+// stream from memory once read whole (up to kMostStreamBytes); the page drawn as the viewer
+// draws it (platform/file_page).
 #include "render/page_drawing.h"
 
 #include <cerrno>
@@ -12,6 +13,14 @@
 #include "platform/pc/cp437.h"
 
 namespace render {
+namespace {
+
+// The most a stream may hold to be drawn on a page: far beyond any picture (a page's cells
+// fill from a BIN of 13 MB), and a device that never ends (/dev/zero) is refused instead of
+// filling memory.
+constexpr size_t kMostStreamBytes = size_t{256} << 20;
+
+}  // namespace
 
 bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& settings,
               PageDrawing& drawing, std::string& message) {
@@ -28,6 +37,10 @@ bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& sett
     char block[65536];
     for (;;) {
       const size_t n = std::fread(block, 1, sizeof block, file);
+      if (bytes.size() + n > kMostStreamBytes) {
+        message = "a stream of more than 256 MiB is not drawn on a page: give it as a file";
+        return false;
+      }
       bytes.append(block, n);
       if (n < sizeof block) break;
     }

@@ -20,8 +20,9 @@ using PageSettings = platform::PageSettings;
 using PageDrawing = platform::FilePage;
 
 // Draws the file (open for reading: a regular file is read where its bytes are, any other
-// stream read whole first) named name (its extension is looked at; "-" has none) on a page.
-// False when the file cannot be read; message then says why.
+// stream read whole first, up to 256 MiB) named name (its extension is looked at; "-" has
+// none) on a page. False when the file cannot be read or the stream is longer; message then
+// says why.
 bool DrawPage(std::FILE* file, const std::string& name, const PageSettings& settings,
               PageDrawing& drawing, std::string& message);
 

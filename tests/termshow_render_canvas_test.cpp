@@ -210,6 +210,17 @@ TEST_F(RenderCanvas, StandardInputIsReadWholeForItsRecord) {
   EXPECT_EQ(redirected.out, piped.out);
 }
 
+// A stream is read whole for its record, so one that never ends (a device) is refused once it
+// passes 256 MiB, in one line, instead of filling memory.
+TEST_F(RenderCanvas, AStreamThatNeverEndsIsRefusedInOneLine) {
+  const Result r = Run(std::vector<std::string>{"--canvas", "--text", "/dev/zero"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "termshow-render: /dev/zero: a stream of more than 256 MiB is not drawn on a page: "
+            "give it as a file\n");
+}
+
 TEST_F(RenderCanvas, AFileOfAnArchiveIsThePageOfTheSameBytesFromDisk) {
   const std::string xbin = "XBIN\x1A" + Le16(2) + Le16(1) + std::string("\x10\x00", 2) +
                            "a\x1f"
