@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/terminal/terminal_session.h"
+
 namespace render {
 namespace {
 
@@ -60,9 +62,13 @@ bool WriteStraight(const std::string& path, const OutputBytes& bytes, std::strin
   return WriteAndClose(fd, bytes, message);
 }
 
-// The signals whose default ends the program that someone sends to stop it (Ctrl-C, kill, a
-// closed terminal): while the program's own new file exists, each removes it first.
-constexpr std::array kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
+// The signals from outside whose default ends the program (Ctrl-C, a kill, a closed terminal,
+// a timer, a resource limit): while the program's own new file exists, each removes it first.
+std::vector<int> SignalsThatEnd() {
+  std::vector<int> signals = platform::EndingSignals();
+  signals.push_back(SIGINT);
+  return signals;
+}
 
 // The path of the program's own new file while it is being written.
 std::array<char, 4096> gTemporary{};
@@ -80,9 +86,10 @@ extern "C" void RemoveTemporaryAndEnd(int signal) {
 // in place or taken away waits until they are.
 class TemporaryGuard {
  public:
-  TemporaryGuard() {
+  TemporaryGuard()
+      : signals_(SignalsThatEnd()), previous_(signals_.size()), installed_(signals_.size()) {
     sigemptyset(&ending_);
-    for (const int signal : kEndingSignals)
+    for (const int signal : signals_)
       sigaddset(&ending_, signal);
     ::sigprocmask(SIG_BLOCK, &ending_, &before_);
   }
@@ -91,8 +98,8 @@ class TemporaryGuard {
   ~TemporaryGuard() {
     ::sigprocmask(SIG_BLOCK, &ending_, nullptr);
     gTemporaryKept = 0;
-    for (size_t i = 0; i < kEndingSignals.size(); ++i)
-      if (installed_[i]) ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    for (size_t i = 0; i < signals_.size(); ++i)
+      if (installed_[i]) ::sigaction(signals_[i], &previous_[i], nullptr);
     ::sigprocmask(SIG_SETMASK, &before_, nullptr);
   }
 
@@ -107,11 +114,11 @@ class TemporaryGuard {
       action.sa_handler = RemoveTemporaryAndEnd;
       action.sa_flags = SA_RESETHAND;
       sigemptyset(&action.sa_mask);
-      for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-        if (::sigaction(kEndingSignals[i], nullptr, &previous_[i]) != 0 ||
+      for (size_t i = 0; i < signals_.size(); ++i) {
+        if (::sigaction(signals_[i], nullptr, &previous_[i]) != 0 ||
             previous_[i].sa_handler != SIG_DFL)
           continue;
-        installed_[i] = ::sigaction(kEndingSignals[i], &action, nullptr) == 0;
+        installed_[i] = ::sigaction(signals_[i], &action, nullptr) == 0 ? 1 : 0;
       }
     }
     ::sigprocmask(SIG_SETMASK, &before_, nullptr);
@@ -121,10 +128,11 @@ class TemporaryGuard {
   void Release() { ::sigprocmask(SIG_BLOCK, &ending_, nullptr); }
 
  private:
+  std::vector<int> signals_;
   sigset_t ending_{};
   sigset_t before_{};
-  std::array<struct sigaction, kEndingSignals.size()> previous_{};
-  std::array<bool, kEndingSignals.size()> installed_{};
+  std::vector<struct sigaction> previous_;
+  std::vector<char> installed_;  // whether signals_[i] has the handler
 };
 
 // The mode a file created now gets: 0666 less the umask.

@@ -43,7 +43,7 @@ std::vector<std::string> Entries(const std::string& folder) {
 int WriteRaising(const std::string& path, int signal, bool ignored) {
   const pid_t child = ::fork();
   if (child == 0) {
-    // SIGQUIT's default leaves a core: none here.
+    // SIGQUIT's and SIGXCPU's default leaves a core: none here.
     const struct rlimit noCore {};
     ::setrlimit(RLIMIT_CORE, &noCore);
     std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
@@ -64,7 +64,7 @@ int WriteRaising(const std::string& path, int signal, bool ignored) {
 }
 
 TEST(OutputFileSignals, AnEndingSignalRemovesTheProgramsOwnFileAndEndsByThatSignal) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGRTMIN}) {
     for (const bool existing : {false, true}) {
       SCOPED_TRACE("signal " + std::to_string(signal) + (existing ? ", replacing a file" : ""));
       platform::testing::TempTree tree;
@@ -96,7 +96,7 @@ TEST(OutputFileSignals, AfterTheFileIsWrittenTheSignalsAreAsTheyWere) {
   ASSERT_TRUE(WriteOutputFile(
       tree.Path("out.png"), [](const auto& put) { return put("whole"); }, message))
       << message;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGRTMIN}) {
     struct sigaction now {};
     ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;

@@ -33,15 +33,6 @@ constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
 // from (a kill sends them too): the last-resort restore in the handler.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
-// Every signal that ends the program by a flag: the list above and the real-time signals the
-// C library leaves to programs.
-std::vector<int> EndingSignals() {
-  std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
-    signals.push_back(s);
-  return signals;
-}
-
 // Shared with the signal handlers.
 volatile sig_atomic_t gTerminate = 0;
 volatile sig_atomic_t gStop = 0;
@@ -157,6 +148,13 @@ class DefaultTerminalStops {
 };
 
 }  // namespace
+
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    signals.push_back(s);
+  return signals;
+}
 
 std::unique_ptr<TerminalSession> TerminalSession::Open(std::string* error) {
   if (gSessionOpen) {

@@ -18,8 +18,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+// Every signal whose default action ends the process and that comes from outside it (a kill,
+// a timer, a resource limit; SIGINT aside, which is the terminal's Ctrl-Break here): the list
+// above and the real-time signals the C library leaves to programs.
+std::vector<int> EndingSignals();
 
 class TerminalSession {
  public:
