@@ -61,8 +61,7 @@ PagePresenter::Cell PagePresenter::WantedCell(const Frame& frame, int row, int c
 
 int PagePresenter::MsUntilRefresh(uint64_t nowMs) const {
   if (!valid_ || !hasBlink_) return -1;
-  if (nowMs / kBlinkPhaseMs != blinkPhaseShown_) return 0;
-  return static_cast<int>(kBlinkPhaseMs - nowMs % kBlinkPhaseMs);
+  return MsUntilBlinkPhaseEnds(blinkPhaseShown_, nowMs);
 }
 
 void PagePresenter::MoveTo(int row, int column) {
@@ -164,8 +163,8 @@ void PagePresenter::Present(const Frame& frame, uint64_t nowMs) {
     ScrollRows(frame.pagePlace.top - place_.top);
   }
   place_ = frame.pagePlace;
-  blinkPhaseShown_ = nowMs / kBlinkPhaseMs;
-  const bool blinkOff = blinkPhaseShown_ % 2 == 1;
+  blinkPhaseShown_ = BlinkPhaseAt(nowMs);
+  const bool blinkOff = BlinkOffIn(blinkPhaseShown_);
   hasBlink_ = false;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {

@@ -31,8 +31,7 @@ int TerminalPresenter::MsUntilRefresh(uint64_t nowMs) const {
   if (!hasImage_ || noticeShown_) return -1;
   if (redrawDue_) return 0;
   if (!hasBlink_) return -1;
-  if (nowMs / kBlinkPhaseMs != blinkPhaseShown_) return 0;
-  return static_cast<int>(kBlinkPhaseMs - nowMs % kBlinkPhaseMs);
+  return MsUntilBlinkPhaseEnds(blinkPhaseShown_, nowMs);
 }
 
 }  // namespace platform

@@ -90,8 +90,8 @@ void TerminalPresenter::Draw(uint64_t nowMs) {
   if (redrawDue_) BeginFullRedraw();
   hasBlink_ = std::any_of(rowBlinks_.begin() + top_, rowBlinks_.begin() + top_ + rows_,
                           [](uint8_t blinks) { return blinks != 0; });
-  blinkPhaseShown_ = nowMs / kBlinkPhaseMs;
-  const bool blinkOff = blinkPhaseShown_ % 2 == 1;
+  blinkPhaseShown_ = BlinkPhaseAt(nowMs);
+  const bool blinkOff = BlinkOffIn(blinkPhaseShown_);
   // Only rows whose cells changed since they were drawn (or that blink into another phase)
   // are rendered and compared.
   const size_t rowBytes = size_t{kColumns} * 2;

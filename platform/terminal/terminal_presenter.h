@@ -39,6 +39,20 @@ namespace platform {
 
 // How long each phase of a blinking cell lasts: shown, then without its foreground.
 constexpr int kBlinkPhaseMs = 250;
+// The blink phase at nowMs, counted from 0; the odd phases show blinking cells without their
+// foreground.
+constexpr uint64_t BlinkPhaseAt(uint64_t nowMs) {
+  return nowMs / kBlinkPhaseMs;
+}
+constexpr bool BlinkOffIn(uint64_t phase) {
+  return phase % 2 == 1;
+}
+// Milliseconds until the phase shown gives way to the next: 0 when it has already.
+constexpr int MsUntilBlinkPhaseEnds(uint64_t phaseShown, uint64_t nowMs) {
+  return BlinkPhaseAt(nowMs) != phaseShown
+             ? 0
+             : static_cast<int>(kBlinkPhaseMs - nowMs % kBlinkPhaseMs);
+}
 
 // How many of the screen's rows a terminal shorter than the screen may leave out of sight: 5,
 // so 80x20 and up show the 25 rows of the PC's screen. With the rows in sight following the
