@@ -20,11 +20,6 @@ Rgb Unpacked(uint32_t rgb) {
 
 }  // namespace
 
-PagePresenter::PagePresenter(const TerminalCaps& caps) : caps_(caps) {
-  for (int c = 0; c < 256; ++c)
-    glyphs_[c] = std::string(Cp437Utf8(static_cast<uint8_t>(c)));
-}
-
 void PagePresenter::SetTerminalSize(int columns, int rows) {
   termColumns_ = std::max(columns, 1);
   termRows_ = std::max(rows, 1);
@@ -177,7 +172,7 @@ void PagePresenter::Present(const Frame& frame, uint64_t nowMs) {
       if (shown == want) continue;
       MoveTo(r, c);
       SetPen(want);
-      out_ += glyphs_[want.glyph];
+      out_ += Cp437Utf8(want.glyph);
       shown = want;
       // After the last column the terminal's cursor waits to wrap: its place is unknown.
       if (c + 1 >= termColumns_) {

@@ -21,7 +21,7 @@ namespace platform {
 
 class PagePresenter {
  public:
-  explicit PagePresenter(const TerminalCaps& caps);
+  explicit PagePresenter(const TerminalCaps& caps) : caps_(caps) {}
 
   // The terminal's size in cells; everything is sent again at the next Present.
   void SetTerminalSize(int columns, int rows);
@@ -61,7 +61,6 @@ class PagePresenter {
   void MoveTo(int row, int column);
 
   TerminalCaps caps_;
-  std::string glyphs_[256];
   int termColumns_ = 80;
   int termRows_ = 25;
   int columns_ = 0;  // the model's size: the part of the last frame the terminal shows
