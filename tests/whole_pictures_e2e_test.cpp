@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/pc/cp437.h"
@@ -366,6 +368,7 @@ TEST_F(WholePictures, APacedTallPictureScrollsInAndShowsItsLastRows) {
     ASSERT_TRUE(tmux_->Watch(columns, rows));
     const std::string list = tmux_->SeenSettled();
     ASSERT_TRUE(tmux_->SendKey("Enter"));
+    const auto entered = std::chrono::steady_clock::now();
     std::string difference;
     // 34,472 bytes at 11,520 a second: three seconds.
     EXPECT_TRUE(PollUntil(
@@ -384,6 +387,11 @@ TEST_F(WholePictures, APacedTallPictureScrollsInAndShowsItsLastRows) {
         20000))
         << difference << "\n"
         << Text();
+    // The file's last bytes after its last rows change nothing seen, and a key while they
+    // still come would draw them at once instead of ending the picture: the key waits until
+    // every byte is due, and a second more.
+    const auto transfer = std::chrono::milliseconds(fs::file_size(picture) * 10 * 1000 / 115200);
+    std::this_thread::sleep_until(entered + transfer + std::chrono::seconds(1));
     ASSERT_TRUE(tmux_->SendKey("a"));
     EXPECT_EQ(WaitToLookLike(list, Cleared::kAsSeen), "");
     EndWithEsc();
